@@ -1,0 +1,107 @@
+#include "board/position.h"
+
+namespace vantrell {
+
+void setStandardStart(Position& pos) {
+    for (auto& file : pos.startBoard) file.fill(Empty);
+    constexpr PieceCode backRank[9] = {Empty,      WhiteRook,   WhiteKnight, WhiteBishop, WhiteQueen,
+                                       WhiteKing,  WhiteBishop, WhiteKnight, WhiteRook};
+    for (int f = 1; f <= 8; ++f) {
+        pos.startBoard[f][8] = backRank[f];
+        pos.startBoard[f][7] = WhitePawn;
+        pos.startBoard[f][2] = BlackPawn;
+        pos.startBoard[f][1] = static_cast<PieceCode>(backRank[f] + 6);
+    }
+}
+
+void setPieceValues(Position& pos) {
+    constexpr std::int16_t values[7] = {0, 100, 520, 330, 330, 980, 5000};
+    pos.pieceValue[Empty] = 0;
+    for (int kind = 1; kind <= 6; ++kind) {
+        pos.pieceValue[kind] = values[kind];
+        pos.pieceValue[kind + 6] = values[kind];
+    }
+}
+
+void buildPieceList(Position& pos) {
+    pos.pieceSquare.fill(0);
+    pos.pieceCaptured.fill(0);
+    pos.squareIndex.fill(0);
+    pos.nonPawnMaterial = 0;
+    int count = 0;
+    for (int f = 1; f <= 8; ++f) {
+        for (int r = 1; r <= 8; ++r) {
+            const PieceCode code = pos.board[f][r];
+            if (code == Empty) continue;
+            const int kind = pieceKind(code);
+            if (kind >= 2 && kind <= 5) pos.nonPawnMaterial += pos.pieceValue[code];
+            if (kind == 6) {
+                const Color c = pieceColor(code);
+                pos.kingFile[c] = static_cast<std::uint8_t>(f);
+                pos.kingRow[c] = static_cast<std::uint8_t>(r);
+            }
+            // The list holds 32 pieces; a position with more keeps the first 32.
+            if (count == 32) continue;
+            ++count;
+            const PackedSquare sq = packSquare(f, r);
+            pos.pieceSquare[count] = sq;
+            pos.squareIndex[sq] = static_cast<std::uint8_t>(count);
+        }
+    }
+    pos.pieceCount = static_cast<std::uint8_t>(count);
+    sortPieceList(pos);
+}
+
+void sortPieceList(Position& pos) {
+    const int n = pos.pieceCount;
+    std::array<std::uint8_t, 33> key{};
+    for (int i = 1; i <= n; ++i) {
+        const PackedSquare sq = pos.pieceSquare[i];
+        key[i] = isWhitePiece(pos.board[squareFile(sq)][squareRow(sq)]) ? 2 : 1;
+    }
+    for (int j = 1; j <= n - 1; ++j) {
+        for (int i = 1; i <= n - j; ++i) {
+            if (key[i + 1] >= key[i]) {
+                std::swap(key[i], key[i + 1]);
+                std::swap(pos.pieceSquare[i], pos.pieceSquare[i + 1]);
+                pos.squareIndex[pos.pieceSquare[i]] = static_cast<std::uint8_t>(i);
+                pos.squareIndex[pos.pieceSquare[i + 1]] = static_cast<std::uint8_t>(i + 1);
+            }
+        }
+    }
+    pos.firstWhiteIndex = 1;
+    pos.firstBlackIndex = static_cast<std::uint8_t>(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const PackedSquare sq = pos.pieceSquare[i];
+        if (isBlackPiece(pos.board[squareFile(sq)][squareRow(sq)])) {
+            pos.firstBlackIndex = static_cast<std::uint8_t>(i);
+            break;
+        }
+    }
+}
+
+void countPawnsOnFiles(Position& pos) {
+    for (auto& files : pos.pawnsOnFile) files.fill(0);
+    for (int f = 1; f <= 8; ++f) {
+        for (int r = 1; r <= 8; ++r) {
+            if (pos.board[f][r] == WhitePawn) ++pos.pawnsOnFile[White][f];
+            if (pos.board[f][r] == BlackPawn) ++pos.pawnsOnFile[Black][f];
+        }
+    }
+}
+
+void rememberMove(GameState& game, const Move& move, Color side) {
+    const CoordText text = coordText(move);
+    const int n = game.moveNumber;
+    if (n >= 1 && n <= maxHistoryMoves) game.moveHistory[n][side] = text;
+    if (n >= 1 && n <= 5) {
+        game.recentMoves[n][side] = text;
+    } else if (n > 5) {
+        if (side == White) {
+            for (int row = 1; row <= 4; ++row) game.recentMoves[row] = game.recentMoves[row + 1];
+        }
+        game.recentMoves[5][side] = text;
+    }
+}
+
+}  // namespace vantrell

@@ -1,0 +1,114 @@
+// Basic chess vocabulary shared by every part of the program: colours, piece
+// codes, squares, moves and the fixed-size text of coordinates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantrell {
+
+// Colours index every per-side array: element 1 is Black, element 2 White.
+enum Color : std::uint8_t { NoColor = 0, Black = 1, White = 2 };
+
+constexpr Color otherColor(Color c) { return c == White ? Black : White; }
+
+// One byte per square. Within a colour: pawn, rook, bishop, knight, queen, king.
+enum PieceCode : std::uint8_t {
+    Empty = 0,
+    WhitePawn = 1,
+    WhiteRook = 2,
+    WhiteBishop = 3,
+    WhiteKnight = 4,
+    WhiteQueen = 5,
+    WhiteKing = 6,
+    BlackPawn = 7,
+    BlackRook = 8,
+    BlackBishop = 9,
+    BlackKnight = 10,
+    BlackQueen = 11,
+    BlackKing = 12,
+};
+
+constexpr bool isWhitePiece(int code) { return code >= 1 && code <= 6; }
+constexpr bool isBlackPiece(int code) { return code >= 7 && code <= 12; }
+constexpr Color pieceColor(int code) {
+    return isWhitePiece(code) ? White : (isBlackPiece(code) ? Black : NoColor);
+}
+// Kind 1..6 (pawn, rook, bishop, knight, queen, king) whatever the colour; 0 for Empty.
+constexpr int pieceKind(int code) { return code > 6 ? code - 6 : code; }
+// The piece of the given kind (1..6) and colour.
+constexpr PieceCode makePiece(int kind, Color c) {
+    return static_cast<PieceCode>(c == White ? kind : kind + 6);
+}
+
+// Letters as the boards show them: upper case White, lower case Black, space for Empty.
+constexpr std::string_view pieceLetters = " PRBNQKprbnqk";
+constexpr char pieceLetter(int code) { return pieceLetters[static_cast<std::size_t>(code)]; }
+
+// The board is indexed [file][row], both 1..8; index 0 is unused so that the
+// coordinates read as they are written. Row 1 is rank 8, row 8 is rank 1.
+using Board = std::array<std::array<PieceCode, 9>, 9>;
+
+// 8*(row-1) + (file-1): a8 is 0, h8 is 7, a1 is 56, h1 is 63.
+using PackedSquare = std::uint8_t;
+constexpr PackedSquare packSquare(int file, int row) {
+    return static_cast<PackedSquare>(8 * (row - 1) + (file - 1));
+}
+constexpr int squareFile(PackedSquare sq) { return (sq & 7) + 1; }
+constexpr int squareRow(PackedSquare sq) { return (sq >> 3) + 1; }
+
+constexpr char fileLetter(int file) { return static_cast<char>('a' + file - 1); }
+constexpr char rankDigit(int row) { return static_cast<char>('9' - row); }
+
+// A move is four bytes and nothing more; special moves are recognised from the
+// position they are made in.
+struct Move {
+    std::uint8_t fromFile = 0;
+    std::uint8_t fromRow = 0;
+    std::uint8_t toFile = 0;
+    std::uint8_t toRow = 0;
+
+    friend constexpr bool operator==(const Move&, const Move&) = default;
+    constexpr bool isNull() const { return fromFile == 0; }
+};
+
+constexpr Move makeMove(int ff, int fr, int tf, int tr) {
+    return Move{static_cast<std::uint8_t>(ff), static_cast<std::uint8_t>(fr),
+                static_cast<std::uint8_t>(tf), static_cast<std::uint8_t>(tr)};
+}
+
+// Four characters of coordinate text (e2e4), or four zero bytes when empty.
+struct CoordText {
+    std::array<char, 4> c{};
+
+    friend constexpr bool operator==(const CoordText&, const CoordText&) = default;
+    constexpr bool empty() const { return c[0] == '\0'; }
+    std::string str() const { return empty() ? std::string() : std::string(c.data(), 4); }
+};
+
+// e2e4 for the move from (5,7) to (5,5).
+constexpr CoordText coordText(const Move& m) {
+    CoordText t;
+    t.c = {fileLetter(m.fromFile), rankDigit(m.fromRow), fileLetter(m.toFile), rankDigit(m.toRow)};
+    return t;
+}
+
+// Reads four characters of coordinate text; false when they do not name two squares.
+constexpr bool parseCoordText(std::string_view text, Move& out) {
+    if (text.size() < 4) return false;
+    for (int i = 0; i < 4; i += 2) {
+        if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return false;
+    }
+    out = makeMove(text[0] - 'a' + 1, 9 - (text[1] - '0'), text[2] - 'a' + 1, 9 - (text[3] - '0'));
+    return true;
+}
+
+inline CoordText coordTextFrom(std::string_view text) {
+    CoordText t;
+    for (std::size_t i = 0; i < 4 && i < text.size(); ++i) t.c[i] = text[i];
+    return t;
+}
+
+}  // namespace vantrell

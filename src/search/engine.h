@@ -1,0 +1,21 @@
+// All of the chess program's state in one place. One Engine is created by the
+// program (or by a test); routines take it by reference and touch the parts they
+// need. Nothing here is allocated while thinking: every table has its fixed size.
+#pragma once
+
+#include "board/position.h"
+#include "console/console.h"
+#include "shell/settings.h"
+
+namespace vantrell {
+
+struct Engine {
+    Settings settings;
+    Position pos;
+    GameState game;
+
+    // The screen, keyboard, speaker and clock; never null once the program runs.
+    Console* console = nullptr;
+};
+
+}  // namespace vantrell

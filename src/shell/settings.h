@@ -1,0 +1,25 @@
+// The program settings, fixed once the command line has been read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/types.h"
+
+namespace vantrell {
+
+struct Settings {
+    std::int16_t maxThinkSeconds = 30;
+    std::int16_t maxDepth = 20;
+    Color colorChoice = NoColor;  // 0: a random colour each game
+    std::uint8_t wildVariant = 99;  // 99: normal chess
+    std::uint8_t bookEnabled = 1;
+    std::uint8_t useKeyboard = 1;
+    std::uint8_t serverMode = 0;
+    std::uint8_t testMode = 0;
+    std::uint8_t testSuiteActive = 0;
+    std::string testSuiteName;
+    std::int16_t testProblemNumber = 0;
+};
+
+}  // namespace vantrell
