@@ -5,6 +5,9 @@
 
 #include "board/position.h"
 #include "console/console.h"
+#include "search/attacks.h"
+#include "search/makemove.h"
+#include "search/movelist.h"
 #include "shell/settings.h"
 
 namespace vantrell {
@@ -13,6 +16,11 @@ struct Engine {
     Settings settings;
     Position pos;
     GameState game;
+    MoveLists lists;
+    AttackMaps attacks;
+    MakeState make;
+    // Depth of the iteration the think driver is running (the generator reads it).
+    int iterationDepth = 0;
 
     // The screen, keyboard, speaker and clock; never null once the program runs.
     Console* console = nullptr;

@@ -1,0 +1,32 @@
+// Which squares each side attacks, by how many pieces and of which kind, rebuilt
+// from scratch out of the piece list; and the check test built on them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/types.h"
+
+namespace vantrell {
+
+// Attacker kinds 1..6: pawn, rook, bishop, knight, queen, king.
+struct AttackMaps {
+    // attackCount[file][row][color]
+    std::array<std::array<std::array<std::uint8_t, 3>, 9>, 9> attackCount{};
+    // attackKinds[file][row][color][kind]
+    std::array<std::array<std::array<std::array<std::uint8_t, 7>, 3>, 9>, 9> attackKinds{};
+};
+
+struct Engine;
+
+// Clears both maps and adds the attacks of every uncaptured piece of the list;
+// a queen is walked as a bishop and as a rook, both recorded as kind 5.
+void buildAttackMaps(Engine& e);
+
+// Adds the attacks of the piece on (file, row); asQueen records them as kind 5.
+void addPieceAttacks(Engine& e, int file, int row, bool asQueen);
+
+// Rebuilds the maps and tells whether the king of color is attacked.
+bool inCheck(Engine& e, Color color);
+
+}  // namespace vantrell

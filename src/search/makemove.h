@@ -1,0 +1,59 @@
+// The search's make and unmake on the live board, and the two questions about
+// moves the rest of the program asks: may this piece go there, and does a move
+// leave a king attacked.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/position.h"
+#include "search/movelist.h"
+
+namespace vantrell {
+
+// What the node at one ply saves on entry and reads back after each move.
+struct SaveRecord {
+    Board board{};
+    std::array<std::array<std::uint8_t, 9>, 3> pawnsOnFile{};
+    std::array<std::array<std::uint8_t, 9>, 3> doublePushed{};
+    ColorFlags kingMoved{};
+    ColorFlags kingRookMoved{};
+    ColorFlags queenRookMoved{};
+    ColorFlags hasCastled{};
+    std::uint8_t kingFile = 0;  // of the side to move at this ply
+    std::uint8_t kingRow = 0;
+    std::uint8_t capturedIndex = 0;
+    bool captureMade = false;
+    std::uint8_t enPassantIndex = 0;  // list index of a pawn taken en passant, 0 if none
+};
+
+struct MakeState {
+    int ply = 1;  // the ply of the node being searched
+    std::array<SaveRecord, maxPly + 2> saves{};
+    std::uint8_t lastMovedIndex = 0;
+    std::uint8_t previousLastMovedIndex = 0;
+    int rootMoveNumber = 1;
+};
+
+struct Engine;
+
+// Fills the save record of ply p from the live position (side to move: me).
+void saveNode(Engine& e, int p, Color me);
+
+// Plays the move on the board and the piece list; ends with ply = p + 1.
+// rootIndex is the move's position in the root list when p is 1.
+void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex);
+
+// Takes the move back from the save record of ply p; starts with ply = p.
+void unmakeSearchMove(Engine& e, int p, const Move& move);
+
+// Whether the king of color (on kingFile, kingRow, or found when both are 0)
+// would be attacked after the move. Leaves the position as it found it.
+bool leavesKingAttacked(Engine& e, int kingFile, int kingRow, Color color, int fromFile,
+                        int fromRow, int toFile, int toRow);
+
+// Whether the piece on the from-square may go to the to-square by its own
+// movement rule (castling included); false for a queen and an empty square.
+bool canPieceMove(Engine& e, int fromFile, int fromRow, int toFile, int toRow);
+
+}  // namespace vantrell
