@@ -1,6 +1,5 @@
 #include "search/attacks.h"
 
-#include <cstring>
 
 #include "search/engine.h"
 
@@ -71,7 +70,7 @@ void addPieceAttacks(Engine& e, int file, int row, bool asQueen) {
 }
 
 void buildAttackMaps(Engine& e) {
-    std::memset(&e.attacks, 0, sizeof e.attacks);
+    e.attacks = AttackMaps{};
     Position& pos = e.pos;
     for (int i = 1; i <= pos.pieceCount && i <= 32; ++i) {
         if (pos.pieceCaptured[i]) continue;
