@@ -4,11 +4,14 @@
 #pragma once
 
 #include "board/position.h"
+#include "book/book.h"
 #include "console/console.h"
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
+#include "shell/record.h"
 #include "shell/settings.h"
+#include "shell/testsuite.h"
 
 namespace vantrell {
 
@@ -21,9 +24,14 @@ struct Engine {
     MakeState make;
     // Depth of the iteration the think driver is running (the generator reads it).
     int iterationDepth = 0;
+    RecordState record;
+    TestCounters tests;
+    BookState book;
 
     // The screen, keyboard, speaker and clock; never null once the program runs.
     Console* console = nullptr;
+    // The line to the chess server in server mode; null otherwise.
+    class Link* link = nullptr;
 };
 
 }  // namespace vantrell

@@ -1,0 +1,29 @@
+// Choosing a move from the opening book files openindx.dat and openlib.dat.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "board/types.h"
+
+namespace vantrell {
+
+// One 16-byte index record.
+struct BookRecord {
+    std::uint16_t gameCount = 0;
+    CoordText whiteMove{};
+    CoordText blackMove{};
+    std::uint32_t gamesOffset = 0;
+};
+
+struct BookState {
+    std::array<BookRecord, 3> bookState{};  // by Color
+};
+
+struct Engine;
+
+// A book move for computerColor as coordinate text, or an empty text.
+std::string bookLookup(Engine& e);
+
+}  // namespace vantrell

@@ -1,0 +1,40 @@
+// The numbered game record files and gamenum.txt.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "board/types.h"
+
+namespace vantrell {
+
+struct RecordState {
+    std::uint8_t gameNumber = 0;
+    std::string gameRecord;  // White's entry waiting for Black's
+    Color lastRecordedColor = NoColor;
+};
+
+// Thrown when a game record file cannot be created, opened, written or closed;
+// the program ends with a one-line report and a non-zero exit code.
+class RecordIoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Engine;
+
+// Reads gamenum.txt into gameNumber (0 when missing or unreadable).
+void readGameNumber(Engine& e);
+
+// Appends one CR LF line to "game." + gameNumber, creating the file if needed.
+void appendRecordLine(Engine& e, std::string_view text);
+
+// Writes gameNumber into a new gamenum.txt; a failure is ignored.
+void saveGameNumber(Engine& e);
+
+// Keeps White's entry until Black's arrives, then writes the full-move line.
+void recordHalfMove(Engine& e, std::string_view entry, Color color);
+
+}  // namespace vantrell
