@@ -9,6 +9,7 @@
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
+#include "server/link.h"
 #include "shell/record.h"
 #include "shell/settings.h"
 #include "shell/testsuite.h"
@@ -31,7 +32,7 @@ struct Engine {
     // The screen, keyboard, speaker and clock; never null once the program runs.
     Console* console = nullptr;
     // The line to the chess server in server mode; null otherwise.
-    class Link* link = nullptr;
+    Link* link = nullptr;
 };
 
 }  // namespace vantrell
