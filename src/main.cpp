@@ -1,1 +1,52 @@
-int main() { return 0; }
+// Starts the program: reads the command line, prints the help when asked, and
+// otherwise plays on the terminal (or plainly when stdout is not a terminal).
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/mouse.h"
+#include "platform/plain_console.h"
+#include "platform/terminal_console.h"
+#include "shell/command_line.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+    using namespace vantrell;
+    const std::vector<std::string> parameters(argv + 1, argv + argc);
+    const CommandLine commandLine = parseCommandLine(parameters);
+    if (commandLine.helpRequested) {
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
+    }
+
+    std::unique_ptr<Console> console;
+    if (isatty(STDOUT_FILENO)) {
+        TerminalConsole::OpenResult opened = TerminalConsole::open();
+        if (!opened.console) {
+            std::fprintf(stderr, "%s\n", opened.error.c_str());
+            return 1;
+        }
+        console = std::move(opened.console);
+    } else {
+        console = std::make_unique<PlainConsole>(STDIN_FILENO, stdout);
+    }
+
+    int status = 0;
+    std::string failure;
+    {
+        Program program(std::move(console), std::make_unique<NoMouse>());
+        program.applyCommandLine(commandLine);
+        try {
+            status = program.run();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            status = 1;
+        }
+    }  // the terminal is given back here, before any message is printed
+    if (!failure.empty()) std::fprintf(stderr, "vantrell: %s\n", failure.c_str());
+    return status;
+}

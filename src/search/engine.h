@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "console/console.h"
+#include "console/mouse.h"
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
@@ -33,6 +34,8 @@ struct Engine {
     Console* console = nullptr;
     // The line to the chess server in server mode; null otherwise.
     Link* link = nullptr;
+    // The mouse pointer; null when there is no mouse layer (keyboard play).
+    Mouse* mouse = nullptr;
 };
 
 }  // namespace vantrell

@@ -1,0 +1,35 @@
+// The machine's clock, a sleep and a random source, shared by the real console
+// back ends.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+
+namespace vantrell {
+
+// The local time of day, to the hundredth of a second.
+TimeOfDay localTimeOfDay();
+
+// Waits the given number of milliseconds (nothing for 0 or less); a signal does not
+// cut the wait short.
+void sleepMilliseconds(int milliseconds);
+
+// Milliseconds of a clock that never jumps, for timeouts.
+std::int64_t monotonicMilliseconds();
+
+// A small uniform random source (xorshift64*) seeded from the clock.
+class RandomSource {
+  public:
+    // Seeds from the time of day; two seeds in a row differ even within one hundredth.
+    void seedFromClock();
+    void seed(std::uint64_t value);
+    // An integer 0 <= value < n; 0 when n <= 0.
+    int next(int n);
+
+  private:
+    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+    std::uint64_t seedCount_ = 0;
+};
+
+}  // namespace vantrell

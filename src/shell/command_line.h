@@ -1,0 +1,29 @@
+// Reading the command line into the settings.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/settings.h"
+
+namespace vantrell {
+
+struct CommandLine {
+    Settings settings;
+    bool helpRequested = false;          // print the help text and end
+    bool testCountersReset = false;      // a /test: option was given
+    bool serverConfigRequested = false;  // a /server option was given: read server.cfg
+};
+
+// The settings that the parameters (without the program name) select, starting
+// from the defaults. Parameters that match no option are ignored.
+CommandLine parseCommandLine(const std::vector<std::string>& parameters);
+
+// The help text, one entry a line.
+const std::vector<std::string_view>& helpLines();
+
+// The help text as printed: every line ended by a line feed.
+std::string helpText();
+
+}  // namespace vantrell

@@ -1,0 +1,13 @@
+// The set-up that every local game and every test problem starts with.
+#pragma once
+
+#include "search/engine.h"
+
+namespace vantrell {
+
+// Resets the per-game flags and the castling and en-passant state, sets up the
+// board (the next test problem, or the array of the chosen variant), decides who
+// plays which colour, draws the board and sets the piece values.
+void setUpNewGame(Engine& engine);
+
+}  // namespace vantrell

@@ -1,0 +1,185 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vantrell {
+namespace {
+
+using Params = std::vector<std::string>;
+
+TEST(CommandLineTest, DefaultsWithoutParameters) {
+    const CommandLine cl = parseCommandLine({});
+    EXPECT_FALSE(cl.helpRequested);
+    EXPECT_EQ(cl.settings.maxThinkSeconds, 30);
+    EXPECT_EQ(cl.settings.maxDepth, 20);
+    EXPECT_EQ(cl.settings.colorChoice, NoColor);
+    EXPECT_EQ(cl.settings.wildVariant, 99);
+    EXPECT_EQ(cl.settings.bookEnabled, 1);
+    EXPECT_EQ(cl.settings.useKeyboard, 1);
+    EXPECT_EQ(cl.settings.serverMode, 0);
+    EXPECT_EQ(cl.settings.testMode, 0);
+    EXPECT_EQ(cl.settings.testSuiteActive, 0);
+    EXPECT_FALSE(cl.testCountersReset);
+    EXPECT_FALSE(cl.serverConfigRequested);
+}
+
+TEST(CommandLineTest, HelpOnlyAsTheOneParameter) {
+    const std::vector<std::pair<Params, bool>> cases = {
+        {{"/?"}, true},
+        {{"-?"}, true},
+        {{"?"}, true},
+        {{"\\?"}, true},
+        {{"--help"}, true},
+        {{"-h"}, true},
+        {{"/st:5", "--help"}, true},
+        {{"/?", "/st:5"}, false},
+        {{"/st:5", "?"}, false},
+        {{"/??"}, false},
+        {{"//?"}, false},
+        {{"/h"}, false},
+        {{"help"}, false},
+    };
+    for (const auto& [params, help] : cases) {
+        const CommandLine cl = parseCommandLine(params);
+        EXPECT_EQ(cl.helpRequested, help) << params[0];
+    }
+    // "/?" among other parameters is ignored and the rest still applies.
+    EXPECT_EQ(parseCommandLine({"/?", "/st:5"}).settings.maxThinkSeconds, 5);
+}
+
+struct OptionCase {
+    Params params;
+    std::function<bool(const Settings&)> expected;
+    const char* what;
+};
+
+TEST(CommandLineTest, OptionTable) {
+    const std::vector<OptionCase> cases = {
+        // Numbers, prefixes and the colon.
+        {{"/st:10"}, [](const Settings& s) { return s.maxThinkSeconds == 10; }, "/st:10"},
+        {{"-ST:10"}, [](const Settings& s) { return s.maxThinkSeconds == 10; }, "-ST:10"},
+        {{"\\st:10"}, [](const Settings& s) { return s.maxThinkSeconds == 10; }, "\\st:10"},
+        {{"/sT:10"}, [](const Settings& s) { return s.maxThinkSeconds == 10; }, "mixed case"},
+        {{"/st10"}, [](const Settings& s) { return s.maxThinkSeconds == 30; }, "no colon"},
+        {{"st:10"}, [](const Settings& s) { return s.maxThinkSeconds == 30; }, "no prefix"},
+        {{"+st:10"}, [](const Settings& s) { return s.maxThinkSeconds == 30; }, "other prefix"},
+        {{"/st"}, [](const Settings& s) { return s.maxThinkSeconds == 30; }, "cut short"},
+        {{"/st:abc"}, [](const Settings& s) { return s.maxThinkSeconds == 0; }, "not a number"},
+        {{"/st:"}, [](const Settings& s) { return s.maxThinkSeconds == 0; }, "empty number"},
+        {{"/st:12x"}, [](const Settings& s) { return s.maxThinkSeconds == 0; }, "trailing letter"},
+        {{"/st:5 "}, [](const Settings& s) { return s.maxThinkSeconds == 0; }, "trailing blank"},
+        {{"/st:  7"}, [](const Settings& s) { return s.maxThinkSeconds == 7; }, "leading blanks"},
+        {{"/st:+7"}, [](const Settings& s) { return s.maxThinkSeconds == 7; }, "plus sign"},
+        {{"/st:-"}, [](const Settings& s) { return s.maxThinkSeconds == 0; }, "sign alone"},
+        {{"/st:99999"},
+         [](const Settings& s) { return s.maxThinkSeconds == 32767; },
+         "held at 16 bits"},
+        {{"/st:-99999"},
+         [](const Settings& s) { return s.maxThinkSeconds == -32768; },
+         "held at 16 bits"},
+        {{"/st:5", "/st:9"}, [](const Settings& s) { return s.maxThinkSeconds == 9; }, "last wins"},
+        {{"/sd:35"}, [](const Settings& s) { return s.maxDepth == 20; }, "depth capped"},
+        {{"/sd:20"}, [](const Settings& s) { return s.maxDepth == 20; }, "depth 20"},
+        {{"/sd:7"}, [](const Settings& s) { return s.maxDepth == 7; }, "depth 7"},
+        {{"/sd:-3"}, [](const Settings& s) { return s.maxDepth == -3; }, "no lower bound"},
+        {{"/sd:x"}, [](const Settings& s) { return s.maxDepth == 0; }, "depth not a number"},
+        // Book.
+        {{"/book:OFF"}, [](const Settings& s) { return s.bookEnabled == 0; }, "OFF"},
+        {{"/book:off"}, [](const Settings& s) { return s.bookEnabled == 0; }, "off"},
+        {{"/book:oFF"}, [](const Settings& s) { return s.bookEnabled == 0; }, "oFF"},
+        {{"/book:ofF"}, [](const Settings& s) { return s.bookEnabled == 1; }, "ofF"},
+        {{"/book:no"}, [](const Settings& s) { return s.bookEnabled == 1; }, "no"},
+        {{"/book:offf"}, [](const Settings& s) { return s.bookEnabled == 1; }, "too long"},
+        {{"/book:of"}, [](const Settings& s) { return s.bookEnabled == 1; }, "too short"},
+        {{"/book:off", "/book:On"}, [](const Settings& s) { return s.bookEnabled == 1; }, "On"},
+        {{"/book:off", "/book:oN"}, [](const Settings& s) { return s.bookEnabled == 1; }, "oN"},
+        {{"/book:off", "/book:ONE"}, [](const Settings& s) { return s.bookEnabled == 0; }, "ONE"},
+        // Mouse and server check only their letters.
+        {{"/mouse"}, [](const Settings& s) { return s.useKeyboard == 0; }, "mouse"},
+        {{"-MOUSEPAD"}, [](const Settings& s) { return s.useKeyboard == 0; }, "mousepad"},
+        {{"/mous"}, [](const Settings& s) { return s.useKeyboard == 1; }, "mous"},
+        {{"/server"}, [](const Settings& s) { return s.serverMode == 1; }, "server"},
+        {{"/Servers"}, [](const Settings& s) { return s.serverMode == 1; }, "servers"},
+        {{"/serve"}, [](const Settings& s) { return s.serverMode == 0; }, "serve"},
+        // Colour: the first character after the colon.
+        {{"/color:w"}, [](const Settings& s) { return s.colorChoice == White; }, "w"},
+        {{"/color:White"}, [](const Settings& s) { return s.colorChoice == White; }, "White"},
+        {{"/color:black"}, [](const Settings& s) { return s.colorChoice == Black; }, "black"},
+        {{"/COLOR:B"}, [](const Settings& s) { return s.colorChoice == Black; }, "B"},
+        {{"/color:x"}, [](const Settings& s) { return s.colorChoice == NoColor; }, "x"},
+        {{"/color:"}, [](const Settings& s) { return s.colorChoice == NoColor; }, "empty colour"},
+        {{"/colour:w"}, [](const Settings& s) { return s.colorChoice == NoColor; }, "colour"},
+        // Wild: '0'..'5' or '8'.
+        {{"/wild:8"}, [](const Settings& s) { return s.wildVariant == 8; }, "wild 8"},
+        {{"/wild:0"}, [](const Settings& s) { return s.wildVariant == 0; }, "wild 0"},
+        {{"/wild:5"}, [](const Settings& s) { return s.wildVariant == 5; }, "wild 5"},
+        {{"/wild:17"}, [](const Settings& s) { return s.wildVariant == 1; }, "wild 17"},
+        {{"/wild:7"}, [](const Settings& s) { return s.wildVariant == 99; }, "wild 7"},
+        {{"/wild:9"}, [](const Settings& s) { return s.wildVariant == 99; }, "wild 9"},
+        {{"/wild:"}, [](const Settings& s) { return s.wildVariant == 99; }, "wild empty"},
+        {{"/wild:3", "/wild:6"}, [](const Settings& s) { return s.wildVariant == 3; }, "kept"},
+        // Anything else is ignored.
+        {{"/xyz", "hello", "", "-", "/"},
+         [](const Settings& s) {
+             return s.maxThinkSeconds == 30 && s.maxDepth == 20 && s.bookEnabled == 1 &&
+                    s.useKeyboard == 1 && s.wildVariant == 99;
+         },
+         "junk"},
+    };
+    for (const OptionCase& c : cases) {
+        EXPECT_TRUE(c.expected(parseCommandLine(c.params).settings)) << c.what;
+    }
+}
+
+TEST(CommandLineTest, TestSuiteOption) {
+    struct Case {
+        Params params;
+        std::string name;
+        int problem;
+    };
+    const std::vector<Case> cases = {
+        {{"/test:wac"}, "wac", 0},
+        {{"/test:wac:5"}, "wac", 5},
+        {{"-TEST:Wac:5"}, "Wac", 5},
+        {{"/test:wac:"}, "wac", 0},
+        {{"/test:wac:x"}, "wac", 0},
+        {{"/test:wac:5:7"}, "wac", 0},
+        {{"/test:"}, "", 0},
+        {{"/test::3"}, "", 3},
+        {{"/test:wac:5", "/test:bt"}, "bt", 0},  // the second one wins
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parseCommandLine(c.params);
+        EXPECT_EQ(cl.settings.testMode, 1) << c.params[0];
+        EXPECT_EQ(cl.settings.testSuiteActive, 1) << c.params[0];
+        EXPECT_TRUE(cl.testCountersReset) << c.params[0];
+        EXPECT_EQ(cl.settings.testSuiteName, c.name) << c.params[0];
+        EXPECT_EQ(cl.settings.testProblemNumber, c.problem) << c.params[0];
+    }
+    EXPECT_EQ(parseCommandLine({"/tests"}).settings.testMode, 0);
+    EXPECT_EQ(parseCommandLine({"/test"}).settings.testMode, 0);
+}
+
+TEST(CommandLineTest, ServerAsksForItsConfiguration) {
+    EXPECT_TRUE(parseCommandLine({"/server"}).serverConfigRequested);
+    EXPECT_FALSE(parseCommandLine({"/st:5"}).serverConfigRequested);
+}
+
+TEST(CommandLineTest, HelpTextIsThirteenLines) {
+    const std::string text = helpText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
+    EXPECT_EQ(text.substr(0, 41), "\nVantrell v3.2 Command Line Parameters\n--");
+    EXPECT_EQ(std::string(helpLines()[2]), std::string(37, '-'));
+    EXPECT_EQ(helpLines()[3], "");
+    EXPECT_EQ(helpLines()[10],
+              "/book:x     X is either \"on\" or \"off\".  Turns opening book on or off");
+    EXPECT_EQ(helpLines()[12], "/server     Put Vantrell in chess server mode");
+}
+
+}  // namespace
+}  // namespace vantrell

@@ -1,0 +1,165 @@
+// The built program as a person or a script meets it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "process_helpers.h"
+
+namespace vantrell {
+namespace {
+
+using namespace testing_support;
+
+const std::string helpOutput =
+    "\n"
+    "Vantrell v3.2 Command Line Parameters\n"
+    "-------------------------------------\n"
+    "\n"
+    "/st:x       Set maximum thinking time per move to x (in seconds)\n"
+    "/sd:x       Set maximum search depth to x plies\n"
+    "/test:y[:x] Load test suite \"y\" (without the .epd)\n"
+    "            If \"x\" is added, Vantrell will load problem #x of suite \"y\"\n"
+    "/color:x    Sets the computer to play color x where x is \"black\" or \"white\"\n"
+    "/wild:x     Play wild variation x where x is 0, 1, 2, 3, 4, 5, or 8\n"
+    "/book:x     X is either \"on\" or \"off\".  Turns opening book on or off\n"
+    "/mouse      Use the mouse to move instead of the keyboard\n"
+    "/server     Put Vantrell in chess server mode\n";
+
+const std::string grid = "|----|----|----|----|----|----|----|----|";
+const std::string emptyRow = "|    |    |    |    |    |    |    |    |";
+
+std::string pieces(const std::string& letters) {
+    std::string line = "|";
+    for (char c : letters) line += std::string(" ") + c + "  |";
+    return line;
+}
+
+// The 25 lines of the large board with the given rows' letters (rank 8 first);
+// rows given as empty strings are empty.
+std::vector<std::string> largeBoard(const std::vector<std::string>& rows) {
+    std::vector<std::string> lines;
+    for (const std::string& row : rows) {
+        lines.push_back(grid);
+        lines.push_back(emptyRow);
+        lines.push_back(row.empty() ? emptyRow : pieces(row));
+    }
+    lines.push_back(grid);
+    return lines;
+}
+
+bool showsBoard(const std::vector<std::string>& screen, const std::vector<std::string>& board) {
+    if (screen.size() < board.size()) return false;
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        if (screen[i] != board[i]) return false;
+    }
+    return true;
+}
+
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST(ProgramEndToEndTest, HelpPrintsExactlyTheThirteenLines) {
+    for (const char* ask : {"/?", "-?", "?", "\\?", "--help", "-h"}) {
+        const RunResult r = runWithPipes({ask});
+        EXPECT_EQ(r.exitCode, 0) << ask;
+        EXPECT_EQ(r.out, helpOutput) << ask;
+        EXPECT_EQ(r.err, "") << ask;
+    }
+    // In a terminal too: plain lines, no screen control, readable after the end.
+    const RunResult tty = runInPty({"/?"}, 80, 25);
+    EXPECT_EQ(tty.exitCode, 0);
+    EXPECT_EQ(tty.out, withCrLf(helpOutput));
+}
+
+TEST(ProgramEndToEndTest, HelpAmongOtherParametersIsIgnored) {
+    const RunResult r = runWithPipes({"/?", "/st:5"});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.find("Command Line Parameters"), std::string::npos);
+}
+
+TEST(ProgramEndToEndTest, WithoutTerminalAndInputItEndsByItself) {
+    const RunResult r = runWithPipes({});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no screen control codes";
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(ProgramEndToEndTest, TooSmallTerminalIsRefusedBeforeDrawing) {
+    for (const auto& [columns, lines] : std::vector<std::pair<int, int>>{{80, 24}, {79, 25}}) {
+        const RunResult r = runInPty({}, columns, lines);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.out,
+                  "vantrell: the terminal must be at least 80 columns by 25 lines; this one is " +
+                      std::to_string(columns) + " by " + std::to_string(lines) + ".\r\n");
+    }
+}
+
+TEST(ProgramEndToEndTest, BoardInTerminalAndQEndsCleanly) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {{}, {"rnbqkbnr", "pppppppp", "", "", "", "", "PPPPPPPP", "RNBQKBNR"}},
+        {{"/wild:0"}, {"rnbkqbnr", "pppppppp", "", "", "", "", "PPPPPPPP", "RNBQKBNR"}},
+        {{"/wild:5"}, {"RNBQKBNR", "PPPPPPPP", "", "", "", "", "pppppppp", "rnbqkbnr"}},
+        {{"/wild:8"}, {"rnbqkbnr", "", "", "pppppppp", "PPPPPPPP", "", "", "RNBQKBNR"}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args.empty() ? "normal chess" : c.args[0];
+        TmuxSession session(c.args, 80, 25);
+        ASSERT_TRUE(session.started());
+        const std::vector<std::string> board = largeBoard(c.rows);
+        EXPECT_TRUE(session.waitForScreen([&](const auto& s) { return showsBoard(s, board); }))
+            << what;
+        if (c.args.empty()) {
+            // Red grid, White pieces bright white, Black pieces dark grey.
+            const std::string colored = session.screenWithColors();
+            EXPECT_NE(colored.find("\x1b[31m|----|"), std::string::npos);
+            EXPECT_NE(colored.find("\x1b[97mR"), std::string::npos);
+            EXPECT_NE(colored.find("\x1b[90mr"), std::string::npos);
+        }
+        session.sendKeys("q");
+        EXPECT_EQ(session.waitForExit(), 0) << what;
+        EXPECT_EQ(session.modesAfter(), session.modesBefore()) << what;
+        EXPECT_EQ(session.paneValue("#{alternate_on}"), "0") << what;
+        EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << what;
+    }
+}
+
+TEST(ProgramEndToEndTest, SignalsRestoreTheTerminal) {
+    struct Case {
+        int sig;
+        const char* name;
+    };
+    for (const Case c :
+         {Case{SIGTERM, "SIGTERM"}, Case{SIGHUP, "SIGHUP"}, Case{SIGINT, "SIGINT"}}) {
+        TmuxSession session({}, 80, 25);
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.waitForScreen([](const auto& s) { return !s.empty() && s[0] == grid; }))
+            << c.name;
+        if (c.sig == SIGINT) {
+            session.sendKeys("C-c");  // as a person would
+        } else {
+            session.signalProgram(c.sig);
+        }
+        EXPECT_EQ(session.waitForExit(), 128 + c.sig) << c.name;
+        EXPECT_EQ(session.modesAfter(), session.modesBefore()) << c.name;
+        EXPECT_EQ(session.paneValue("#{alternate_on}"), "0") << c.name;
+        EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vantrell

@@ -1,0 +1,157 @@
+#include "shell/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/memory_console.h"
+#include "shell/new_game.h"
+
+namespace vantrell {
+namespace {
+
+class CountingMouse : public Mouse {
+  public:
+    explicit CountingMouse(std::string& log) : log_(log) {}
+    void showPointer() override { log_ += 'S'; }
+    void hidePointer() override { log_ += 'H'; }
+
+  private:
+    std::string& log_;
+};
+
+// A program on the in-memory console, with the settings of a command line.
+struct ProgramFixture {
+    explicit ProgramFixture(const std::vector<std::string>& parameters) {
+        auto memory = std::make_unique<MemoryConsole>();
+        con = memory.get();
+        program =
+            std::make_unique<Program>(std::move(memory), std::make_unique<CountingMouse>(mouseLog));
+        program->applyCommandLine(parseCommandLine(parameters));
+    }
+    MemoryConsole* con = nullptr;
+    std::string mouseLog;
+    std::unique_ptr<Program> program;
+};
+
+TEST(ProgramTest, GamesFollowOneAnotherUntilQ) {
+    for (const char* keys : {"q", "Q", "xq", " \rQ", "\0;q"}) {
+        ProgramFixture f({});
+        const std::string script(keys, keys[0] == '\0' ? 3 : std::char_traits<char>::length(keys));
+        f.con->pushKeys(script);
+        EXPECT_EQ(f.program->run(), 0);
+        EXPECT_TRUE(f.con->keys.empty()) << "every key was read as one game's end";
+        EXPECT_EQ(f.con->keysAfterScriptEnd, 0);
+        EXPECT_EQ(f.program->endKey(), script.back());
+        EXPECT_EQ(f.con->screen.lineText(1),
+                  std::string(80, ' '));  // a game ends on a clear screen
+    }
+}
+
+TEST(ProgramTest, NewGameDrawsTheChosenArray) {
+    ProgramFixture f({"/wild:5", "/color:black"});
+    Engine& e = f.program->engine();
+    setUpNewGame(e);
+    EXPECT_EQ(f.con->screen.text(1, 3, 41), "| R  | N  | B  | Q  | K  | B  | N  | R  |");
+    EXPECT_EQ(f.con->screen.text(1, 24, 41), "| r  | n  | b  | q  | k  | b  | n  | r  |");
+    EXPECT_EQ(e.pos.computerColor, Black);
+    EXPECT_EQ(e.pos.opponentColor, White);
+}
+
+TEST(ProgramTest, NewGameResetsThePerGameState) {
+    ProgramFixture f({"/color:w"});
+    Engine& e = f.program->engine();
+    e.game.quitRequested = 1;
+    e.game.gameOver = 1;
+    e.pos.kingMoved = {0, 1, 1};
+    e.pos.queenRookMoved = {0, 1, 1};
+    e.pos.kingRookMoved = {0, 1, 1};
+    e.pos.doublePushed[White][3] = 1;
+    e.pos.doublePushed[Black][8] = 1;
+    e.pos.pieceCount = 32;
+    setUpNewGame(e);
+    EXPECT_EQ(e.game.quitRequested, 0);
+    EXPECT_EQ(e.game.gameOver, 0);
+    EXPECT_EQ(e.pos.kingMoved, (ColorFlags{0, 0, 0}));
+    EXPECT_EQ(e.pos.queenRookMoved, (ColorFlags{0, 0, 0}));
+    EXPECT_EQ(e.pos.kingRookMoved, (ColorFlags{0, 0, 0}));
+    EXPECT_EQ(e.pos.doublePushed[White][3], 0);
+    EXPECT_EQ(e.pos.doublePushed[Black][8], 0);
+    EXPECT_EQ(e.pos.pieceCount, 99);
+    EXPECT_EQ(e.pos.pieceValue[WhiteQueen], 980);
+    EXPECT_EQ(e.pos.board, e.pos.startBoard);
+    EXPECT_EQ(e.pos.startBoard[5][8], WhiteKing);
+    EXPECT_EQ(e.pos.sideToMove, White);
+    EXPECT_EQ(e.pos.computerColor, White);
+    EXPECT_EQ(e.pos.opponentColor, Black);
+}
+
+TEST(ProgramTest, RandomColourIsDrawnAfreshEachGame) {
+    ProgramFixture f({});
+    Engine& e = f.program->engine();
+    int white = 0;
+    for (int game = 0; game < 200; ++game) {
+        f.con->advance(7);  // each game starts at another time of day
+        setUpNewGame(e);
+        ASSERT_TRUE(e.pos.computerColor == White || e.pos.computerColor == Black);
+        EXPECT_NE(e.pos.opponentColor, e.pos.computerColor);
+        white += e.pos.computerColor == White;
+    }
+    EXPECT_GT(white, 50);
+    EXPECT_LT(white, 150);
+}
+
+TEST(ProgramTest, TestModeCountsProblemsAndEndsWithoutAKey) {
+    ProgramFixture f({"/test:wac:5"});
+    f.con->pushKeys("x");
+    EXPECT_EQ(f.program->run(), 0);
+    EXPECT_EQ(f.program->engine().tests.problemsRun, 1);
+    EXPECT_EQ(f.con->keys.size(), 1u);  // test mode never waits for a key
+    EXPECT_EQ(f.program->endKey(), 'q');
+}
+
+TEST(ProgramTest, ServerModeSkipsTheLocalGame) {
+    ProgramFixture f({"/server"});
+    f.con->pushKeys("x");
+    EXPECT_EQ(f.program->run(), 0);
+    EXPECT_EQ(f.program->endKey(), 'q');
+    EXPECT_EQ(f.program->engine().pos.pieceCount, 99);
+    EXPECT_EQ(f.con->keys.size(), 1u);
+    EXPECT_EQ(f.con->screen.lineText(1), std::string(80, ' '));  // no board drawn
+}
+
+TEST(ProgramTest, MousePointerShownEachGameAndHiddenAtTheEnd) {
+    ProgramFixture f({"/mouse"});
+    f.con->pushKeys("xq");
+    EXPECT_EQ(f.program->run(), 0);
+    // Per game: shown, then the board hides it once and around its 32 letters.
+    std::string board = "H";
+    for (int i = 0; i < 32; ++i) board += "HS";
+    board += "S";
+    EXPECT_EQ(f.mouseLog, "S" + board + "S" + board + "H");
+
+    ProgramFixture keyboard({});
+    keyboard.con->pushKeys("q");
+    keyboard.program->run();
+    EXPECT_EQ(keyboard.mouseLog, "");
+}
+
+TEST(ProgramTest, TestOptionResetsTheCounters) {
+    ProgramFixture f({});
+    TestCounters& t = f.program->engine().tests;
+    t.problemsRun = 4;
+    t.problemsCorrect = 2;
+    t.testSecondsUsed = 60;
+    t.testDepthSum = 30;
+    t.missedProblems = "1 3 ";
+    f.program->applyCommandLine(parseCommandLine({"/test:bt"}));
+    EXPECT_EQ(t.problemsRun, 0);
+    EXPECT_EQ(t.problemsCorrect, 0);
+    EXPECT_EQ(t.testSecondsUsed, 0);
+    EXPECT_EQ(t.missedProblems, "");
+    EXPECT_EQ(t.testDepthSum, 30);  // runs for the whole program
+    EXPECT_EQ(f.program->engine().settings.testSuiteName, "bt");
+}
+
+}  // namespace
+}  // namespace vantrell
