@@ -4,6 +4,8 @@
 
 namespace vantrell {
 
-void loadTestProblem(Engine& engine, int /*k*/) { engine.settings.testSuiteActive = 0; }
+void loadTestProblem(Engine& engine, int /*k*/) {
+    engine.settings.testSuiteActive = 0;
+}
 
 }  // namespace vantrell
