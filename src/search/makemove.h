@@ -25,6 +25,7 @@ struct SaveRecord {
     std::uint8_t capturedIndex = 0;
     bool captureMade = false;
     std::uint8_t enPassantIndex = 0;  // list index of a pawn taken en passant, 0 if none
+    Color side = NoColor;             // the side to move at this ply
 };
 
 struct MakeState {

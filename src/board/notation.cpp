@@ -1,0 +1,70 @@
+#include "board/notation.h"
+
+#include <cstdlib>
+
+#include "search/engine.h"
+
+namespace vantrell {
+
+namespace {
+
+constexpr std::size_t maxNotationLength = 7;
+
+// The letter of a piece in notation; none for a pawn or an empty square.
+constexpr char notationLetter(int kind) {
+    constexpr char letters[7] = {'\0', '\0', 'R', 'B', 'N', 'Q', 'K'};
+    return kind >= 0 && kind <= 6 ? letters[kind] : '\0';
+}
+
+}  // namespace
+
+std::string moveNotation(Engine& e, int ply, bool givesCheck, const Move& move) {
+    const Board& board = e.pos.board;
+    const PieceCode piece = board[move.fromFile][move.fromRow];
+    const int kind = pieceKind(piece);
+    const bool pawn = kind == 1;
+    std::string text;
+
+    if (const char letter = notationLetter(kind)) text += letter;
+
+    // Another piece of the same code that the ply's list moves to the same square.
+    if (!pawn && piece != Empty && ply >= 0 && ply <= maxPly) {
+        const auto& list = e.lists.moveList[ply];
+        const int count = std::min<int>(e.lists.moveCount[ply], maxMovesPerPly);
+        for (int i = 1; i <= count; ++i) {
+            const Move& other = list[i];
+            if (other.toFile != move.toFile || other.toRow != move.toRow) continue;
+            if (other.fromFile == move.fromFile && other.fromRow == move.fromRow) continue;
+            if (board[other.fromFile][other.fromRow] != piece) continue;
+            text += other.fromFile == move.fromFile ? rankDigit(move.fromRow)
+                                                    : fileLetter(move.fromFile);
+            break;
+        }
+    }
+
+    const bool capture =
+        board[move.toFile][move.toRow] != Empty || (pawn && move.toFile != move.fromFile);
+    if (capture) {
+        if (pawn) text += fileLetter(move.fromFile);
+        text += 'x';
+    } else if (kind == 6 && std::abs(move.toFile - move.fromFile) > 1) {
+        text = move.toFile == 7 ? "o-o" : "o-o-o";
+        if (givesCheck) text += '+';
+        return text;
+    }
+
+    text += fileLetter(move.toFile);
+    text += rankDigit(move.toRow);
+    if (pawn && (move.toRow == 1 || move.toRow == 8)) {
+        // No promotion made at this ply yet (a person's or a book move): the game
+        // always promotes to a queen.
+        const int chosen = ply >= 0 && ply <= maxPly ? e.lists.promotionChoice[ply] : 0;
+        text += '=';
+        text += chosen == Empty ? 'Q' : notationLetter(pieceKind(chosen));
+    }
+    if (givesCheck) text += '+';
+    if (text.size() > maxNotationLength) text.resize(maxNotationLength);
+    return text;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,388 @@
+#include "search/makemove.h"
+
+#include <cstdlib>
+
+#include "search/engine.h"
+
+namespace vantrell {
+
+namespace {
+
+// The piece a promotion becomes after `previous` in the cycle queen, rook,
+// bishop, knight; no previous piece (or the knight) gives the queen.
+constexpr PieceCode nextPromotionPiece(int previous, Color side) {
+    switch (pieceKind(previous)) {
+        case 5:
+            return makePiece(2, side);
+        case 2:
+            return makePiece(3, side);
+        case 3:
+            return makePiece(4, side);
+        default:
+            return makePiece(5, side);
+    }
+}
+
+// The rook's files when the king castles to toFile: {corner, square beside the king}.
+struct CastlingRookFiles {
+    int from;
+    int to;
+};
+constexpr CastlingRookFiles castlingRookFiles(int kingToFile) {
+    return kingToFile == 7 ? CastlingRookFiles{8, 6} : CastlingRookFiles{1, 4};
+}
+
+// Moves the list entry of the piece on `from` to `to` and updates squareIndex of both.
+inline void moveListEntry(Position& pos, PackedSquare from, PackedSquare to) {
+    const std::uint8_t index = pos.squareIndex[from];
+    pos.pieceSquare[index] = to;
+    pos.squareIndex[to] = index;
+    pos.squareIndex[from] = 0;
+}
+
+constexpr bool isPromotion(PieceCode piece, int toRow) {
+    return (piece == WhitePawn && toRow == 1) || (piece == BlackPawn && toRow == 8);
+}
+
+constexpr bool onBoard(int f, int r) { return f >= 1 && f <= 8 && r >= 1 && r <= 8; }
+
+// Whether the piece `target` may be taken by (or the square entered by) a piece of `mover`.
+constexpr bool mayTake(PieceCode target, Color mover) {
+    return target == Empty || pieceColor(target) != mover;
+}
+
+// Whether every square strictly between the two squares (on one line) is empty.
+bool pathIsClear(const Board& board, int ff, int fr, int tf, int tr) {
+    const int df = (tf > ff) - (tf < ff);
+    const int dr = (tr > fr) - (tr < fr);
+    int f = ff + df;
+    int r = fr + dr;
+    while (f != tf || r != tr) {
+        if (board[f][r] != Empty) return false;
+        f += df;
+        r += dr;
+    }
+    return true;
+}
+
+// Whether the enemy of `own` attacks none of the squares of `files` on row r.
+bool squaresUnattacked(const Engine& e, Color own, int r, std::initializer_list<int> files) {
+    const Color enemy = otherColor(own);
+    for (const int f : files) {
+        if (e.attacks.attackCount[f][r][enemy] != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void saveNode(Engine& e, int p, Color me) {
+    const Position& pos = e.pos;
+    SaveRecord& s = e.make.saves[p];
+    s.board = pos.board;
+    s.pawnsOnFile = pos.pawnsOnFile;
+    s.doublePushed = pos.doublePushed;
+    s.kingMoved = pos.kingMoved;
+    s.kingRookMoved = pos.kingRookMoved;
+    s.queenRookMoved = pos.queenRookMoved;
+    s.hasCastled = pos.hasCastled;
+    s.kingFile = pos.kingFile[me];
+    s.kingRow = pos.kingRow[me];
+    s.capturedIndex = 0;
+    s.captureMade = false;
+    s.enPassantIndex = 0;
+    s.side = me;
+}
+
+void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex) {
+    Position& pos = e.pos;
+    SaveRecord& s = e.make.saves[p];
+    const int ff = move.fromFile;
+    const int fr = move.fromRow;
+    const int tf = move.toFile;
+    const int tr = move.toRow;
+    const PackedSquare fromSq = packSquare(ff, fr);
+    const PackedSquare toSq = packSquare(tf, tr);
+    const PieceCode piece = pos.board[ff][fr];
+    const PieceCode target = pos.board[tf][tr];
+    const Color me = pieceColor(piece);
+    const Color opp = otherColor(me);
+    const int kind = pieceKind(piece);
+
+    // The piece list: the mover takes the destination, a captured piece is marked.
+    s.captureMade = false;
+    s.capturedIndex = pos.squareIndex[toSq];
+    s.enPassantIndex = 0;
+    const std::uint8_t moverIndex = pos.squareIndex[fromSq];
+    pos.pieceSquare[moverIndex] = toSq;
+    if (s.capturedIndex != 0) {
+        pos.pieceCaptured[s.capturedIndex] = 1;
+        s.captureMade = true;
+    }
+    pos.squareIndex[toSq] = moverIndex;
+    pos.squareIndex[fromSq] = 0;
+    e.make.lastMovedIndex = moverIndex;
+
+    e.make.ply = p + 1;
+    if (p == 1) e.make.rootMoveNumber = rootIndex;
+
+    if (pieceKind(target) == 1) --pos.pawnsOnFile[opp][tf];
+    if (kind == 1 && target != Empty) {
+        --pos.pawnsOnFile[me][ff];
+        ++pos.pawnsOnFile[me][tf];
+    }
+
+    if (kind == 6 && std::abs(tf - ff) > 1) {
+        const CastlingRookFiles rook = castlingRookFiles(tf);
+        moveListEntry(pos, packSquare(rook.from, fr), packSquare(rook.to, fr));
+        pos.board[rook.to][fr] = makePiece(2, me);
+        pos.board[rook.from][fr] = Empty;
+        pos.hasCastled[me] = 1;
+        pos.kingFile[me] = static_cast<std::uint8_t>(tf);
+        pos.kingRow[me] = static_cast<std::uint8_t>(tr);
+    } else if (kind == 1 && tf != ff && target == Empty) {
+        // En passant: the victim's index goes to the save record, so that its
+        // square reads empty in squareIndex until the unmake revives it.
+        const PackedSquare victimSq = packSquare(tf, fr);
+        const std::uint8_t victim = pos.squareIndex[victimSq];
+        if (victim != 0) pos.pieceCaptured[victim] = 1;
+        s.enPassantIndex = victim;
+        pos.squareIndex[victimSq] = 0;
+        pos.board[tf][fr] = Empty;
+        --pos.pawnsOnFile[opp][tf];
+        ++pos.pawnsOnFile[me][tf];
+        --pos.pawnsOnFile[me][ff];
+    } else if (kind == 1 && std::abs(tr - fr) == 2) {
+        pos.doublePushed[me][tf] = 1;
+    } else if (kind == 6) {
+        pos.kingFile[me] = static_cast<std::uint8_t>(tf);
+        pos.kingRow[me] = static_cast<std::uint8_t>(tr);
+        pos.kingMoved[me] = 1;
+    } else if (kind == 2) {
+        if (ff == 8) {
+            pos.kingRookMoved[me] = 1;
+        } else if (ff == 1) {
+            pos.queenRookMoved[me] = 1;
+        }
+    }
+
+    if (isPromotion(piece, tr)) {
+        --pos.pawnsOnFile[me][tf];
+        // Each promotion move runs its own cycle: a copy of another move starts at the queen.
+        const int previous =
+            e.lists.lastPromotionMove[p] == move ? e.lists.promotionChoice[p] : 0;
+        const PieceCode promoted = nextPromotionPiece(previous, me);
+        pos.board[tf][tr] = promoted;
+        e.lists.promotionChoice[p] = promoted;
+        e.lists.lastPromotionMove[p] = move;
+    } else {
+        pos.board[tf][tr] = piece;
+    }
+    pos.board[ff][fr] = Empty;
+}
+
+void unmakeSearchMove(Engine& e, int p, const Move& move) {
+    Position& pos = e.pos;
+    const SaveRecord& s = e.make.saves[p];
+    const int ff = move.fromFile;
+    const int fr = move.fromRow;
+    const int tf = move.toFile;
+    const int tr = move.toRow;
+    const PackedSquare fromSq = packSquare(ff, fr);
+    const PackedSquare toSq = packSquare(tf, tr);
+
+    e.make.ply = p;
+    pos.board = s.board;
+
+    const std::uint8_t moverIndex = pos.squareIndex[toSq];
+    pos.pieceSquare[moverIndex] = fromSq;
+    e.make.lastMovedIndex = e.make.previousLastMovedIndex;
+    pos.squareIndex[fromSq] = moverIndex;
+    pos.squareIndex[toSq] = s.capturedIndex;
+    if (s.captureMade) {
+        pos.pieceCaptured[s.capturedIndex] = 0;
+        pos.pieceSquare[s.capturedIndex] = toSq;
+    }
+
+    const PieceCode piece = pos.board[ff][fr];
+    const int kind = pieceKind(piece);
+    if (kind == 6 && std::abs(tf - ff) > 1) {
+        const CastlingRookFiles rook = castlingRookFiles(tf);
+        moveListEntry(pos, packSquare(rook.to, fr), packSquare(rook.from, fr));
+    } else if (kind == 1 && tf != ff && pos.board[tf][tr] == Empty && s.enPassantIndex != 0) {
+        const PackedSquare victimSq = packSquare(tf, fr);
+        pos.pieceCaptured[s.enPassantIndex] = 0;
+        pos.pieceSquare[s.enPassantIndex] = victimSq;
+        pos.squareIndex[victimSq] = s.enPassantIndex;
+    }
+
+    pos.pawnsOnFile = s.pawnsOnFile;
+    pos.doublePushed = s.doublePushed;
+    pos.kingMoved = s.kingMoved;
+    pos.kingRookMoved = s.kingRookMoved;
+    pos.queenRookMoved = s.queenRookMoved;
+    pos.hasCastled = s.hasCastled;
+    pos.kingFile[s.side] = s.kingFile;
+    pos.kingRow[s.side] = s.kingRow;
+}
+
+bool leavesKingAttacked(Engine& e, int kingFile, int kingRow, Color color, int fromFile,
+                        int fromRow, int toFile, int toRow) {
+    Position& pos = e.pos;
+    Board& board = pos.board;
+    const PieceCode mover = board[fromFile][fromRow];
+    const PieceCode taken = board[toFile][toRow];
+    const int kind = pieceKind(mover);
+
+    // En passant: the pawn beside the mover leaves the board for the test.
+    const bool enPassant = kind == 1 && fromFile != toFile && taken == Empty;
+    const PackedSquare victimSq = packSquare(toFile, fromRow);
+    PieceCode victim = Empty;
+    std::uint8_t victimIndex = 0;
+    std::uint8_t victimWasCaptured = 0;
+    if (enPassant) {
+        victim = board[toFile][fromRow];
+        victimIndex = pos.squareIndex[victimSq];
+        victimWasCaptured = pos.pieceCaptured[victimIndex];
+        if (victimIndex != 0) pos.pieceCaptured[victimIndex] = 1;
+        board[toFile][fromRow] = Empty;
+    }
+
+    // Castling: the rook goes beside the king, on the board and in the list.
+    const bool castling = kind == 6 && std::abs(toFile - fromFile) > 1;
+    const CastlingRookFiles rook = castlingRookFiles(toFile);
+    PieceCode rookCode = Empty;
+    PieceCode besideCode = Empty;
+    std::uint8_t besideIndex = 0;
+    if (castling) {
+        rookCode = board[rook.from][fromRow];
+        besideCode = board[rook.to][fromRow];
+        besideIndex = pos.squareIndex[packSquare(rook.to, fromRow)];
+        moveListEntry(pos, packSquare(rook.from, fromRow), packSquare(rook.to, fromRow));
+        board[rook.to][fromRow] = rookCode;
+        board[rook.from][fromRow] = Empty;
+    }
+
+    // The move itself.
+    const PackedSquare fromSq = packSquare(fromFile, fromRow);
+    const PackedSquare toSq = packSquare(toFile, toRow);
+    const std::uint8_t moverIndex = pos.squareIndex[fromSq];
+    const std::uint8_t takenIndex = pos.squareIndex[toSq];
+    const std::uint8_t takenWasCaptured = pos.pieceCaptured[takenIndex];
+    board[toFile][toRow] = mover;
+    board[fromFile][fromRow] = Empty;
+    pos.pieceSquare[moverIndex] = toSq;
+    if (takenIndex != 0) pos.pieceCaptured[takenIndex] = 1;
+    pos.squareIndex[toSq] = moverIndex;
+    pos.squareIndex[fromSq] = 0;
+
+    if (kingFile == 0 && kingRow == 0) {
+        if (mover == makePiece(6, color)) {
+            kingFile = toFile;
+            kingRow = toRow;
+        } else {
+            kingFile = pos.kingFile[color];
+            kingRow = pos.kingRow[color];
+        }
+    }
+
+    bool attacked = false;
+    if (onBoard(kingFile, kingRow)) {
+        const bool whiteAttacks = color == Black;
+        const int first = whiteAttacks ? pos.firstWhiteIndex : pos.firstBlackIndex;
+        const int last = whiteAttacks ? pos.firstBlackIndex - 1 : pos.pieceCount;
+        for (int i = first; i <= last && !attacked; ++i) {
+            if (pos.pieceCaptured[i]) continue;
+            const int f = squareFile(pos.pieceSquare[i]);
+            const int r = squareRow(pos.pieceSquare[i]);
+            const PieceCode code = board[f][r];
+            if (pieceKind(code) == 5) {
+                const bool straight = f == kingFile || r == kingRow;
+                board[f][r] = static_cast<PieceCode>(straight ? code - 3 : code - 2);
+                attacked = canPieceMove(e, f, r, kingFile, kingRow);
+                board[f][r] = code;
+            } else {
+                attacked = canPieceMove(e, f, r, kingFile, kingRow);
+            }
+        }
+    }
+
+    // Everything back, in reverse order.
+    pos.pieceSquare[moverIndex] = fromSq;
+    pos.squareIndex[fromSq] = moverIndex;
+    pos.squareIndex[toSq] = takenIndex;
+    pos.pieceCaptured[takenIndex] = takenWasCaptured;
+    board[fromFile][fromRow] = mover;
+    board[toFile][toRow] = taken;
+    if (castling) {
+        moveListEntry(pos, packSquare(rook.to, fromRow), packSquare(rook.from, fromRow));
+        pos.squareIndex[packSquare(rook.to, fromRow)] = besideIndex;
+        board[rook.from][fromRow] = rookCode;
+        board[rook.to][fromRow] = besideCode;
+    }
+    if (enPassant) {
+        board[toFile][fromRow] = victim;
+        pos.pieceCaptured[victimIndex] = victimWasCaptured;
+    }
+    return attacked;
+}
+
+bool canPieceMove(Engine& e, int fromFile, int fromRow, int toFile, int toRow) {
+    if (!onBoard(fromFile, fromRow) || !onBoard(toFile, toRow)) return false;
+    const Position& pos = e.pos;
+    const Board& board = pos.board;
+    const PieceCode piece = board[fromFile][fromRow];
+    const PieceCode target = board[toFile][toRow];
+    const Color own = pieceColor(piece);
+    const int df = std::abs(toFile - fromFile);
+    const int dr = std::abs(toRow - fromRow);
+
+    switch (pieceKind(piece)) {
+        case 1: {
+            // forward: the direction of travel; start, enPassantRow: rows the rules name.
+            const int forward = own == White ? -1 : 1;
+            const int start = own == White ? 7 : 2;
+            const int enPassantRow = own == White ? 4 : 5;
+            const Color enemy = otherColor(own);
+            if (toFile == fromFile) {
+                if (target != Empty) return false;
+                if (toRow == fromRow + forward) return true;
+                return fromRow == start && toRow == fromRow + 2 * forward &&
+                       board[toFile][fromRow + forward] == Empty;
+            }
+            if (df != 1 || toRow != fromRow + forward) return false;
+            if (target != Empty) return pieceColor(target) == enemy;
+            return fromRow == enPassantRow && pos.doublePushed[enemy][toFile] == 1;
+        }
+        case 4:
+            return mayTake(target, own) && ((df == 2 && dr == 1) || (df == 1 && dr == 2));
+        case 6: {
+            if (!mayTake(target, own)) return false;
+            if (df <= 1 && dr <= 1) return df + dr > 0;
+            if (toRow != fromRow || fromFile != 5 || pos.kingMoved[own] != 0) return false;
+            const PieceCode ownRook = makePiece(2, own);
+            const int r = fromRow;
+            if (toFile == 7) {
+                return pos.kingRookMoved[own] == 0 && board[6][r] == Empty &&
+                       board[7][r] == Empty && squaresUnattacked(e, own, r, {5, 6, 7}) &&
+                       board[8][r] == ownRook;
+            }
+            if (toFile == 3) {
+                return pos.queenRookMoved[own] == 0 && board[4][r] == Empty &&
+                       board[3][r] == Empty && squaresUnattacked(e, own, r, {5, 4, 3}) &&
+                       board[1][r] == ownRook && board[2][r] == Empty;
+            }
+            return false;
+        }
+        case 2:
+            return mayTake(target, own) && (df == 0) != (dr == 0) &&
+                   pathIsClear(board, fromFile, fromRow, toFile, toRow);
+        case 3:
+            return mayTake(target, own) && df == dr && df != 0 &&
+                   pathIsClear(board, fromFile, fromRow, toFile, toRow);
+        default:
+            return false;  // queens are asked as a rook or a bishop; empty squares never move
+    }
+}
+
+}  // namespace vantrell

@@ -1,0 +1,206 @@
+#include "search/movegen.h"
+
+#include "search/attacks.h"
+#include "search/engine.h"
+#include "search/makemove.h"
+#include "search/movelist.h"
+
+namespace vantrell {
+
+namespace {
+
+constexpr int knightSteps[8][2] = {{2, 1}, {2, -1}, {-2, 1}, {-2, -1},
+                                   {1, 2}, {1, -2}, {-1, 2}, {-1, -2}};
+constexpr int rookRays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+
+constexpr bool onBoard(int f, int r) { return f >= 1 && f <= 8 && r >= 1 && r <= 8; }
+
+// One generation: the side, the ply, and whether candidates must pass the legality test.
+class Generator {
+public:
+    Generator(Engine& e, int ply, Color side, bool legalOnly, int kingFile, int kingRow)
+        : e_(e),
+          board_(e.pos.board),
+          ply_(ply),
+          side_(side),
+          legalOnly_(legalOnly),
+          kingFile_(kingFile),
+          kingRow_(kingRow) {}
+
+    // Adds every candidate of the piece on (f, r), in the engine's order.
+    void piece(int f, int r, bool mayCastle) {
+        const PieceCode code = board_[f][r];
+        if (pieceColor(code) != side_) return;
+        switch (pieceKind(code)) {
+            case 1:
+                pawn(f, r);
+                break;
+            case 2:
+                rays(f, r, rookRays);
+                break;
+            case 3:
+                rays(f, r, bishopRays);
+                break;
+            case 4:
+                knight(f, r);
+                break;
+            case 5:
+                rays(f, r, rookRays);
+                rays(f, r, bishopRays);
+                break;
+            case 6:
+                king(f, r, mayCastle);
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    bool isEnemy(PieceCode code) const {
+        return side_ == White ? code >= BlackPawn : (code >= WhitePawn && code <= WhiteKing);
+    }
+    bool mayLand(PieceCode code) const { return code == Empty || isEnemy(code); }
+
+    void add(int ff, int fr, int tf, int tr, bool kingMove) {
+        if (legalOnly_) {
+            const int kf = kingMove ? 0 : kingFile_;
+            const int kr = kingMove ? 0 : kingRow_;
+            if (leavesKingAttacked(e_, kf, kr, side_, ff, fr, tf, tr)) return;
+        }
+        addMove(e_, ply_, makeMove(ff, fr, tf, tr));
+    }
+
+    void pawn(int f, int r) {
+        // The row ahead; a pawn on its own promotion row (only from a loaded
+        // position) has none and makes no move.
+        const int forward = side_ == White ? -1 : 1;
+        const int ahead = r + forward;
+        if (ahead < 1 || ahead > 8) return;
+        const int start = side_ == White ? 7 : 2;
+        const int enPassantRow = side_ == White ? 4 : 5;
+        const Color enemy = otherColor(side_);
+        if (board_[f][ahead] == Empty) {
+            add(f, r, f, ahead, false);
+            if (r == start && board_[f][ahead + forward] == Empty) add(f, r, f, ahead + forward, false);
+        }
+        if (f < 8 && isEnemy(board_[f + 1][ahead])) add(f, r, f + 1, ahead, false);
+        if (f > 1 && isEnemy(board_[f - 1][ahead])) add(f, r, f - 1, ahead, false);
+        if (r == enPassantRow) {
+            if (f < 8 && board_[f + 1][ahead] == Empty && e_.pos.doublePushed[enemy][f + 1] == 1)
+                add(f, r, f + 1, ahead, false);
+            if (f > 1 && board_[f - 1][ahead] == Empty && e_.pos.doublePushed[enemy][f - 1] == 1)
+                add(f, r, f - 1, ahead, false);
+        }
+    }
+
+    void knight(int f, int r) {
+        for (const auto& step : knightSteps) {
+            const int tf = f + step[0];
+            const int tr = r + step[1];
+            if (onBoard(tf, tr) && mayLand(board_[tf][tr])) add(f, r, tf, tr, false);
+        }
+    }
+
+    void rays(int f, int r, const int (&directions)[4][2]) {
+        for (const auto& d : directions) {
+            int tf = f + d[0];
+            int tr = r + d[1];
+            while (onBoard(tf, tr)) {
+                const PieceCode code = board_[tf][tr];
+                if (code != Empty) {
+                    if (isEnemy(code)) add(f, r, tf, tr, false);
+                    break;
+                }
+                add(f, r, tf, tr, false);
+                tf += d[0];
+                tr += d[1];
+            }
+        }
+    }
+
+    void king(int f, int r, bool mayCastle) {
+        for (int df = -1; df <= 1; ++df) {
+            for (int dr = -1; dr <= 1; ++dr) {
+                if (df == 0 && dr == 0) continue;
+                const int tf = f + df;
+                const int tr = r + dr;
+                if (onBoard(tf, tr) && mayLand(board_[tf][tr])) add(f, r, tf, tr, true);
+            }
+        }
+        if (!mayCastle) return;
+        const Position& pos = e_.pos;
+        const int h = side_ == White ? 8 : 1;
+        if (pos.kingMoved[side_] != 0 || f != 5 || r != h) return;
+        const PieceCode rook = makePiece(2, side_);
+        const Color enemy = otherColor(side_);
+        const auto& attacked = e_.attacks.attackCount;
+        if (pos.kingRookMoved[side_] == 0 && board_[8][h] == rook && board_[6][h] == Empty &&
+            board_[7][h] == Empty && attacked[6][h][enemy] == 0 && attacked[7][h][enemy] == 0) {
+            add(5, h, 7, h, true);
+        }
+        // Queen side: the knight's square must be free of attacks too.
+        if (pos.queenRookMoved[side_] == 0 && board_[1][h] == rook && board_[2][h] == Empty &&
+            board_[3][h] == Empty && board_[4][h] == Empty && attacked[2][h][enemy] == 0 &&
+            attacked[3][h][enemy] == 0 && attacked[4][h][enemy] == 0) {
+            add(5, h, 3, h, true);
+        }
+    }
+
+    Engine& e_;
+    const Board& board_;
+    int ply_;
+    Color side_;
+    bool legalOnly_;
+    int kingFile_;
+    int kingRow_;
+};
+
+}  // namespace
+
+void generateMoves(Engine& e, int ply) {
+    Position& pos = e.pos;
+    const Color side = (ply & 1) ? pos.computerColor : pos.opponentColor;
+    // At even plies computerColor names the side being generated while it runs.
+    const Color saved = pos.computerColor;
+    pos.computerColor = side;
+    generateMovesFor(e, ply, side);
+    pos.computerColor = saved;
+}
+
+void generateMovesFor(Engine& e, int ply, Color side) {
+    Position& pos = e.pos;
+    MoveLists& lists = e.lists;
+    if (ply == 2 || (ply == 1 && e.iterationDepth < 3)) {
+        for (auto& file : lists.mobilityCount) file.fill(0);
+    }
+    lists.moveCount[ply] = 0;
+
+    const int first = side == White ? pos.firstWhiteIndex : pos.firstBlackIndex;
+    const int last = side == White ? pos.firstBlackIndex - 1 : pos.pieceCount;
+    const PieceCode ownKing = makePiece(6, side);
+    int kingFile = 0;
+    int kingRow = 0;
+    for (int i = first; i <= last; ++i) {
+        if (pos.pieceCaptured[i]) continue;
+        const PackedSquare sq = pos.pieceSquare[i];
+        if (pos.board[squareFile(sq)][squareRow(sq)] == ownKing) {
+            kingFile = squareFile(sq);
+            kingRow = squareRow(sq);
+            break;
+        }
+    }
+
+    // The in-check test leaves the maps describing this position, which the
+    // castling tests read; nothing changes them before the king is visited.
+    const bool inCheckNow = inCheck(e, side);
+    Generator gen(e, ply, side, inCheckNow, kingFile, kingRow);
+    for (int i = first; i <= last; ++i) {
+        if (pos.pieceCaptured[i]) continue;
+        const PackedSquare sq = pos.pieceSquare[i];
+        gen.piece(squareFile(sq), squareRow(sq), !inCheckNow);
+    }
+}
+
+}  // namespace vantrell

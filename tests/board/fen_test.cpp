@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/fen.h"
+#include "board/position.h"
+
+namespace vantrell {
+namespace {
+
+TEST(FenTest, ReadsTheFourFields) {
+    Position pos;
+    std::string error;
+    ASSERT_TRUE(loadPositionFields(
+        pos, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5;", &error))
+        << error;
+    EXPECT_EQ(pos.sideToMove, White);
+    EXPECT_EQ(pos.board[1][1], BlackRook);     // a8
+    EXPECT_EQ(pos.board[3][3], BlackKnight);   // c6
+    EXPECT_EQ(pos.board[6][6], WhiteKnight);   // f3
+    EXPECT_EQ(pos.board[7][8], Empty);         // g1
+    EXPECT_EQ(pos.board[8][8], WhiteRook);     // h1
+    for (const Color c : {White, Black}) {
+        EXPECT_EQ(pos.kingMoved[c], 0);
+        EXPECT_EQ(pos.kingRookMoved[c], 0);
+        EXPECT_EQ(pos.queenRookMoved[c], 0);
+        EXPECT_EQ(pos.hasCastled[c], 0);
+        for (int f = 1; f <= 8; ++f) EXPECT_EQ(pos.doublePushed[c][f], 0);
+    }
+}
+
+TEST(FenTest, CastlingRights) {
+    struct Case {
+        const char* field;
+        // White then Black: kingMoved, kingRookMoved, queenRookMoved, hasCastled
+        int white[4];
+        int black[4];
+    };
+    const Case cases[] = {
+        {"-", {1, 1, 1, 1}, {1, 1, 1, 1}},
+        {"Kq", {0, 0, 1, 0}, {0, 1, 0, 0}},
+        {"Qk", {0, 1, 0, 0}, {0, 0, 1, 0}},
+        {"KQkq", {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Position pos;
+        const std::string fen = std::string("r3k2r/8/8/8/8/8/8/R3K2R b ") + c.field + " - 0 1";
+        ASSERT_TRUE(loadPositionFields(pos, fen, nullptr)) << fen;
+        EXPECT_EQ(pos.sideToMove, Black);
+        const int* expected[3] = {nullptr, c.black, c.white};
+        for (const Color col : {White, Black}) {
+            EXPECT_EQ(pos.kingMoved[col], expected[col][0]) << c.field;
+            EXPECT_EQ(pos.kingRookMoved[col], expected[col][1]) << c.field;
+            EXPECT_EQ(pos.queenRookMoved[col], expected[col][2]) << c.field;
+            EXPECT_EQ(pos.hasCastled[col], expected[col][3]) << c.field;
+        }
+    }
+}
+
+TEST(FenTest, EnPassantField) {
+    Position pos;
+    ASSERT_TRUE(loadPositionFields(pos, "4k3/8/8/8/4P3/8/8/4K3 b - e3", nullptr));
+    EXPECT_EQ(pos.doublePushed[White][5], 1);
+    ASSERT_TRUE(loadPositionFields(pos, "4k3/8/8/2p5/8/8/8/4K3 w - c6 0 1", nullptr));
+    EXPECT_EQ(pos.doublePushed[Black][3], 1);
+    EXPECT_EQ(pos.doublePushed[White][5], 0);  // a new position clears the old flags
+    // A square that no double push can have passed sets nothing.
+    for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 b - e3", "4k3/8/8/8/4P3/4N3/8/4K3 b - e3",
+                            "4k3/8/8/8/4P3/8/4P3/4K3 b - e3"}) {
+        ASSERT_TRUE(loadPositionFields(pos, fen, nullptr)) << fen;
+        EXPECT_EQ(pos.doublePushed[White][5], 0) << fen;
+    }
+}
+
+TEST(FenTest, BadTextIsRefusedWithOneLineAndChangesNothing) {
+    const char* bad[] = {
+        "",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",            // 7 ranks
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -",  // 9 ranks
+        "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",   // 9 squares
+        "rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",     // 7 squares
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -",    // unknown letter
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",    // side
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",           // no castling field
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",      // no en passant field
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQxq -",    // castling letter
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4",   // en passant rank
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w kq -",      // no White king
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w kq -",      // two White kings
+        "rnbqkbnr/pppppppp/8/8/8/P7/PPPPPPPP/RNBQKBNR w KQkq -",   // 33 pieces
+    };
+    for (const char* text : bad) {
+        Position pos;
+        pos.board[1][1] = WhiteQueen;
+        pos.sideToMove = Black;
+        std::string error;
+        EXPECT_FALSE(loadPositionFields(pos, text, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << text;
+        EXPECT_EQ(pos.board[1][1], WhiteQueen) << text;
+        EXPECT_EQ(pos.sideToMove, Black) << text;
+    }
+}
+
+}  // namespace
+}  // namespace vantrell
