@@ -41,21 +41,21 @@ bool readBoard(std::string_view field, Board& board, std::string* error) {
     for (const char c : field) {
         if (c == '/') {
             if (file != 9) {
-                return fail(error, "rank " + std::string(1, rankDigit(row)) +
-                                       " does not have 8 squares");
+                return fail(error,
+                            "rank " + std::string(1, rankDigit(row)) + " does not have 8 squares");
             }
             if (++row > 8) return fail(error, "more than 8 ranks");
             file = 1;
         } else if (c >= '1' && c <= '8') {
             file += c - '0';
             if (file > 9) {
-                return fail(error, "rank " + std::string(1, rankDigit(row)) +
-                                       " has more than 8 squares");
+                return fail(error,
+                            "rank " + std::string(1, rankDigit(row)) + " has more than 8 squares");
             }
         } else if (const PieceCode code = pieceFromLetter(c); code != Empty) {
             if (file > 8) {
-                return fail(error, "rank " + std::string(1, rankDigit(row)) +
-                                       " has more than 8 squares");
+                return fail(error,
+                            "rank " + std::string(1, rankDigit(row)) + " has more than 8 squares");
             }
             board[file][row] = code;
             ++counts[code];

@@ -1,5 +1,6 @@
 #include "board/notation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "search/engine.h"

@@ -1,91 +1,125 @@
 #include "search/attacks.h"
 
-
 #include "search/engine.h"
 
 namespace vantrell {
 
 namespace {
 
-constexpr int knightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+constexpr int knightSteps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                    {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr int kingSteps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1},
+constexpr int kingSteps[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                  {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 constexpr int rookRays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
-constexpr bool onBoard(int f, int r) { return f >= 1 && f <= 8 && r >= 1 && r <= 8; }
+constexpr bool onBoard(int f, int r) {
+    return f >= 1 && f <= 8 && r >= 1 && r <= 8;
+}
+
+// The on-board squares a knight or king reaches from each square, worked out once.
+struct StepTargets {
+    std::array<std::array<PackedSquare, 8>, 64> square{};
+    std::array<std::uint8_t, 64> count{};
+};
+
+constexpr StepTargets stepTargets(const int (&steps)[8][2]) {
+    StepTargets t;
+    for (int sq = 0; sq < 64; ++sq) {
+        const int f = squareFile(static_cast<PackedSquare>(sq));
+        const int r = squareRow(static_cast<PackedSquare>(sq));
+        for (const auto& s : steps) {
+            if (onBoard(f + s[0], r + s[1]))
+                t.square[sq][t.count[sq]++] = packSquare(f + s[0], r + s[1]);
+        }
+    }
+    return t;
+}
+
+constexpr StepTargets knightTargets = stepTargets(knightSteps);
+constexpr StepTargets kingTargets = stepTargets(kingSteps);
+
+// Adds attacks of one colour and one recorded kind to the maps.
+class Marker {
+  public:
+    Marker(AttackMaps& maps, const Board& board, Color c, int kind)
+        : maps_(maps), board_(board), color_(c), kind_(kind) {}
+
+    void mark(int f, int r) {
+        ++maps_.attackKinds[f][r][color_][kind_];
+        ++maps_.attackCount[f][r][color_];
+    }
+
+    void steps(PackedSquare from, const StepTargets& targets) {
+        for (int i = 0; i < targets.count[from]; ++i) {
+            const PackedSquare to = targets.square[from][i];
+            mark(squareFile(to), squareRow(to));
+        }
+    }
+
+    // Every square along each ray up to and including the first occupied one.
+    void rays(int file, int row, const int (&directions)[4][2]) {
+        for (const auto& d : directions) {
+            int f = file + d[0];
+            int r = row + d[1];
+            while (onBoard(f, r)) {
+                mark(f, r);
+                if (board_[f][r] != Empty) break;
+                f += d[0];
+                r += d[1];
+            }
+        }
+    }
+
+  private:
+    AttackMaps& maps_;
+    const Board& board_;
+    Color color_;
+    int kind_;
+};
 
 }  // namespace
 
 void addPieceAttacks(Engine& e, int file, int row, bool asQueen) {
     const PieceCode code = e.pos.board[file][row];
     if (code == Empty) return;
-    const Color c = pieceColor(code);
     const int kind = pieceKind(code);
-    const int recorded = asQueen ? 5 : kind;
-    AttackMaps& maps = e.attacks;
-    auto mark = [&](int tf, int tr) {
-        ++maps.attackKinds[tf][tr][c][recorded];
-        ++maps.attackCount[tf][tr][c];
-    };
-    auto walk = [&](const int (*rays)[2]) {
-        for (int d = 0; d < 4; ++d) {
-            int tf = file + rays[d][0];
-            int tr = row + rays[d][1];
-            while (onBoard(tf, tr)) {
-                mark(tf, tr);
-                if (e.pos.board[tf][tr] != Empty) break;
-                tf += rays[d][0];
-                tr += rays[d][1];
-            }
-        }
-    };
+    Marker marker(e.attacks, e.pos.board, pieceColor(code), asQueen ? 5 : kind);
     switch (kind) {
         case 1: {
-            const int tr = c == White ? row - 1 : row + 1;
-            if (onBoard(file + 1, tr)) mark(file + 1, tr);
-            if (onBoard(file - 1, tr)) mark(file - 1, tr);
+            const int tr = pieceColor(code) == White ? row - 1 : row + 1;
+            if (tr < 1 || tr > 8) break;
+            if (file < 8) marker.mark(file + 1, tr);
+            if (file > 1) marker.mark(file - 1, tr);
             break;
         }
         case 2:
-            walk(rookRays);
+            marker.rays(file, row, rookRays);
             break;
         case 3:
-            walk(bishopRays);
+            marker.rays(file, row, bishopRays);
             break;
         case 4:
-        case 6: {
-            const int (*steps)[2] = kind == 4 ? knightSteps : kingSteps;
-            for (int d = 0; d < 8; ++d) {
-                const int tf = file + steps[d][0];
-                const int tr = row + steps[d][1];
-                if (onBoard(tf, tr)) mark(tf, tr);
-            }
+            marker.steps(packSquare(file, row), knightTargets);
             break;
-        }
+        case 5:  // a queen reaches what a rook and a bishop on its square reach
+            marker.rays(file, row, rookRays);
+            marker.rays(file, row, bishopRays);
+            break;
+        case 6:
+            marker.steps(packSquare(file, row), kingTargets);
+            break;
         default:
-            break;  // a queen is only ever walked through its bishop and rook codes
+            break;
     }
 }
 
 void buildAttackMaps(Engine& e) {
     e.attacks = AttackMaps{};
-    Position& pos = e.pos;
+    const Position& pos = e.pos;
     for (int i = 1; i <= pos.pieceCount && i <= 32; ++i) {
         if (pos.pieceCaptured[i]) continue;
-        const int f = squareFile(pos.pieceSquare[i]);
-        const int r = squareRow(pos.pieceSquare[i]);
-        const PieceCode code = pos.board[f][r];
-        if (pieceKind(code) == 5) {
-            pos.board[f][r] = static_cast<PieceCode>(code - 2);
-            addPieceAttacks(e, f, r, true);
-            pos.board[f][r] = static_cast<PieceCode>(code - 3);
-            addPieceAttacks(e, f, r, true);
-            pos.board[f][r] = code;
-        } else {
-            addPieceAttacks(e, f, r, false);
-        }
+        addPieceAttacks(e, squareFile(pos.pieceSquare[i]), squareRow(pos.pieceSquare[i]), false);
     }
 }
 

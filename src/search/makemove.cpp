@@ -1,6 +1,7 @@
 #include "search/makemove.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "search/engine.h"
 
@@ -44,7 +45,9 @@ constexpr bool isPromotion(PieceCode piece, int toRow) {
     return (piece == WhitePawn && toRow == 1) || (piece == BlackPawn && toRow == 8);
 }
 
-constexpr bool onBoard(int f, int r) { return f >= 1 && f <= 8 && r >= 1 && r <= 8; }
+constexpr bool onBoard(int f, int r) {
+    return f >= 1 && f <= 8 && r >= 1 && r <= 8;
+}
 
 // Whether the piece `target` may be taken by (or the square entered by) a piece of `mover`.
 constexpr bool mayTake(PieceCode target, Color mover) {
@@ -169,8 +172,7 @@ void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex) {
     if (isPromotion(piece, tr)) {
         --pos.pawnsOnFile[me][tf];
         // Each promotion move runs its own cycle: a copy of another move starts at the queen.
-        const int previous =
-            e.lists.lastPromotionMove[p] == move ? e.lists.promotionChoice[p] : 0;
+        const int previous = e.lists.lastPromotionMove[p] == move ? e.lists.promotionChoice[p] : 0;
         const PieceCode promoted = nextPromotionPiece(previous, me);
         pos.board[tf][tr] = promoted;
         e.lists.promotionChoice[p] = promoted;

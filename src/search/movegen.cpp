@@ -14,11 +14,13 @@ constexpr int knightSteps[8][2] = {{2, 1}, {2, -1}, {-2, 1}, {-2, -1},
 constexpr int rookRays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
-constexpr bool onBoard(int f, int r) { return f >= 1 && f <= 8 && r >= 1 && r <= 8; }
+constexpr bool onBoard(int f, int r) {
+    return f >= 1 && f <= 8 && r >= 1 && r <= 8;
+}
 
 // One generation: the side, the ply, and whether candidates must pass the legality test.
 class Generator {
-public:
+  public:
     Generator(Engine& e, int ply, Color side, bool legalOnly, int kingFile, int kingRow)
         : e_(e),
           board_(e.pos.board),
@@ -57,7 +59,7 @@ public:
         }
     }
 
-private:
+  private:
     bool isEnemy(PieceCode code) const {
         return side_ == White ? code >= BlackPawn : (code >= WhitePawn && code <= WhiteKing);
     }
@@ -83,7 +85,8 @@ private:
         const Color enemy = otherColor(side_);
         if (board_[f][ahead] == Empty) {
             add(f, r, f, ahead, false);
-            if (r == start && board_[f][ahead + forward] == Empty) add(f, r, f, ahead + forward, false);
+            if (r == start && board_[f][ahead + forward] == Empty)
+                add(f, r, f, ahead + forward, false);
         }
         if (f < 8 && isEnemy(board_[f + 1][ahead])) add(f, r, f + 1, ahead, false);
         if (f > 1 && isEnemy(board_[f - 1][ahead])) add(f, r, f - 1, ahead, false);

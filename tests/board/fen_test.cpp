@@ -1,8 +1,9 @@
+#include "board/fen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "board/fen.h"
 #include "board/position.h"
 
 namespace vantrell {
@@ -15,11 +16,11 @@ TEST(FenTest, ReadsTheFourFields) {
         pos, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5;", &error))
         << error;
     EXPECT_EQ(pos.sideToMove, White);
-    EXPECT_EQ(pos.board[1][1], BlackRook);     // a8
-    EXPECT_EQ(pos.board[3][3], BlackKnight);   // c6
-    EXPECT_EQ(pos.board[6][6], WhiteKnight);   // f3
-    EXPECT_EQ(pos.board[7][8], Empty);         // g1
-    EXPECT_EQ(pos.board[8][8], WhiteRook);     // h1
+    EXPECT_EQ(pos.board[1][1], BlackRook);    // a8
+    EXPECT_EQ(pos.board[3][3], BlackKnight);  // c6
+    EXPECT_EQ(pos.board[6][6], WhiteKnight);  // f3
+    EXPECT_EQ(pos.board[7][8], Empty);        // g1
+    EXPECT_EQ(pos.board[8][8], WhiteRook);    // h1
     for (const Color c : {White, Black}) {
         EXPECT_EQ(pos.kingMoved[c], 0);
         EXPECT_EQ(pos.kingRookMoved[c], 0);
@@ -75,7 +76,7 @@ TEST(FenTest, EnPassantField) {
 TEST(FenTest, BadTextIsRefusedWithOneLineAndChangesNothing) {
     const char* bad[] = {
         "",
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",            // 7 ranks
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",             // 7 ranks
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -",  // 9 ranks
         "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",   // 9 squares
         "rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",     // 7 squares

@@ -1,9 +1,10 @@
+#include "board/notation.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "board/notation.h"
 #include "search/engine.h"
 #include "search/movegen.h"
 #include "search/setup.h"

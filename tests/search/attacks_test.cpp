@@ -1,7 +1,8 @@
+#include "search/attacks.h"
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "search/attacks.h"
 
 namespace vantrell::testing {
 namespace {
@@ -35,7 +36,8 @@ TEST(AttacksTest, QueenCountsAsQueenAlongFilesAndDiagonals) {
     auto e = engineFor("4k3/8/8/8/3Q4/8/8/4K3 w - - 0 1");
     buildAttackMaps(*e);
     const auto& maps = e->attacks;
-    for (const auto& [f, r] : {std::pair{4, 1}, std::pair{7, 2}, std::pair{1, 5}, std::pair{1, 8}}) {
+    for (const auto& [f, r] :
+         {std::pair{4, 1}, std::pair{7, 2}, std::pair{1, 5}, std::pair{1, 8}}) {
         EXPECT_EQ(maps.attackKinds[f][r][White][5], 1) << fileLetter(f) << rankDigit(r);
         EXPECT_EQ(maps.attackKinds[f][r][White][2] + maps.attackKinds[f][r][White][3], 0);
     }

@@ -9,8 +9,10 @@ std::string positionInconsistency(const Position& pos) {
         const PackedSquare sq = pos.pieceSquare[i];
         const PieceCode code = pos.board[squareFile(sq)][squareRow(sq)];
         const Color block = i < pos.firstBlackIndex ? White : Black;
-        if (pieceColor(code) != block) return "entry " + std::to_string(i) + " has no piece of its colour";
-        if (pos.squareIndex[sq] != i) return "squareIndex does not point back at entry " + std::to_string(i);
+        if (pieceColor(code) != block)
+            return "entry " + std::to_string(i) + " has no piece of its colour";
+        if (pos.squareIndex[sq] != i)
+            return "squareIndex does not point back at entry " + std::to_string(i);
         if (owner[sq]++) return "two entries on one square";
     }
     std::array<std::array<int, 9>, 3> pawns{};
@@ -18,8 +20,10 @@ std::string positionInconsistency(const Position& pos) {
         for (int r = 1; r <= 8; ++r) {
             const PieceCode code = pos.board[f][r];
             const PackedSquare sq = packSquare(f, r);
-            if (code == Empty && pos.squareIndex[sq] != 0) return "squareIndex set on an empty square";
-            if (code != Empty && owner[sq] == 0) return "a piece on the board is missing from the list";
+            if (code == Empty && pos.squareIndex[sq] != 0)
+                return "squareIndex set on an empty square";
+            if (code != Empty && owner[sq] == 0)
+                return "a piece on the board is missing from the list";
             if (pieceKind(code) == 1) ++pawns[pieceColor(code)][f];
             if (pieceKind(code) == 6) {
                 const Color c = pieceColor(code);

@@ -1,10 +1,11 @@
+#include "search/legality.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
 #include "engine_fixture.h"
-#include "search/legality.h"
 #include "search/movegen.h"
 
 namespace vantrell::testing {

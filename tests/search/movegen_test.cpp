@@ -1,9 +1,10 @@
+#include "search/movegen.h"
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
 #include "search/attacks.h"
 #include "search/makemove.h"
-#include "search/movegen.h"
 
 namespace vantrell::testing {
 namespace {
@@ -199,7 +200,7 @@ TEST(MoveGenTest, MobilityCountsAtPliesOneAndTwo) {
     generateMoves(*e, 1);
     EXPECT_EQ(e->lists.mobilityCount[1][1], 9);
     EXPECT_EQ(e->lists.mobilityCount[7][8], 2);  // g1: Nh3, Nf3
-    generateMoves(*e, 2);  // ply 2 always starts afresh
+    generateMoves(*e, 2);                        // ply 2 always starts afresh
     EXPECT_EQ(e->lists.mobilityCount[7][8], 0);
     EXPECT_EQ(e->lists.mobilityCount[7][1], 2);  // g8
     generateMoves(*e, 3);

@@ -1,7 +1,8 @@
+#include "search/movelist.h"
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "search/movelist.h"
 
 namespace vantrell::testing {
 namespace {

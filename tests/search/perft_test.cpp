@@ -1,5 +1,7 @@
 // Perft against published counts and against the reference perft, and the
 // consistency of the position over whole trees of make and unmake.
+#include "search/perft.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movegen.h"
-#include "search/perft.h"
 
 namespace vantrell::testing {
 namespace {

@@ -10,7 +10,9 @@ namespace vantrell::testing {
 namespace {
 
 // Squares 0..63: index = 8 * rank + file, rank 0 is rank 1, file 0 is a.
-constexpr int square(int file, int rank) { return 8 * rank + file; }
+constexpr int square(int file, int rank) {
+    return 8 * rank + file;
+}
 
 // Castling as the engine plays it differs from the rules of chess in two ways:
 // the rights live in flags that only moves set (a king move; a rook leaving the
@@ -25,7 +27,7 @@ struct EngineFlags {
 struct Pos {
     std::array<char, 64> sq{};  // piece letter or '.'
     bool whiteToMove = true;
-    std::array<bool, 4> rights{};  // K Q k q under the rules of chess
+    std::array<bool, 4> rights{};        // K Q k q under the rules of chess
     std::array<EngineFlags, 2> flags{};  // [0] White, [1] Black
     int ep = -1;                         // square a pawn may capture onto en passant
 };
@@ -38,11 +40,21 @@ struct Mv {
     bool engine = true;    // exists under the engine's rules
 };
 
-bool isWhite(char c) { return c >= 'A' && c <= 'Z'; }
-bool isBlack(char c) { return c >= 'a' && c <= 'z'; }
-bool ownPiece(char c, bool white) { return white ? isWhite(c) : isBlack(c); }
-bool enemyPiece(char c, bool white) { return white ? isBlack(c) : isWhite(c); }
-char kindOf(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+bool isWhite(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isBlack(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool ownPiece(char c, bool white) {
+    return white ? isWhite(c) : isBlack(c);
+}
+bool enemyPiece(char c, bool white) {
+    return white ? isBlack(c) : isWhite(c);
+}
+char kindOf(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 Pos parse(const std::string& fen) {
     std::istringstream in(fen);
@@ -90,16 +102,20 @@ bool attackedBy(const Pos& p, int target, bool byWhite) {
     auto at = [&](int f, int r) -> char {
         return (f < 0 || f > 7 || r < 0 || r > 7) ? '\0' : p.sq[square(f, r)];
     };
-    auto is = [&](char c, char kind) { return c && c != '.' && ownPiece(c, byWhite) && kindOf(c) == kind; };
+    auto is = [&](char c, char kind) {
+        return c && c != '.' && ownPiece(c, byWhite) && kindOf(c) == kind;
+    };
     const int pawnDir = byWhite ? -1 : 1;  // a White pawn attacks from the rank below
     if (is(at(tf - 1, tr + pawnDir), 'p') || is(at(tf + 1, tr + pawnDir), 'p')) return true;
-    static constexpr int knight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    static constexpr int knight[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                         {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     for (auto& d : knight)
         if (is(at(tf + d[0], tr + d[1]), 'n')) return true;
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr)
             if ((df || dr) && is(at(tf + df, tr + dr), 'k')) return true;
-    static constexpr int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    static constexpr int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                       {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (int d = 0; d < 8; ++d) {
         int f = tf + dirs[d][0], r = tr + dirs[d][1];
         while (f >= 0 && f <= 7 && r >= 0 && r <= 7) {
@@ -138,7 +154,9 @@ void pseudoMoves(const Pos& p, std::vector<Mv>& out) {
         const char c = p.sq[s];
         if (c == '.' || !ownPiece(c, w)) continue;
         const int f = s % 8, r = s / 8;
-        auto free = [&](int ff, int rr) { return ff >= 0 && ff <= 7 && rr >= 0 && rr <= 7 && p.sq[square(ff, rr)] == '.'; };
+        auto free = [&](int ff, int rr) {
+            return ff >= 0 && ff <= 7 && rr >= 0 && rr <= 7 && p.sq[square(ff, rr)] == '.';
+        };
         auto enemy = [&](int ff, int rr) {
             return ff >= 0 && ff <= 7 && rr >= 0 && rr <= 7 && enemyPiece(p.sq[square(ff, rr)], w);
         };
@@ -159,9 +177,11 @@ void pseudoMoves(const Pos& p, std::vector<Mv>& out) {
                 break;
             }
             case 'n': {
-                static constexpr int d[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+                static constexpr int d[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                                {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
                 for (auto& k : d)
-                    if (free(f + k[0], r + k[1]) || enemy(f + k[0], r + k[1])) push(s, square(f + k[0], r + k[1]));
+                    if (free(f + k[0], r + k[1]) || enemy(f + k[0], r + k[1]))
+                        push(s, square(f + k[0], r + k[1]));
                 break;
             }
             case 'k': {
@@ -176,24 +196,28 @@ void pseudoMoves(const Pos& p, std::vector<Mv>& out) {
                 const char rook = w ? 'R' : 'r';
                 const EngineFlags& fl = p.flags[colour];
                 if (p.sq[square(7, home)] == rook && free(5, home) && free(6, home) &&
-                    !attackedBy(p, square(5, home), them) && !attackedBy(p, square(6, home), them)) {
+                    !attackedBy(p, square(5, home), them) &&
+                    !attackedBy(p, square(6, home), them)) {
                     Mv m{s, square(6, home)};
                     m.standard = p.rights[colour * 2];
                     m.engine = !fl.kingMoved && !fl.kingRookMoved;
                     if (m.standard || m.engine) out.push_back(m);
                 }
-                if (p.sq[square(0, home)] == rook && free(1, home) && free(2, home) && free(3, home) &&
-                    !attackedBy(p, square(2, home), them) && !attackedBy(p, square(3, home), them)) {
+                if (p.sq[square(0, home)] == rook && free(1, home) && free(2, home) &&
+                    free(3, home) && !attackedBy(p, square(2, home), them) &&
+                    !attackedBy(p, square(3, home), them)) {
                     Mv m{s, square(2, home)};
                     m.standard = p.rights[colour * 2 + 1];
-                    m.engine = !fl.kingMoved && !fl.queenRookMoved && !attackedBy(p, square(1, home), them);
+                    m.engine = !fl.kingMoved && !fl.queenRookMoved &&
+                               !attackedBy(p, square(1, home), them);
                     if (m.standard || m.engine) out.push_back(m);
                 }
                 break;
             }
             default: {
                 const char k = kindOf(c);
-                static constexpr int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+                static constexpr int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                                   {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
                 const int firstDir = k == 'b' ? 4 : 0;
                 const int lastDir = k == 'r' ? 4 : 8;
                 for (int d = firstDir; d < lastDir; ++d) {

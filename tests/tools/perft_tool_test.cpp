@@ -69,9 +69,10 @@ TEST(PerftToolTest, DivideListsRootMovesAndFenMayComeInFields) {
 }
 
 TEST(PerftToolTest, BadInputGivesOneLineAndExitCodeTwo) {
-    for (const char* args : {"3 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1'",
-                             "3 'not a position'", "x 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -'",
-                             "21 '4k3/8/8/8/8/8/8/4K3 w - -'", "3"}) {
+    for (const char* args :
+         {"3 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1'", "3 'not a position'",
+          "x 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -'",
+          "21 '4k3/8/8/8/8/8/8/4K3 w - -'", "3"}) {
         const ToolRun run = runPerft(args);
         EXPECT_EQ(run.exitCode, 2) << args;
         EXPECT_EQ(run.err.size(), 1u) << args;
