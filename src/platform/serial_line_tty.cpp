@@ -7,11 +7,22 @@
 namespace vantrell {
 namespace {
 
-// Puts the device into raw mode with the given format; no flow control of its
-// own, since RTS follows the program.
+// Puts the device into raw mode with the given format.
 void applySettings(int fd, const LineSettings& settings) {
     termios t{};
     if (::tcgetattr(fd, &t) != 0) return;
+    t = rawTermios(t, settings);
+    ::tcsetattr(fd, TCSANOW, &t);
+}
+
+// Sets or clears modem-control lines; a pseudo-terminal has none and says so.
+void setModemLines(int fd, int bits, bool on) {
+    ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits);
+}
+
+}  // namespace
+
+termios rawTermios(termios t, const LineSettings& settings) {
     ::cfmakeraw(&t);
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -35,15 +46,8 @@ void applySettings(int fd, const LineSettings& settings) {
     const speed_t speed = termiosSpeed(settings.baud);
     ::cfsetispeed(&t, speed);
     ::cfsetospeed(&t, speed);
-    ::tcsetattr(fd, TCSANOW, &t);
+    return t;
 }
-
-// Sets or clears modem-control lines; a pseudo-terminal has none and says so.
-void setModemLines(int fd, int bits, bool on) {
-    ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits);
-}
-
-}  // namespace
 
 speed_t termiosSpeed(int baud) {
     switch (baud) {

@@ -35,5 +35,8 @@ private:
 
 // The termios speed constant for a standard rate.
 speed_t termiosSpeed(int baud);
+// `base` in raw mode with the given format and no flow control of the device's
+// own (RTS follows the program).
+termios rawTermios(termios base, const LineSettings& settings);
 
 }  // namespace vantrell
