@@ -1,5 +1,7 @@
 #include "platform/uart_8250.h"
 
+#include <sys/prctl.h>
+
 #include <array>
 #include <cmath>
 
@@ -266,7 +268,14 @@ void Uart8250::latch(std::uint8_t value) {
     if (lsr & lsrDataReady) lsr |= lsrOverrun;  // the unread byte is lost
     rbr = value;
     lsr |= lsrDataReady;
-    nextByteAt = clock.now() + characterTime(latchDivisor, lcr);
+    // The byte's slot on the line starts when the last one's ended, unless the
+    // line has been idle since: a receiver that woke a little late keeps the
+    // line's rate instead of losing the time it overslept.
+    const std::chrono::nanoseconds slotLength = characterTime(latchDivisor, lcr);
+    const HardwareClock::Time now = clock.now();
+    HardwareClock::Time slot = nextByteAt;
+    if (now - slot >= slotLength) slot = now;
+    nextByteAt = slot + slotLength;
 }
 
 void Uart8250::receive(std::uint8_t value) {
@@ -338,6 +347,9 @@ void Uart8250::powerOff() {
 }
 
 void Uart8250::receiverLoop() {
+    // Waits of a character time (87 us at 115200 baud) need a timer that does
+    // not round them up by the usual 50 us.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::unique_lock lock(mutex);
     while (!stopping) {
         if (kicked) {
