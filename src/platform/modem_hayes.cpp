@@ -209,7 +209,8 @@ void HayesModem::dial(std::string_view dialString, Time now) {
         return;
     }
     // One tone or pulse modifier, then the address; spaces and a closing ';' mean nothing.
-    if (!dialString.empty() && (upper(dialString.front()) == 'T' || upper(dialString.front()) == 'P')) {
+    if (!dialString.empty() &&
+        (upper(dialString.front()) == 'T' || upper(dialString.front()) == 'P')) {
         dialString.remove_prefix(1);
     }
     std::string address;

@@ -28,7 +28,8 @@ std::string lineSettingFromEnvironment(int comNumber) {
 
 std::unique_ptr<EmulatedPc> makePcFromEnvironment() {
     std::array<std::unique_ptr<SerialLine>, 3> lines;
-    for (int com = 0; com < 3; ++com) lines[com] = makeSerialLine(lineSettingFromEnvironment(com + 1));
+    for (int com = 0; com < 3; ++com)
+        lines[com] = makeSerialLine(lineSettingFromEnvironment(com + 1));
     return std::make_unique<EmulatedPc>(std::move(lines));
 }
 

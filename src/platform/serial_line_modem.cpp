@@ -133,7 +133,8 @@ void ModemLine::serve() {
             }
             carryOut(now);
         }
-        if (socketFd >= 0 && (fds[index].events & POLLOUT) && (got & (POLLOUT | POLLHUP | POLLERR))) {
+        if (socketFd >= 0 && (fds[index].events & POLLOUT) &&
+            (got & (POLLOUT | POLLHUP | POLLERR))) {
             const ssize_t n = ::send(socketFd, outgoing.data() + outgoingSent,
                                      outgoing.size() - outgoingSent, MSG_NOSIGNAL);
             if (n > 0) {

@@ -191,8 +191,9 @@ void PumpedLine::pumpDescriptor(int fd, bool socket) {
             }
         }
         if ((events & POLLOUT) && (got & (POLLOUT | POLLHUP | POLLERR))) {
-            const ssize_t n = socket ? ::send(fd, outgoing + outStart, outEnd - outStart, MSG_NOSIGNAL)
-                                     : ::write(fd, outgoing + outStart, outEnd - outStart);
+            const ssize_t n = socket
+                                  ? ::send(fd, outgoing + outStart, outEnd - outStart, MSG_NOSIGNAL)
+                                  : ::write(fd, outgoing + outStart, outEnd - outStart);
             if (n > 0) {
                 outStart += static_cast<std::size_t>(n);
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {

@@ -41,7 +41,8 @@ std::chrono::nanoseconds characterTime(std::uint16_t divisor, std::uint8_t lineC
 
 LineSettings lineSettingsFor(std::uint16_t divisor, std::uint8_t lineControl) {
     LineSettings settings;
-    const double rate = static_cast<double>(uartClock) / static_cast<double>(effectiveDivisor(divisor));
+    const double rate =
+        static_cast<double>(uartClock) / static_cast<double>(effectiveDivisor(divisor));
     double best = 1e300;
     for (int standard : standardRates) {
         const double distance = std::fabs(std::log(rate / standard));

@@ -14,9 +14,24 @@ constexpr int serialPortCount = 3;
 using BaudIndex = std::uint8_t;
 constexpr BaudIndex baudIndexCount = 12;
 
-enum Parity : std::uint8_t { NoParity = 0, OddParity = 1, EvenParity = 2, MarkParity = 3, SpaceParity = 4 };
-enum DataBits : std::uint8_t { FiveDataBits = 0, SixDataBits = 1, SevenDataBits = 2, EightDataBits = 3 };
+enum Parity : std::uint8_t {
+    NoParity = 0,
+    OddParity = 1,
+    EvenParity = 2,
+    MarkParity = 3,
+    SpaceParity = 4
+};
+enum DataBits : std::uint8_t {
+    FiveDataBits = 0,
+    SixDataBits = 1,
+    SevenDataBits = 2,
+    EightDataBits = 3
+};
 enum StopBits : std::uint8_t { OneStopBit = 0, TwoStopBits = 1 };
-enum FlowControl : std::uint8_t { NoFlowControl = 0, HardwareFlowControl = 1, SoftwareFlowControl = 2 };
+enum FlowControl : std::uint8_t {
+    NoFlowControl = 0,
+    HardwareFlowControl = 1,
+    SoftwareFlowControl = 2
+};
 
 }  // namespace vantrell

@@ -72,7 +72,8 @@ void openPort(SerialState& serial, SerialPortId port, BaudIndex baud, Parity par
     state.droppedBytes.store(0);
     state.peerFlowChar.store(0);
 
-    installHandler(io, line.vector, io.declareInterruptHandler(receiveInterruptEntry[port], &serial),
+    installHandler(io, line.vector,
+                   io.declareInterruptHandler(receiveInterruptEntry[port], &serial),
                    state.savedVector);
     io.outb(picMaskPort, static_cast<std::uint8_t>(io.inb(picMaskPort) & ~line.maskBit));
 
@@ -95,7 +96,8 @@ void closePort(SerialState& serial, SerialPortId port) {
         const std::uint8_t maskBit = portInterruptTable[port].maskBit;
         io.outb(picMaskPort, static_cast<std::uint8_t>(io.inb(picMaskPort) | maskBit));
     }
-    io.outb(uart.lineControl, static_cast<std::uint8_t>(io.inb(uart.lineControl) & ~lcrDivisorLatch));
+    io.outb(uart.lineControl,
+            static_cast<std::uint8_t>(io.inb(uart.lineControl) & ~lcrDivisorLatch));
     io.outb(uart.interruptEnable, 0);
     io.outb(uart.modemControl, 0);
     restoreHandler(io, serial.ports[port].savedVector);

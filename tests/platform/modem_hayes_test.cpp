@@ -13,7 +13,9 @@ namespace {
 using namespace std::chrono_literals;
 using Time = HayesModem::Time;
 
-std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class HayesModemTest : public testing::Test {
 protected:
@@ -95,7 +97,8 @@ TEST_F(HayesModemTest, DialStrings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         HayesModem fresh;
-        for (const char* p = c.typed; *p; ++p) fresh.fromTerminal(static_cast<std::uint8_t>(*p), now);
+        for (const char* p = c.typed; *p; ++p)
+            fresh.fromTerminal(static_cast<std::uint8_t>(*p), now);
         EXPECT_EQ(fresh.mode(), HayesModem::Mode::Dialing);
         EXPECT_EQ(fresh.takeDialRequest(), c.target);
     }

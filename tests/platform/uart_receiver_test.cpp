@@ -36,7 +36,8 @@ protected:
     std::string readBytes(std::size_t count) {
         std::string got;
         eventually([&] {
-            while (charWaiting(serial, Com1)) got.push_back(static_cast<char>(readChar(serial, Com1)));
+            while (charWaiting(serial, Com1))
+                got.push_back(static_cast<char>(readChar(serial, Com1)));
             return got.size() >= count;
         });
         return got;
