@@ -70,6 +70,22 @@ TEST(SerialDeviceTest, WritesAndReadsThroughAPseudoTerminalAt9600) {
     EXPECT_EQ(after.c_cflag, before.c_cflag);
 }
 
+TEST(SerialDeviceTest, TheProgramsEndPutsTheTerminalBack) {
+    PseudoTerminal pty;
+    const termios before = pty.slaveSettings();
+    {
+        SerialState serial;
+        EmulatedPc pc(onCom1(std::make_unique<TtyLine>(pty.slavePath)));
+        serial.io = &pc;
+        openPort(serial, Com1, 11, NoParity, EightDataBits, OneStopBit, NoFlowControl);
+        EXPECT_EQ(pty.slaveSettings().c_lflag & ECHO, 0u);
+    }  // the port was never closed
+    EXPECT_EQ(pty.slaveSettings().c_lflag, before.c_lflag);
+    writeFd(pty.master, "x");
+    EXPECT_EQ(readFdUntil(pty.master, "x", std::chrono::milliseconds(50)), "")
+        << "nobody has the device open any more, so nothing echoes";
+}
+
 TEST(SerialDeviceTest, TheDeviceTakesTheFormatWrittenIntoTheUart) {
     PseudoTerminal pty;
     SerialState serial;
@@ -158,6 +174,28 @@ TEST(SerialTcpTest, LineSettingsName) {
     EXPECT_EQ(dynamic_cast<TtyLine*>(tty.get())->path(), "/dev/ttyUSB0");
     const auto broken = makeSerialLine("tcp:localhost");
     EXPECT_NE(dynamic_cast<UnpluggedLine*>(broken.get()), nullptr);
+}
+
+TEST(SerialTcpTest, TheEnvironmentChoosesEachPortsLine) {
+    LoopbackListener peer;
+    const std::string setting = "tcp:" + peer.address();
+    ::setenv("VANTRELL_COM2", setting.c_str(), 1);
+    ::unsetenv("VANTRELL_COM1");
+    EXPECT_EQ(lineSettingFromEnvironment(2), setting);
+    EXPECT_EQ(lineSettingFromEnvironment(1), "");
+    SerialState serial;
+    const std::unique_ptr<EmulatedPc> pc = makePcFromEnvironment();
+    ::unsetenv("VANTRELL_COM2");
+    serial.io = pc.get();
+
+    openPort(serial, Com2, 11, NoParity, EightDataBits, OneStopBit, NoFlowControl);
+    const FdCloser far{peer.accept()};
+    EXPECT_GE(far.fd, 0) << "COM2 dials the peer the variable names";
+    openPort(serial, Com1, 11, NoParity, EightDataBits, OneStopBit, NoFlowControl);
+    writePort(serial, Com1, "AT\r");
+    EXPECT_EQ(readPortUntil(serial, Com1, "OK\r\n"), "AT\r\r\nOK\r\n") << "COM1 has the modem";
+    closePort(serial, Com1);
+    closePort(serial, Com2);
 }
 
 TEST(HostPortTest, Addresses) {
