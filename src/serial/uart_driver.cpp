@@ -121,6 +121,9 @@ std::uint8_t readChar(SerialState& serial, SerialPortId port) {
     if (state.portFlowControl != NoFlowControl && state.receiveThrottled.load()) {
         const int head = state.receiveHead.load(std::memory_order_acquire);
         if (freeSpace(head, newTail) > resumeThreshold) {
+            // The flag goes down before the peer is let go: a handler that runs
+            // once bytes flow again must be free to stop the peer anew.
+            state.receiveThrottled.store(false);
             if (state.portFlowControl == HardwareFlowControl) {
                 PortIo& io = *serial.io;
                 const std::uint16_t mcr = uartPortTable[port].modemControl;
@@ -128,7 +131,6 @@ std::uint8_t readChar(SerialState& serial, SerialPortId port) {
             } else {
                 writeChar(serial, port, xonChar);
             }
-            state.receiveThrottled.store(false);
         }
     }
     return value;

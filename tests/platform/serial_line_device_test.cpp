@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/pc_emulator.h"
@@ -37,6 +38,15 @@ struct PseudoTerminal {
     int master = -1;
     std::string slavePath;
 };
+
+// Whether any descriptor of this process refers to `path`.
+bool processHasOpen(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+    }
+    return false;
+}
 
 std::array<std::unique_ptr<SerialLine>, 3> onCom1(std::unique_ptr<SerialLine> line) {
     return {std::move(line), nullptr, nullptr};
@@ -79,11 +89,10 @@ TEST(SerialDeviceTest, TheProgramsEndPutsTheTerminalBack) {
         serial.io = &pc;
         openPort(serial, Com1, 11, NoParity, EightDataBits, OneStopBit, NoFlowControl);
         EXPECT_EQ(pty.slaveSettings().c_lflag & ECHO, 0u);
+        EXPECT_TRUE(processHasOpen(pty.slavePath));
     }  // the port was never closed
     EXPECT_EQ(pty.slaveSettings().c_lflag, before.c_lflag);
-    writeFd(pty.master, "x");
-    EXPECT_EQ(readFdUntil(pty.master, "x", std::chrono::milliseconds(50)), "")
-        << "nobody has the device open any more, so nothing echoes";
+    EXPECT_FALSE(processHasOpen(pty.slavePath)) << "the device is closed";
 }
 
 TEST(SerialDeviceTest, TheDeviceTakesTheFormatWrittenIntoTheUart) {

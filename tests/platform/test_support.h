@@ -31,6 +31,16 @@ inline bool eventually(const std::function<bool()>& condition,
     return true;
 }
 
+// Where two byte strings first differ, as a short text for a failed check; empty
+// when they are the same (long strings are not printed whole).
+inline std::string difference(const std::string& got, const std::string& expected) {
+    if (got == expected) return "";
+    std::size_t i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i]) ++i;
+    return "got " + std::to_string(got.size()) + " bytes, expected " +
+           std::to_string(expected.size()) + ", first difference at byte " + std::to_string(i);
+}
+
 // Reads the port through the driver until what was read ends with `expected`
 // or `limit` has passed; returns what was read.
 inline std::string readPortUntil(SerialState& serial, SerialPortId port, std::string_view expected,

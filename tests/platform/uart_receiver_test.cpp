@@ -14,6 +14,7 @@
 namespace vantrell {
 namespace {
 
+using testing_support::difference;
 using testing_support::eventually;
 
 class UartReceiverTest : public testing::Test {
@@ -54,7 +55,7 @@ TEST_F(UartReceiverTest, BytesComeNoFasterThanTheDivisorAllows) {
     const HardwareClock::Time start = clock.now();
     const std::string sent = pattern(960);
     line->push(sent);
-    EXPECT_EQ(readBytes(960), sent);
+    EXPECT_EQ(difference(readBytes(960), sent), "");
     const auto elapsed = clock.now() - start;
     // The first byte comes at once, each later one a character time (10 bits)
     // after; the clock may already have run on to the time the next one could come.
@@ -70,7 +71,7 @@ TEST_F(UartReceiverTest, WithRtsDownTheRestWaitsInTheLine) {
     ASSERT_TRUE(eventually([&] { return unreadCount(serial.ports[Com1]) == 3841; }));
     EXPECT_EQ(line->waiting(), 5000u - 3841u);
     EXPECT_FALSE(line->rts());
-    EXPECT_EQ(readBytes(5000), sent);
+    EXPECT_EQ(difference(readBytes(5000), sent), "");
     EXPECT_TRUE(line->rts());
     EXPECT_EQ(serial.ports[Com1].droppedBytes, 0u);
 }
@@ -80,7 +81,7 @@ TEST_F(UartReceiverTest, WithoutFlowControlASlowReaderLosesOnlyWhatFindsTheRingF
     line->push(pattern(5000));
     ASSERT_TRUE(eventually([&] { return line->waiting() == 0; }));
     ASSERT_TRUE(eventually([&] { return serial.ports[Com1].droppedBytes == 905; }));
-    EXPECT_EQ(readBytes(4095), pattern(4095)) << "the first 4095 bytes are kept whole";
+    EXPECT_EQ(difference(readBytes(4095), pattern(4095)), "") << "the first 4095 are kept whole";
     EXPECT_FALSE(charWaiting(serial, Com1));
 }
 
