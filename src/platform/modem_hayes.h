@@ -39,10 +39,16 @@ public:
     // DTR dropped: any call is ended and the modem waits for commands.
     void hangUp();
 
+    // A byte from the program: a command character, a key that abandons a dial,
+    // or data for the far end.
     void fromTerminal(std::uint8_t value, Time now);
+    // Bytes from the far end while online.
     void fromRemote(const std::uint8_t* bytes, std::size_t size);
+    // How the dial the modem asked for went.
     void dialResult(bool connected, Time now);
+    // The far end hung up.
     void remoteClosed();
+    // Lets the timers run: BUSY, the dial time-out, the escape's guard time.
     void tick(Time now);
     // When tick() next has something to do.
     std::optional<Time> nextDeadline() const;
@@ -62,14 +68,23 @@ public:
 private:
     enum class Result { Ok, Connect, NoCarrier, Error, Busy };
 
+    // Echoes and collects a command-line byte; runs the line at CR.
     void commandByte(std::uint8_t value, Time now);
+    // Runs the commands after "AT" and answers with one result code.
     void execute(std::string_view commands, Time now);
+    // Starts a call to the address in the dial string, or answers ERROR.
     void dial(std::string_view dialString, Time now);
+    // Sends a byte to the far end, watching for the escape sequence.
     void onlineByte(std::uint8_t value, Time now);
+    // Appends a result code, verbose or numeric, unless quiet.
     void result(Result code);
+    // Appends a line of information text (ATI, S-register queries).
     void informationText(std::string_view text);
+    // Ends any call or dial and returns to command mode.
     void endCall();
+    // Factory settings: S-registers, echo, verbose results.
     void resetSettings();
+    // The escape guard time from S12.
     std::chrono::milliseconds guardTime() const;
 
     ModemOptions options;

@@ -27,7 +27,9 @@ private:
     // Carries out what the modem asked for: answers, bytes for the far end,
     // hang-ups and dials.
     void carryOut(HayesModem::Time now);
+    // Closes the call or abandons the dial in progress.
     void dropConnection();
+    // Carrier follows the call.
     void updateStatus();
 
     HayesModem modem;

@@ -63,6 +63,7 @@ protected:
     void pumpDescriptor(int fd, bool socket);
 
 private:
+    // Wakes the worker out of its poll.
     void signalWorker();
 
     mutable std::mutex mutex;

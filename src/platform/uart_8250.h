@@ -66,16 +66,25 @@ public:
     SerialLine& line() { return *serialLine; }
 
 private:
-    bool updateInterruptLine();  // needs the lock; true when the line rose
+    // Those marked "locked" expect the mutex held.
+    // Recomputes the interrupt output and requests the IRQ when it rose (locked).
+    bool updateInterruptLine();
+    // Puts a written byte into the transmit holding register (locked).
     void transmit(std::uint8_t value);
+    // Hands the held byte to the line once the last one has gone (locked).
     void flushTransmitter();
-    void modemControlChanged(std::uint8_t old);
+    // Tells an open line the format the registers now hold, if it changed.
     void configureLine();
+    // Starts and stops the receiving thread; stopping waits for it.
     void startReceiver();
     void stopReceiver();
+    // The receiving thread: takes bytes from the line at the line's rate.
     void receiverLoop();
+    // Whether the receiver may take the next byte from the line (locked).
     bool canTakeByte() const;
-    void latch(std::uint8_t value);  // needs the lock
+    // Puts a received byte into the receive buffer register (locked).
+    void latch(std::uint8_t value);
+    // The modem-status register, with its change bits, which the read clears.
     std::uint8_t readModemStatus();
 
     UartHost& host;
