@@ -1,0 +1,296 @@
+#include "eval/evaluate.h"
+
+#include <cstdlib>
+
+#include "eval/pawns.h"
+#include "eval/tables.h"
+#include "search/engine.h"
+
+namespace vantrell {
+
+namespace {
+
+constexpr bool onBoard(int file, int row) { return file >= 1 && file <= 8 && row >= 1 && row <= 8; }
+
+// Returns the entry of a board-drawn square table for (file, row).
+template <typename T>
+constexpr int squareValue(const SquareTable<T>& table, int file, int row) {
+    return table[row - 1][file - 1];
+}
+
+// Returns the entry of a table drawn from the pawn's own side for (file, row).
+template <typename T>
+constexpr int ownSideValue(const SquareTable<T>& table, Color own, int file, int row) {
+    return own == White ? table[row - 1][file - 1] : table[8 - row][file - 1];
+}
+
+// Returns the table entry for a count, the last entry for counts past its end.
+template <typename T, std::size_t N>
+constexpr int clampedEntry(const std::array<T, N>& table, int count) {
+    return table[static_cast<std::size_t>(count) < N ? count : N - 1];
+}
+
+// What stays fixed while one position is scored.
+struct EvalInput {
+    const Engine& e;
+    const Position& pos;
+    const AttackMaps& maps;
+    bool endgame;
+};
+
+// Returns the worth of the cheapest attacker among the enemy's attack kinds of a
+// square: pawn, then bishop or knight, rook, queen, and -1 for the king; 0 for none.
+int cheapestAttacker(const std::array<std::uint8_t, 7>& enemyKinds) {
+    if (enemyKinds[1] != 0) return pawnAttackerValue;
+    if (enemyKinds[3] != 0 || enemyKinds[4] != 0) return minorAttackerValue;
+    if (enemyKinds[2] != 0) return rookAttackerValue;
+    if (enemyKinds[5] != 0) return queenAttackerValue;
+    if (enemyKinds[6] != 0) return kingAttackerValue;
+    return 0;
+}
+
+// Returns the (negative) hanging-piece term of the piece on (file, row): its full
+// value when a cheaper piece or the king attacks it, and half of it more when its
+// attackers outnumber its defenders.
+int hangingTerm(const EvalInput& in, PieceCode code, Color own, int file, int row) {
+    const Color enemy = otherColor(own);
+    const int value = in.pos.pieceValue[code];
+    const int attacker = cheapestAttacker(in.maps.attackKinds[file][row][enemy]);
+    int term = 0;
+    if (value > attacker && pieceKind(code) != 6 && (attacker > 0 || attacker == -1)) {
+        term -= value;
+    }
+    const auto& counts = in.maps.attackCount[file][row];
+    if (counts[own] < counts[enemy]) term -= value / 2;
+    return term;
+}
+
+// Returns the terms of a pawn: isolated or doubled, unguarded, its square, an
+// unmoved pawn, a pawn near its king, and a passed pawn in the endgame.
+int pawnTerms(const EvalInput& in, Color own, int file, int row) {
+    const Color enemy = otherColor(own);
+    const Position& pos = in.pos;
+    const auto& ownPawns = pos.pawnsOnFile[own];
+    const auto& kinds = in.maps.attackKinds;
+    int term = 0;
+
+    const bool leftPawns = file > 1 && ownPawns[file - 1] != 0;
+    const bool rightPawns = file < 8 && ownPawns[file + 1] != 0;
+    if (!leftPawns && !rightPawns) {
+        term += isolatedPawnTable[file - 1];
+    } else if (ownPawns[file] > 1) {
+        term -= doubledPawnPenalty;
+    }
+
+    bool guarded = kinds[file][row][own][1] != 0;
+    if (own == White && row > 1) guarded = guarded || kinds[file][row - 1][own][1] != 0;
+    if (own == Black && row < 8) guarded = guarded || kinds[file][row + 1][own][1] != 0;
+    if (!guarded) {
+        term += clampedEntry(pawnWeaknessTable, in.maps.attackCount[file][row][enemy]);
+        if (pos.pawnsOnFile[enemy][file] == 0) term -= weakPawnOpenFilePenalty;
+    }
+
+    term += ownSideValue(pawnSquareTable, own, file, row);
+
+    const bool unmoved = own == White ? row == 7 : (row == 2 && (file == 4 || file == 5));
+    if (unmoved) {
+        term -= unmovedPawnPenalty;
+        const int frontRow = own == White ? 6 : 3;
+        if (pos.board[file][frontRow] != Empty) term -= blockedUnmovedPawnPenalty;
+    }
+
+    if (std::abs(file - pos.kingFile[own]) <= 1 && std::abs(row - pos.kingRow[own]) <= 1) {
+        term += pawnNearKingBonus;
+    }
+
+    if (in.endgame && pawnPathIsFree(in.e, own, file, row)) {
+        term += ownSideValue(passedPawnTable, own, file, row);
+    }
+    return term;
+}
+
+// Returns the terms of a knight: its square, enemy pieces close by, the pull of
+// both kings, and an outpost no enemy pawn can drive it from.
+int knightTerms(const EvalInput& in, Color own, int file, int row) {
+    const Color enemy = otherColor(own);
+    const Position& pos = in.pos;
+    int term = squareValue(knightSquareTable, file, row);
+
+    const int nearBonus = in.endgame ? knightNearEnemyEndgameBonus : knightNearEnemyBonus;
+    for (int f = file - 2; f <= file + 2; ++f) {
+        for (int r = row - 2; r <= row + 2; ++r) {
+            if (onBoard(f, r) && pieceColor(pos.board[f][r]) == enemy) term += nearBonus;
+        }
+    }
+
+    term -= (std::abs(row - pos.kingRow[Black]) + std::abs(file - pos.kingFile[Black])) / 2;
+    term -= (std::abs(row - pos.kingRow[White]) + std::abs(file - pos.kingFile[White])) / 2;
+
+    if (knightPostIsSafe(in.e, own, file, row)) {
+        term += in.endgame ? knightOutpostEndgameBonus : knightOutpostBonus;
+    }
+    return term;
+}
+
+// Returns the terms of a bishop: the phase bonus, mobility, its square, and the
+// squares around the enemy king that the own bishops see.
+int bishopTerms(const EvalInput& in, Color own, int file, int row) {
+    const Color enemy = otherColor(own);
+    const Position& pos = in.pos;
+    int term = 0;
+
+    const auto material = static_cast<std::int16_t>(pos.nonPawnMaterial);
+    if (material >= 0) {
+        for (const BishopPhaseStep& step : bishopPhaseBonus) {
+            if (material <= step.upToMaterial) {
+                term += step.bonus;
+                break;
+            }
+        }
+    }
+
+    term += clampedEntry(bishopMobilityTable, in.e.lists.mobilityCount[file][row]);
+    term += squareValue(bishopSquareTable, file, row);
+
+    const int kf = pos.kingFile[enemy];
+    const int kr = pos.kingRow[enemy];
+    if (onBoard(kf, kr)) {
+        for (int f = kf - 1; f <= kf + 1; ++f) {
+            for (int r = kr - 1; r <= kr + 1; ++r) {
+                if ((f != kf || r != kr) && onBoard(f, r) &&
+                    in.maps.attackKinds[f][r][own][3] != 0) {
+                    term += bishopNearKingBonus;
+                }
+            }
+        }
+    }
+    return term;
+}
+
+// Returns the terms of a rook: mobility, and files without own or enemy pawns.
+int rookTerms(const EvalInput& in, Color own, int file, int row) {
+    const Position& pos = in.pos;
+    int term = clampedEntry(rookMobilityTable, in.e.lists.mobilityCount[file][row]);
+    if (pos.pawnsOnFile[own][file] == 0) term += rookNoOwnPawnBonus;
+    if (pos.pawnsOnFile[otherColor(own)][file] == 0) term += rookNoEnemyPawnBonus;
+    return term;
+}
+
+// Returns the terms of a king: its square, and in the middlegame its open files,
+// its pawn shield and whether it has castled.
+int kingTerms(const EvalInput& in, Color own, int file, int row) {
+    const Position& pos = in.pos;
+    if (in.endgame) {
+        // In a pawn-only ending the king gets no square value.
+        return pos.nonPawnMaterial > 0 ? squareValue(kingEndgameTable, file, row) : 0;
+    }
+    int term = squareValue(kingMiddlegameTable, file, row);
+
+    const auto& ownPawns = pos.pawnsOnFile[own];
+    const int cornerFile = file <= 4 ? 1 : 8;
+    if (ownPawns[cornerFile] == 0 || ownPawns[file] == 0) term -= kingOpenFilePenalty;
+
+    const int frontRow = own == White ? row - 1 : row + 1;
+    const PieceCode ownPawn = own == White ? WhitePawn : BlackPawn;
+    int shield = 0;
+    for (int f = file - 1; f <= file + 1; ++f) {
+        if (onBoard(f, frontRow) && pos.board[f][frontRow] == ownPawn) ++shield;
+    }
+    if (shield == 0) term -= kingNoShieldPenalty;
+
+    if (pos.hasCastled[own]) {
+        term += castledBonus;
+    } else if (!(file == 5 && row == (own == White ? 8 : 1))) {
+        term -= uncastledKingPenalty;
+    }
+    return term;
+}
+
+// Returns the positional terms of one piece by its kind (the queen has none).
+int pieceTerms(const EvalInput& in, PieceCode code, Color own, int file, int row) {
+    switch (pieceKind(code)) {
+        case 1:
+            return pawnTerms(in, own, file, row);
+        case 2:
+            return rookTerms(in, own, file, row);
+        case 3:
+            return bishopTerms(in, own, file, row);
+        case 4:
+            return knightTerms(in, own, file, row);
+        case 6:
+            return kingTerms(in, own, file, row);
+        default:
+            return 0;
+    }
+}
+
+// Returns whether the game has been repeating and the root move being searched
+// repeats it once more, so that the line is scored as a draw.
+bool repeatsGame(const Engine& e) {
+    const GameState& game = e.game;
+    if (game.moveNumber <= 4) return false;
+    const auto& recent = game.recentMoves;
+    if (recent[1][White] != recent[3][White] || recent[2][White] != recent[4][White] ||
+        recent[1][Black] != recent[3][Black] || recent[2][Black] != recent[4][Black]) {
+        return false;
+    }
+    const Color me = e.pos.computerColor;
+    if (me != White && recent[5][White] != recent[3][White]) return false;
+    const int root = e.make.rootMoveNumber;
+    if (root < 1 || root > maxMovesPerPly) return false;
+    return coordText(e.lists.moveList[1][root]) == recent[3][me];
+}
+
+}  // namespace
+
+std::int32_t evaluate(Engine& e, std::int16_t plyArgument) {
+    return evaluate(e, plyArgument, nullptr);
+}
+
+std::int32_t evaluate(Engine& e, std::int16_t plyArgument, EvalBreakdown* breakdown) {
+    buildAttackMaps(e);
+    const Position& pos = e.pos;
+    const EvalInput in{e, pos, e.attacks, pos.nonPawnMaterial < endgameMaterialLimit};
+
+    const bool argumentOdd = plyArgument % 2 != 0;
+    const Color me = pos.computerColor;
+    // The side that has just moved: its pieces may hang.
+    const Color exposed = argumentOdd ? me : otherColor(me);
+
+    std::int32_t ownScore = 0;
+    std::int32_t otherScore = 0;
+    std::array<std::int32_t, 3> material{};
+    const int count = pos.pieceCount <= 32 ? pos.pieceCount : 32;
+    for (int i = 1; i <= count; ++i) {
+        if (pos.pieceCaptured[i]) continue;
+        const int file = squareFile(pos.pieceSquare[i]);
+        const int row = squareRow(pos.pieceSquare[i]);
+        const PieceCode code = pos.board[file][row];
+        const Color own = pieceColor(code);
+        if (own == NoColor) continue;
+
+        const int hanging = own == exposed ? hangingTerm(in, code, own, file, row) : 0;
+        const int positional = pieceTerms(in, code, own, file, row);
+        (own == me ? ownScore : otherScore) += hanging + positional;
+        material[own] += pos.pieceValue[code];
+        if (breakdown != nullptr) {
+            breakdown->hanging[i] = hanging;
+            breakdown->positional[i] = positional;
+        }
+    }
+    ownScore += material[me] - material[otherColor(me)];
+
+    std::int32_t score = ownScore - otherScore;
+    if (argumentOdd) score = -score;
+
+    const bool draw = repeatsGame(e);
+    if (breakdown != nullptr) {
+        breakdown->whiteMaterial = material[White];
+        breakdown->blackMaterial = material[Black];
+        breakdown->endgame = in.endgame;
+        breakdown->repetitionDraw = draw;
+    }
+    return draw ? 0 : score;
+}
+
+}  // namespace vantrell
