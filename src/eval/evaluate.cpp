@@ -10,7 +10,9 @@ namespace vantrell {
 
 namespace {
 
-constexpr bool onBoard(int file, int row) { return file >= 1 && file <= 8 && row >= 1 && row <= 8; }
+constexpr bool onBoard(int file, int row) {
+    return file >= 1 && file <= 8 && row >= 1 && row <= 8;
+}
 
 // Returns the entry of a board-drawn square table for (file, row).
 template <typename T>

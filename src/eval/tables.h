@@ -19,8 +19,8 @@ constexpr std::int32_t endgameMaterialLimit = 2100;
 // --- pawns ---
 
 // By the number of enemy pieces attacking a pawn that no own pawn guards.
-constexpr std::array<std::int8_t, 16> pawnWeaknessTable = {
-    -6, -10, -15, -21, -28, -28, -28, -28, -28, -28, -28, -28, -28, -28, -28, -28};
+constexpr std::array<std::int8_t, 16> pawnWeaknessTable = {-6,  -10, -15, -21, -28, -28, -28, -28,
+                                                           -28, -28, -28, -28, -28, -28, -28, -28};
 
 // A pawn with no own pawn on either neighbouring file, by its file a..h.
 constexpr std::array<std::int8_t, 8> isolatedPawnTable = {-8, -10, -12, -14, -14, -12, -10, -8};

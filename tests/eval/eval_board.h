@@ -44,7 +44,9 @@ struct Square {
     int file;
     int row;
 };
-inline Square at(std::string_view name) { return {name[0] - 'a' + 1, '9' - name[1]}; }
+inline Square at(std::string_view name) {
+    return {name[0] - 'a' + 1, '9' - name[1]};
+}
 
 // One evaluation of the set-up position with its breakdown kept.
 struct Scored {

@@ -20,7 +20,8 @@ std::int32_t scoreWith(std::string_view placement, Color computerColor, std::int
 }
 
 TEST(EvaluateTest, TwoBareKingsScoreZero) {
-    for (std::string_view kings : {"4k3/8/8/8/8/8/8/4K3", "k7/8/8/8/8/8/8/7K", "8/8/3k4/8/8/4K3/8/8"}) {
+    for (std::string_view kings :
+         {"4k3/8/8/8/8/8/8/4K3", "k7/8/8/8/8/8/8/7K", "8/8/3k4/8/8/4K3/8/8"}) {
         for (Color c : {White, Black}) {
             for (std::int16_t argument = 0; argument < 4; ++argument) {
                 EXPECT_EQ(scoreWith(kings, c, argument), 0) << kings;

@@ -1,8 +1,9 @@
+#include "eval/pawns.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "eval/pawns.h"
 #include "eval_board.h"
 #include "search/attacks.h"
 

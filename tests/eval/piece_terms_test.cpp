@@ -101,8 +101,8 @@ TEST(BishopTermsTest, PhaseBonusByNonPawnMaterial) {
     const struct {
         std::int32_t material;
         int bonus;
-    } cases[] = {{0, 10},    {1500, 10}, {1501, 5}, {3200, 5}, {3201, 3},
-                 {4100, 3},  {4101, 1},  {6100, 1}, {6101, 0}, {6680, 0}};
+    } cases[] = {{0, 10},   {1500, 10}, {1501, 5}, {3200, 5}, {3201, 3},
+                 {4100, 3}, {4101, 1},  {6100, 1}, {6101, 0}, {6680, 0}};
     for (const auto& c : cases) {
         Engine e;
         setUpBoard(e, "6k1/8/8/8/8/8/1B6/4K3");
@@ -116,7 +116,7 @@ TEST(MobilityTest, BishopAndRookCountsPastTheTableEndReadTheLastEntry) {
         int count;
         int bishop;
         int rook;
-    } cases[] = {{0, -2, 0},  {1, 0, 2},   {5, 8, 10},   {6, 10, 11},  {13, 16, 14},
+    } cases[] = {{0, -2, 0},   {1, 0, 2},    {5, 8, 10},   {6, 10, 11},  {13, 16, 14},
                  {14, 16, 14}, {15, 16, 14}, {27, 16, 14}, {255, 16, 14}};
     for (const auto& c : cases) {
         Engine e;
