@@ -19,11 +19,18 @@ struct BookRecord {
 
 struct BookState {
     std::array<BookRecord, 3> bookState{};  // by Color
+    // When not empty, the only folder the book files are looked for in (tests and
+    // tools set it); otherwise the current directory first, then the program's folder.
+    std::string folder;
 };
 
 struct Engine;
 
 // A book move for computerColor as coordinate text, or an empty text.
 std::string bookLookup(Engine& e);
+
+// Sets the game count of both colours' records to 0: the book holds no opening
+// for the game about to start.
+void resetBookState(BookState& book);
 
 }  // namespace vantrell
