@@ -43,7 +43,8 @@ BookIndex readBookIndex(const fs::path& path) {
 int chooseFirstMove(Engine& e, const BookIndex& index) {
     std::uint16_t total = 0;
     for (int i = 0; i < index.count; ++i) {
-        total = static_cast<std::uint16_t>(total + index.records[static_cast<std::size_t>(i)].gameCount);
+        total = static_cast<std::uint16_t>(total +
+                                           index.records[static_cast<std::size_t>(i)].gameCount);
     }
     const long target = static_cast<long>(e.console->random(total)) + 1;
     long sum = 0;
@@ -60,12 +61,14 @@ int chooseFirstMove(Engine& e, const BookIndex& index) {
 int chooseAnswer(Engine& e, const BookIndex& index, const std::string& whiteMove) {
     int first = -1;
     for (int i = 0; i < index.count && first < 0; ++i) {
-        if (bookMoveText(index.records[static_cast<std::size_t>(i)].whiteMove) == whiteMove) first = i;
+        if (bookMoveText(index.records[static_cast<std::size_t>(i)].whiteMove) == whiteMove)
+            first = i;
     }
     if (first < 0) return -1;
     for (int pass = 0; pass < maxAnswerPasses; ++pass) {
         for (int i = 0; i < index.count; ++i) {
-            if (bookMoveText(index.records[static_cast<std::size_t>(i)].whiteMove) != whiteMove) continue;
+            if (bookMoveText(index.records[static_cast<std::size_t>(i)].whiteMove) != whiteMove)
+                continue;
             if (e.console->random(3) == 0) return i;
         }
     }

@@ -20,7 +20,7 @@ using testing::ScratchFolder;
 using testing::ScriptedRandomConsole;
 
 class BookDamageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         e.console = &console;
         e.book.folder = folder.path().string();
@@ -57,7 +57,8 @@ TEST_F(BookDamageTest, MissingOrEmptyFilesGiveNoMove) {
 
 TEST_F(BookDamageTest, OnlyWholeRecordsAreRead) {
     // One record and the first 8 bytes of a second, whose count would be 9.
-    std::string bytes = indexBytes({bookRecord(5, "e2e4", "e7e5", 0), bookRecord(9, "d2d4", "d7d5", 0)});
+    std::string bytes =
+        indexBytes({bookRecord(5, "e2e4", "e7e5", 0), bookRecord(9, "d2d4", "d7d5", 0)});
     folder.write("openindx.dat", bytes.substr(0, 24));
     EXPECT_EQ(lookup(White, 1, {}, {4}), "e2e4");
     EXPECT_EQ(console.asked, std::vector<int>{5});

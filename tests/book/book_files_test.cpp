@@ -1,10 +1,11 @@
+#include "book/book_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "book/book.h"
-#include "book/book_files.h"
 #include "book/book_format.h"
 #include "book_test_support.h"
 #include "search/engine.h"
@@ -21,7 +22,7 @@ using testing::ScriptedRandomConsole;
 TEST(BookFormatTest, RecordsAreLittleEndianWithLengthCountedMoves) {
     const BookRecord record = bookRecord(0x0102, "e2e4", "c7c5", 0x0A0B0C0D);
     const BookRecordBytes bytes = encodeBookRecord(record);
-    const BookRecordBytes expected = {0x02, 0x01, 4,   'e', '2', 'e',  '4',  4,
+    const BookRecordBytes expected = {0x02, 0x01, 4,   'e', '2',  'e',  '4',  4,
                                       'c',  '7',  'c', '5', 0x0D, 0x0C, 0x0B, 0x0A};
     EXPECT_EQ(bytes, expected);
     const BookRecord back = decodeBookRecord(bytes);

@@ -41,7 +41,7 @@ const std::vector<BookRecord> smallIndex = {
 };
 
 class BookLookupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         e.console = &console;
         e.book.folder = folder.path().string();

@@ -20,9 +20,10 @@ namespace vantrell::testing {
 
 // A fresh folder under the system's temporary directory, removed with its contents.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrell-book-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vantrell-book-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -47,14 +48,14 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Answers random(n) from a script and records every n asked for; a call beyond
 // the script fails the test.
 class ScriptedRandomConsole : public MemoryConsole {
-public:
+  public:
     int random(int n) override {
         asked.push_back(n);
         if (script.empty()) {
