@@ -66,6 +66,36 @@ bool writeFile(const fs::path& path, const std::string& bytes, std::string& erro
 
 }  // namespace
 
+int dropContinuedLines(std::vector<BookLine>& lines) {
+    struct Keyed {
+        std::string key;  // the moves' texts one after another
+        std::size_t at;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string key;
+        for (const CoordText& move : lines[i]) key.append(move.c.data(), 4);
+        keyed.push_back(Keyed{std::move(key), i});
+    }
+    // In key order a line is continued or repeated exactly when the next key starts
+    // with it; of equal lines the first in the file sorts last and survives.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.key != b.key ? a.key < b.key : a.at > b.at;
+    });
+    std::vector<bool> keep(lines.size(), true);
+    for (std::size_t i = 0; i + 1 < keyed.size(); ++i) {
+        if (keyed[i + 1].key.starts_with(keyed[i].key)) keep[keyed[i].at] = false;
+    }
+    std::vector<BookLine> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (keep[i]) kept.push_back(std::move(lines[i]));
+    }
+    const int removed = static_cast<int>(lines.size() - kept.size());
+    lines = std::move(kept);
+    return removed;
+}
+
 BookImage buildBookImage(const std::vector<BookLine>& lines) {
     BookImage image;
     std::vector<Opening> openings = groupByFirstMoves(lines, image.shortLines);

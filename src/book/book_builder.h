@@ -25,6 +25,12 @@ struct BookImage {
     long totalGames = 0;   // sum of the index's game counts (the first move's weights)
 };
 
+// Removes the lines that another line continues or repeats, keeping each longest
+// line once, at the place of its first appearance; returns how many it removed.
+// Files that list every step of a line (classification files do) thus give each
+// variation one game instead of one per step.
+int dropContinuedLines(std::vector<BookLine>& lines);
+
 // Groups the lines by their first two moves, most games first (ties in the order
 // the openings first appear), and lays out the index records and the library.
 BookImage buildBookImage(const std::vector<BookLine>& lines);

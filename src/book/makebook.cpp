@@ -19,7 +19,27 @@ struct Tally {
     int notFromStart = 0;
     int badLines = 0;
     int cutLines = 0;
+    int continuedLines = 0;
+    int belowMinimum = 0;
 };
+
+// Reads a whole number from lowest to highest, or returns false.
+bool readNumber(std::string_view value, int lowest, int highest, int& number) {
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return ec == std::errc() && end == value.data() + value.size() && number >= lowest &&
+           number <= highest;
+}
+
+// Applies the options that thin the lines out: continued lines, then short ones.
+void thinOut(std::vector<BookLine>& lines, const MakeBookOptions& options, Tally& tally) {
+    if (options.leavesOnly) tally.continuedLines = dropContinuedLines(lines);
+    if (options.minPlies <= 2) return;  // the builder itself passes over shorter lines
+    const std::size_t before = lines.size();
+    std::erase_if(lines, [&](const BookLine& line) {
+        return line.size() < static_cast<std::size_t>(options.minPlies);
+    });
+    tally.belowMinimum = static_cast<int>(before - lines.size());
+}
 
 // Reads a whole file; false when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& text) {
@@ -78,6 +98,14 @@ void reportSkipped(const BookImage& image, const Tally& tally, const MakeBookOpt
         out << "skipped " << plural(image.shortLines, "line", "lines")
             << " of fewer than two half-moves\n";
     }
+    if (tally.continuedLines > 0) {
+        out << "left out " << plural(tally.continuedLines, "line", "lines")
+            << " that other lines continue or repeat\n";
+    }
+    if (tally.belowMinimum > 0) {
+        out << "left out " << plural(tally.belowMinimum, "line", "lines") << " of fewer than "
+            << options.minPlies << " half-moves\n";
+    }
     if (tally.notFromStart > 0) {
         out << "skipped " << plural(tally.notFromStart, "game", "games")
             << " that start from a set-up position\n";
@@ -112,24 +140,21 @@ MakeBookArgs parseMakeBookArgs(std::span<const std::string_view> args, MakeBookO
         if (arg == "-h" || arg == "--help") return MakeBookArgs::Help;
         if (arg == "--skip-illegal") {
             options.skipIllegal = true;
-        } else if (arg == "-o" || arg == "--output" || arg == "--plies") {
+        } else if (arg == "--leaves") {
+            options.leavesOnly = true;
+        } else if (arg == "-o" || arg == "--output" || arg == "--max-plies" ||
+                   arg == "--min-plies") {
             if (i + 1 >= args.size()) {
                 message = std::string(arg) + " needs a value";
                 return MakeBookArgs::Error;
             }
             const std::string_view value = args[++i];
-            if (arg == "--plies") {
-                int plies = 0;
-                const auto [end, ec] =
-                    std::from_chars(value.data(), value.data() + value.size(), plies);
-                if (ec != std::errc() || end != value.data() + value.size() || plies < 2 ||
-                    plies > 140) {
-                    message = "--plies wants a number from 2 to 140";
-                    return MakeBookArgs::Error;
-                }
-                options.maxPlies = plies;
-            } else {
+            if (arg == "-o" || arg == "--output") {
                 options.outputFolder = std::string(value);
+            } else if (!readNumber(value, 2, 140,
+                                   arg == "--max-plies" ? options.maxPlies : options.minPlies)) {
+                message = std::string(arg) + " wants a number from 2 to 140";
+                return MakeBookArgs::Error;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
             message = "unknown option " + std::string(arg);
@@ -142,24 +167,32 @@ MakeBookArgs parseMakeBookArgs(std::span<const std::string_view> args, MakeBookO
         message = "no input file";
         return MakeBookArgs::Error;
     }
+    if (options.minPlies > options.maxPlies) {
+        message = "--min-plies is above --max-plies";
+        return MakeBookArgs::Error;
+    }
     return MakeBookArgs::Run;
 }
 
 std::string makeBookUsage() {
-    return "usage: vantrell-makebook [-o FOLDER] [--plies N] [--skip-illegal] FILE...\n"
+    return "usage: vantrell-makebook [OPTION]... FILE...\n"
            "\n"
            "Builds the opening book files openindx.dat and openlib.dat from opening lines.\n"
            "A FILE is read as PGN when its name ends in .pgn or a line opens with a tag\n"
            "([Event \"...\"]): SAN movetext, with comments, variations, move numbers and\n"
-           "results skipped. Otherwise each line of the file is one line of moves, in SAN\n"
-           "(Nf3, exd5, O-O) or coordinates (g1f3); a word starting with '#' begins a comment.\n"
+           "results skipped. A name ending in .eco is read as an ECO classification file\n"
+           "(code, quoted name, moves, '*'). Otherwise each line of the file is one line of\n"
+           "moves, in SAN (Nf3, exd5, O-O) or coordinates (g1f3); a word starting with '#'\n"
+           "begins a comment.\n"
            "\n"
-           "Lines are grouped by their first two half-moves; the 70 pairs with the most\n"
-           "lines become the index. A move that is not legal stops the build, naming the\n"
-           "file, line and move.\n"
+           "Each line or game becomes one book game. The games are grouped by their first\n"
+           "two half-moves; the 70 pairs with the most games become the index. A move that\n"
+           "is not legal stops the build, naming the file, line and move.\n"
            "\n"
            "  -o, --output FOLDER  where to write the two files (default: the current directory)\n"
-           "  --plies N            keep at most N half-moves of each line (2..140, default 140)\n"
+           "  --max-plies N        keep at most N half-moves of each line (2..140, default 140)\n"
+           "  --min-plies N        leave out lines of fewer than N half-moves (default 2)\n"
+           "  --leaves             leave out lines that another line continues or repeats\n"
            "  --skip-illegal       leave out a line with a bad move and go on\n";
 }
 
@@ -173,6 +206,7 @@ int runMakeBook(const MakeBookOptions& options, std::ostream& out, std::ostream&
             return 1;
         }
     }
+    thinOut(lines, options, tally);
     const BookImage image = buildBookImage(lines);
     if (image.pairs == 0) {
         err << "vantrell-makebook: no line of two half-moves or more; nothing written\n";

@@ -15,6 +15,8 @@ struct MakeBookOptions {
     std::vector<std::string> inputs;
     std::filesystem::path outputFolder = ".";
     int maxPlies = 140;        // the 70 full moves a game's history holds
+    int minPlies = 2;          // shorter lines are left out
+    bool leavesOnly = false;   // leave out the lines that another line continues
     bool skipIllegal = false;  // leave out a line with a bad move instead of stopping
 };
 

@@ -21,6 +21,18 @@ bool isAnnotation(std::string_view word) {
     return word.find_first_not_of("!?") == std::string_view::npos || word == "e.p.";
 }
 
+// An ECO code as the classification files write it before each line: A00 to E99,
+// perhaps with a letter and a digit of finer division (B33h2).
+bool isEcoCode(std::string_view word) {
+    if (word.size() < 3 || word.size() > 5 || word[0] < 'A' || word[0] > 'E') return false;
+    if (!std::isdigit(static_cast<unsigned char>(word[1])) ||
+        !std::isdigit(static_cast<unsigned char>(word[2]))) {
+        return false;
+    }
+    if (word.size() >= 4 && (word[3] < 'a' || word[3] > 'z')) return false;
+    return word.size() < 5 || std::isdigit(static_cast<unsigned char>(word[4]));
+}
+
 // The word without a leading move number ("12." or "12..."), which may stand alone.
 std::string_view withoutMoveNumber(std::string_view word) {
     std::size_t i = 0;
@@ -75,8 +87,10 @@ class Reader {
                 readTag();
             } else if (c == '{') {
                 skipComment();
-            } else if (c == ';' || (c == '#' && format_ == OpeningFormat::Lines)) {
+            } else if (c == ';' || (c == '#' && format_ != OpeningFormat::Pgn)) {
                 scan_.skipLine();
+            } else if (c == '"') {
+                skipQuoted();
             } else if (c == '(') {
                 ++depth_;
             } else if (c == ')') {
@@ -126,6 +140,14 @@ class Reader {
         }
     }
 
+    // A quoted text outside a tag (an opening's name in ECO files) up to its closing quote.
+    void skipQuoted() {
+        constexpr int eof = std::char_traits<char>::eof();
+        for (int c = scan_.get(); c != eof && c != '"'; c = scan_.get()) {
+            if (c == '\\') scan_.get();
+        }
+    }
+
     void skipComment() {
         constexpr int eof = std::char_traits<char>::eof();
         for (int c = scan_.get(); c != eof && c != '}'; c = scan_.get()) {
@@ -137,10 +159,16 @@ class Reader {
         std::string word(1, first);
         constexpr int eof = std::char_traits<char>::eof();
         for (int c = scan_.peek(); c != eof && !isSpace(c); c = scan_.peek()) {
-            if (c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == '[') break;
+            if (c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == '[' || c == '"') {
+                break;
+            }
             word += static_cast<char>(scan_.get());
         }
         if (depth_ > 0 || word[0] == '$' || isAnnotation(word)) return;
+        if (format_ == OpeningFormat::Eco && current_.moves.empty() && isEcoCode(word)) {
+            current_.line = line;
+            return;
+        }
         if (isResult(word)) {
             finishGame();
             return;
@@ -171,6 +199,7 @@ OpeningFormat guessOpeningFormat(std::string_view fileName, std::string_view tex
         for (char& ch : ending)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (ending == ".pgn") return OpeningFormat::Pgn;
+        if (ending == ".eco") return OpeningFormat::Eco;
     }
     std::size_t start = 0;
     while (start < text.size()) {

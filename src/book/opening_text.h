@@ -10,7 +10,10 @@
 
 namespace vantrell {
 
-enum class OpeningFormat { Pgn, Lines };
+// Pgn: tag pairs and movetext. Lines: one line of moves per game. Eco: the
+// classification files of chess databases, each entry an ECO code, a quoted name
+// and moves up to a '*', over one line or more.
+enum class OpeningFormat { Pgn, Lines, Eco };
 
 // One word of movetext and the line of the file it stands on.
 struct MoveWord {
@@ -26,11 +29,12 @@ struct OpeningText {
 };
 
 // Every game of the text in order. In Lines form each line of the file is one
-// game, and a word that begins with '#' starts a comment to the end of the line.
+// game. In Lines and Eco form a word that begins with '#' starts a comment to the
+// end of the line; in every form a quoted text outside a tag is skipped.
 std::vector<OpeningText> readOpeningText(std::istream& in, OpeningFormat format);
 
-// PGN for a name ending in .pgn or a text with a line that opens with a tag;
-// plain lines otherwise.
+// PGN for a name ending in .pgn or a text with a line that opens with a tag; Eco
+// for a name ending in .eco; plain lines otherwise.
 OpeningFormat guessOpeningFormat(std::string_view fileName, std::string_view text);
 
 }  // namespace vantrell
