@@ -11,3 +11,12 @@ if [ ${#need[@]} -gt 0 ]; then
     $sudo_cmd apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${need[@]}"
 fi
+# The default opening book is built from the ECO file of scid-data when it is
+# there; without it the build falls back on data/book/openings.txt.
+if ! dpkg -s scid-data >/dev/null 2>&1; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    { DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y scid-data ||
+        { $sudo_cmd apt-get update && DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y scid-data; }; } ||
+        echo "scid-data could not be installed; the book comes from data/book/openings.txt" >&2
+fi
