@@ -217,7 +217,7 @@ int runMakeBook(const MakeBookOptions& options, std::ostream& out, std::ostream&
         err << "vantrell-makebook: " << error << '\n';
         return 1;
     }
-    out << "read " << plural(tally.lines, "line", "lines") << " from "
+    out << "read " << plural(tally.lines, "opening line", "opening lines") << " from "
         << plural(static_cast<long>(options.inputs.size()), "file", "files") << '\n';
     reportSkipped(image, tally, options, out);
     out << "wrote " << (options.outputFolder / bookIndexName).string() << ": "
