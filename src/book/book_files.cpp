@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether two names are equal when letter case is not looked at.
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -20,6 +21,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+// Whether the path names a regular file (an error counts as no).
 bool isRegularFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

@@ -52,6 +52,7 @@ void playLineMove(Position& pos, const Move& m, Color side) {
     pos.sideToMove = enemy;
 }
 
+// "White's move 3" for the half-move at ply (0 is White's first).
 std::string moveLabel(int ply) {
     const int number = (ply + 2) / 2;
     return std::string(ply % 2 == 0 ? "White's" : "Black's") + " move " + std::to_string(number);

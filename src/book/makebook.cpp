@@ -51,6 +51,7 @@ bool readWholeFile(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
+// "1 game", "2 games".
 std::string plural(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }

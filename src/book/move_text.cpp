@@ -146,6 +146,7 @@ bool readAlgebraic(std::string_view text, MovePattern& out) {
     return true;
 }
 
+// Whether move m of side's piece on board is one the pattern describes.
 bool fits(const Board& board, Color side, const MovePattern& p, const Move& m) {
     if (m.toFile != p.toFile || m.toRow != p.toRow) return false;
     if (p.fromFile != 0 && m.fromFile != p.fromFile) return false;

@@ -69,6 +69,7 @@ class Reader {
   public:
     Reader(std::istream& in, OpeningFormat format) : scan_(in), format_(format) {}
 
+    // Every game of the text, in order.
     std::vector<OpeningText> run() {
         constexpr int eof = std::char_traits<char>::eof();
         bool lineStart = true;
@@ -104,6 +105,7 @@ class Reader {
     }
 
   private:
+    // Closes the game being read; keeps it when it has moves or tags.
     void finishGame() {
         if (!current_.moves.empty() || sawTags_) games_.push_back(std::move(current_));
         current_ = OpeningText{};
@@ -148,12 +150,15 @@ class Reader {
         }
     }
 
+    // Skips a brace comment up to its closing brace.
     void skipComment() {
         constexpr int eof = std::char_traits<char>::eof();
         for (int c = scan_.get(); c != eof && c != '}'; c = scan_.get()) {
         }
     }
 
+    // Reads the rest of a word and keeps it as a move unless it is a result, a
+    // move number, an annotation or part of a variation; a result ends the game.
     void readWord(char first) {
         const int line = scan_.line();
         std::string word(1, first);

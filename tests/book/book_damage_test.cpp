@@ -16,34 +16,8 @@ namespace {
 
 using testing::bookRecord;
 using testing::indexBytes;
-using testing::ScratchFolder;
-using testing::ScriptedRandomConsole;
 
-class BookDamageTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        e.console = &console;
-        e.book.folder = folder.path().string();
-    }
-
-    std::string lookup(Color me, int moveNumber, const std::vector<std::string>& played,
-                       std::vector<int> script) {
-        e.pos.computerColor = me;
-        e.pos.opponentColor = otherColor(me);
-        e.game.moveNumber = static_cast<std::int16_t>(moveNumber);
-        for (auto& row : e.game.moveHistory) row = {};
-        for (std::size_t i = 0; i < played.size(); ++i) {
-            e.game.moveHistory[i / 2 + 1][i % 2 == 0 ? White : Black] = coordTextFrom(played[i]);
-        }
-        console.script.assign(script.begin(), script.end());
-        console.asked.clear();
-        return bookLookup(e);
-    }
-
-    ScratchFolder folder;
-    ScriptedRandomConsole console;
-    Engine e;
-};
+using BookDamageTest = testing::BookTest;
 
 TEST_F(BookDamageTest, MissingOrEmptyFilesGiveNoMove) {
     EXPECT_EQ(lookup(White, 1, {}, {}), "");

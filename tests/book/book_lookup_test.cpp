@@ -12,8 +12,6 @@ namespace {
 
 using testing::bookRecord;
 using testing::indexBytes;
-using testing::ScratchFolder;
-using testing::ScriptedRandomConsole;
 
 // A small book written by hand. Offsets: the library starts with a '.', each game
 // ends with one, and an opening's offset is the position of the '.' before its
@@ -40,41 +38,7 @@ const std::vector<BookRecord> smallIndex = {
     bookRecord(2, "e2e4", "c7c5", 96),
 };
 
-class BookLookupTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        e.console = &console;
-        e.book.folder = folder.path().string();
-        e.pos.computerColor = White;
-        e.pos.opponentColor = Black;
-    }
-
-    void writeBook(const std::vector<BookRecord>& records, const std::string& library) {
-        folder.write("openindx.dat", indexBytes(records));
-        folder.write("openlib.dat", library);
-    }
-
-    // Sets the side the program plays, the move number and the moves played so far.
-    void position(Color me, int moveNumber, const std::vector<std::string>& played) {
-        e.pos.computerColor = me;
-        e.pos.opponentColor = otherColor(me);
-        e.game.moveNumber = static_cast<std::int16_t>(moveNumber);
-        for (auto& row : e.game.moveHistory) row = {};
-        for (std::size_t i = 0; i < played.size(); ++i) {
-            e.game.moveHistory[i / 2 + 1][i % 2 == 0 ? White : Black] = coordTextFrom(played[i]);
-        }
-    }
-
-    std::string lookup(std::vector<int> script) {
-        console.script.assign(script.begin(), script.end());
-        console.asked.clear();
-        return bookLookup(e);
-    }
-
-    ScratchFolder folder;
-    ScriptedRandomConsole console;
-    Engine e;
-};
+using BookLookupTest = testing::BookTest;
 
 TEST_F(BookLookupTest, LibraryLayoutMatchesTheHandComputedOffsets) {
     ASSERT_EQ(smallLibrary.size(), 151u);

@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "book/book.h"
 #include "book/book_format.h"
 #include "console/memory_console.h"
+#include "search/engine.h"
 
 namespace vantrell::testing {
 
@@ -90,5 +92,49 @@ inline std::string indexBytes(const std::vector<BookRecord>& records) {
     }
     return bytes;
 }
+
+// An engine whose book lives in a scratch folder and whose random numbers are
+// scripted, with the game set up move by move.
+class BookTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        e.console = &console;
+        e.book.folder = folder.path().string();
+        position(White, 1, {});
+    }
+
+    void writeBook(const std::vector<BookRecord>& records, std::string_view library) {
+        folder.write(bookIndexName, indexBytes(records));
+        folder.write(bookLibraryName, library);
+    }
+
+    // Sets the side the program plays, the move number and the moves played so far.
+    void position(Color me, int moveNumber, const std::vector<std::string>& played) {
+        e.pos.computerColor = me;
+        e.pos.opponentColor = otherColor(me);
+        e.game.moveNumber = static_cast<std::int16_t>(moveNumber);
+        for (auto& row : e.game.moveHistory) row = {};
+        for (std::size_t i = 0; i < played.size(); ++i) {
+            e.game.moveHistory[i / 2 + 1][i % 2 == 0 ? White : Black] = coordTextFrom(played[i]);
+        }
+    }
+
+    // The book's answer with these random numbers to draw from.
+    std::string lookup(const std::vector<int>& script) {
+        console.script.assign(script.begin(), script.end());
+        console.asked.clear();
+        return bookLookup(e);
+    }
+
+    std::string lookup(Color me, int moveNumber, const std::vector<std::string>& played,
+                       const std::vector<int>& script) {
+        position(me, moveNumber, played);
+        return lookup(script);
+    }
+
+    ScratchFolder folder;
+    ScriptedRandomConsole console;
+    Engine e;
+};
 
 }  // namespace vantrell::testing
