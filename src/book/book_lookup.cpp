@@ -171,13 +171,13 @@ std::string chooseGame(Engine& e, const fs::path& libraryPath, const BookRecord&
 std::string bookLookup(Engine& e) {
     if (e.console == nullptr) return {};
     const int moveNumber = e.game.moveNumber;
-    const bool chooseAgain = moveNumber == 2 && e.pos.computerColor == White;
-    if (moveNumber != 1 && !chooseAgain &&
-        (moveNumber < 2 || e.book.bookState[e.pos.computerColor].gameCount == 0)) {
+    // The opening is chosen at the first move, and again at White's second.
+    const bool choosing = moveNumber == 1 || (moveNumber == 2 && e.pos.computerColor == White);
+    if (!choosing && (moveNumber < 2 || e.book.bookState[e.pos.computerColor].gameCount == 0)) {
         return {};  // nothing in hand: neither file is opened
     }
     const BookFiles files = locateBook(bookFolders(e.book));
-    if (moveNumber == 1 || chooseAgain) {
+    if (choosing) {
         const std::string move = chooseOpening(e, files.index);
         if (moveNumber == 1) return move;
     }
