@@ -10,6 +10,8 @@
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
+#include "search/search_state.h"
+#include "server/clocks.h"
 #include "server/link.h"
 #include "shell/record.h"
 #include "shell/settings.h"
@@ -29,6 +31,13 @@ struct Engine {
     RecordState record;
     TestCounters tests;
     BookState book;
+    // Move ordering, the principal variation, the search and the think driver.
+    OrderingTables order;
+    PvTable pv;
+    SearchState search;
+    ThinkState think;
+    // The server clocks the think driver allots its time from.
+    ServerClocks clocks;
 
     // The screen, keyboard, speaker and clock; never null once the program runs.
     Console* console = nullptr;

@@ -1,0 +1,22 @@
+#include "search/pv.h"
+
+#include "search/engine.h"
+
+namespace vantrell {
+
+void updatePv(Engine& e, int p, const Move& move, std::string_view text) {
+    PvTable& pv = e.pv;
+    pv.pvMove[p][p] = move;
+    pv.pvText[p][p].assign(text);
+    // A node below the last ply would have no row; the search never makes one.
+    const int childLength = p < maxPly ? pv.pvLength[p + 1] : p;
+    pv.pvLength[p] = static_cast<std::int16_t>(childLength);
+    for (int i = p + 1; i <= childLength && i <= maxPly; ++i) {
+        pv.pvMove[i][p] = pv.pvMove[i][p + 1];
+        pv.pvText[i][p] = pv.pvText[i][p + 1];
+    }
+}
+
+int rootLineLength(const Engine& e) { return e.pv.pvLength[1] - 1; }
+
+}  // namespace vantrell
