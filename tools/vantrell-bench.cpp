@@ -28,7 +28,7 @@ namespace {
 // A console that shows nothing and whose clock stands still, so that no search
 // ever stops on time and the node counts do not depend on the machine.
 class BenchConsole final : public Console {
-public:
+  public:
     void clearScreen() override {}
     void gotoXY(int, int) override {}
     void write(std::string_view) override {}
@@ -59,7 +59,7 @@ std::string rootLine(const Engine& e) {
 
 // Adds up the nodes of every iteration and, when asked, prints one line each.
 class BenchObserver final : public ThinkObserver {
-public:
+  public:
     BenchObserver(const Engine& engine, bool verbose) : e(engine), printLines(verbose) {}
     void iterationDone(const IterationReport& report) override {
         totalNodes += report.nodes;
@@ -70,7 +70,7 @@ public:
     }
     std::uint64_t totalNodes = 0;
 
-private:
+  private:
     const Engine& e;
     bool printLines;
 };

@@ -21,14 +21,23 @@ void sendServerLine(Engine& e, std::string_view text) {
     if (e.console != nullptr) e.console->delay(10);
 }
 
-// One pass of the terminal; true with the character when a new one was taken
-// from the link (a waiting key goes first and leaves the link alone).
+// One pass of the terminal; true with the character when it took a new one from
+// the link. The terminal runs only when something is waiting, so that no
+// character can slip in between the test and the pass unseen; a waiting key goes
+// first and leaves the link alone. Idle passes leave the line 10 ms.
 bool pollOnce(Engine& e, char& received) {
     Link& link = *e.link;
-    const bool fresh =
-        link.charWaiting() && !(e.console != nullptr && e.console->keyPressed());
+    const bool key = e.console != nullptr && e.console->keyPressed();
+    if (!link.charWaiting()) {
+        if (key) {
+            link.pollLink();
+        } else if (e.console != nullptr) {
+            e.console->delay(10);
+        }
+        return false;
+    }
     link.pollLink();
-    if (!fresh) return false;
+    if (key) return false;
     received = link.lastReceived();
     return true;
 }
@@ -83,8 +92,8 @@ bool repeatsThirdTime(const Engine& e, const Move& move) {
     const GameState& g = e.game;
     if (g.moveNumber <= 4) return false;
     const auto& r = g.recentMoves;
-    if (!(r[1][White] == r[3][White] && r[2][White] == r[4][White] &&
-          r[1][Black] == r[3][Black] && r[2][Black] == r[4][Black])) {
+    if (!(r[1][White] == r[3][White] && r[2][White] == r[4][White] && r[1][Black] == r[3][Black] &&
+          r[2][Black] == r[4][Black])) {
         return false;
     }
     const CoordText text = coordText(move);
@@ -120,8 +129,8 @@ std::string computerMoveEntry(Engine& e) {
     const int length = playedLineLength(e);
     for (int i = 2; i <= length && i <= maxPly; ++i) {
         if (i > 2) entry += ' ';
-        entry += e.think.lineAborted ? e.search.bestLineNotation[i].view()
-                                     : e.pv.pvText[i][1].view();
+        entry +=
+            e.think.lineAborted ? e.search.bestLineNotation[i].view() : e.pv.pvText[i][1].view();
     }
     entry += '}';
     return entry;
@@ -137,7 +146,8 @@ void playComputerMove(Engine& e) {
     const PieceCode mover = pos.board[move.fromFile][move.fromRow];
     applyGameMove(e, move, me);
     // The board shows the piece the search chose, as the notation names it.
-    const bool promotes = (mover == WhitePawn && move.toRow == 1) || (mover == BlackPawn && move.toRow == 8);
+    const bool promotes =
+        (mover == WhitePawn && move.toRow == 1) || (mover == BlackPawn && move.toRow == 8);
     if (promotes) {
         const PieceCode chosen = promotionPiece(notation, me);
         if (chosen != Empty) pos.board[move.toFile][move.toRow] = chosen;
@@ -207,8 +217,8 @@ bool playBookMove(Engine& e, std::string_view text) {
     if ((mover == WhitePawn && move.toRow == 1) || (mover == BlackPawn && move.toRow == 8)) {
         e.lists.promotionChoice[1] = makePiece(5, me);
     }
-    const bool check = leavesKingAttacked(e, 0, 0, pos.opponentColor, move.fromFile,
-                                          move.fromRow, move.toFile, move.toRow);
+    const bool check = leavesKingAttacked(e, 0, 0, pos.opponentColor, move.fromFile, move.fromRow,
+                                          move.toFile, move.toRow);
     std::string entry;
     if (me == White) entry = std::to_string(e.game.moveNumber) + ". ";
     entry += moveNotation(e, 1, check, move);

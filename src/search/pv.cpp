@@ -17,6 +17,8 @@ void updatePv(Engine& e, int p, const Move& move, std::string_view text) {
     }
 }
 
-int rootLineLength(const Engine& e) { return e.pv.pvLength[1] - 1; }
+int rootLineLength(const Engine& e) {
+    return e.pv.pvLength[1] - 1;
+}
 
 }  // namespace vantrell

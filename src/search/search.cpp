@@ -53,6 +53,18 @@ void recordRootBest(Engine& e, const Move& move, std::int32_t score) {
     s.bestLineLength = static_cast<std::int16_t>(pv.pvLength[1] - 1);
 }
 
+// Whether the king of color is attacked, read from maps that already describe the
+// position (no rebuild).
+bool attackedOnMaps(const Engine& e, Color color) {
+    const int f = e.pos.kingFile[color];
+    const int r = e.pos.kingRow[color];
+    if (f < 1 || f > 8 || r < 1 || r > 8) return false;
+    return e.attacks.attackCount[f][r][otherColor(color)] > 0;
+}
+
+std::int32_t searchNode(Engine& e, std::int32_t alpha, std::int32_t beta, std::int32_t depth,
+                        bool mapsCurrent);
+
 }  // namespace
 
 std::int32_t secondsSinceThinkStart(Engine& e) {
@@ -64,6 +76,15 @@ std::int32_t secondsSinceThinkStart(Engine& e) {
 }
 
 std::int32_t search(Engine& e, std::int32_t alpha, std::int32_t beta, std::int32_t depth) {
+    return searchNode(e, alpha, beta, depth, false);
+}
+
+namespace {
+
+// The search proper. mapsCurrent: the attack maps were last built on this very
+// position (the parent's legality test), so the check test need not rebuild them.
+std::int32_t searchNode(Engine& e, std::int32_t alpha, std::int32_t beta, std::int32_t depth,
+                        bool mapsCurrent) {
     SearchState& s = e.search;
     if (s.searchAborted) return alpha;
     const int ply = e.make.ply;
@@ -78,11 +99,11 @@ std::int32_t search(Engine& e, std::int32_t alpha, std::int32_t beta, std::int32
 
     // The tables end at the last ply: a node there is scored as it stands.
     if (ply >= maxPly) return evaluate(e, static_cast<std::int16_t>(ply - 1));
-    const bool checked = inCheck(e, me);
+    const bool checked = mapsCurrent ? attackedOnMaps(e, me) : inCheck(e, me);
     if (checked) ++depth;
     if (depth <= 0) return evaluate(e, static_cast<std::int16_t>(ply - 1));
 
-    buildAttackMaps(e);
+    // The generator rebuilds the attack maps for its own check test.
     generateMoves(e, ply);
     if (ply == 1) {
         e.make.rootMoveNumber = 1;
@@ -106,7 +127,7 @@ std::int32_t search(Engine& e, std::int32_t alpha, std::int32_t beta, std::int32
         anyLegal = true;
         if (ply == 1) s.rootLegalMoveFound = 1;
 
-        const std::int32_t score = -search(e, -beta, -alpha, depth - 1);
+        const std::int32_t score = -searchNode(e, -beta, -alpha, depth - 1, true);
         e.make.ply = ply;
         // Only a move that raises alpha is written down, and only its notation
         // needs to know whether it gives check.
@@ -133,8 +154,14 @@ std::int32_t search(Engine& e, std::int32_t alpha, std::int32_t beta, std::int32
     }
 
     if (!anyLegal) return checked ? -mateScore + ply : 0;
-    if (timeToStop(e)) stopSearch(e);
+    // The first iteration always finishes, so that a think has a move to play even
+    // without time: below its root only nodes extended for check are interior, and
+    // they leave the clock to the root.
+    const bool firstIterationBelowRoot = e.iterationDepth == 1 && ply > 1 && !s.pondering;
+    if (!firstIterationBelowRoot && timeToStop(e)) stopSearch(e);
     return alpha;
 }
+
+}  // namespace
 
 }  // namespace vantrell

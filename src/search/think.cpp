@@ -68,7 +68,9 @@ void prepareSearch(Engine& e, bool ponderCall, bool resume) {
 }
 
 // The line behind the decision now in hand has a real move at position 2.
-bool lineHasReply(const Engine& e) { return playedLineLength(e) >= 2; }
+bool lineHasReply(const Engine& e) {
+    return playedLineLength(e) >= 2;
+}
 
 // Takes the reply the root line predicts as the opponent's expected move.
 void setPrediction(Engine& e) {
@@ -99,7 +101,8 @@ std::string freshNotation(Engine& e, const Move& m, std::string_view earlier) {
     Position& pos = e.pos;
     const Color me = pos.computerColor;
     const PieceCode piece = pos.board[m.fromFile][m.fromRow];
-    const bool promotes = (piece == WhitePawn && m.toRow == 1) || (piece == BlackPawn && m.toRow == 8);
+    const bool promotes =
+        (piece == WhitePawn && m.toRow == 1) || (piece == BlackPawn && m.toRow == 8);
     PieceCode promoted = makePiece(5, me);
     if (promotes) {
         const std::size_t eq = earlier.find('=');
@@ -112,8 +115,8 @@ std::string freshNotation(Engine& e, const Move& m, std::string_view earlier) {
         e.lists.promotionChoice[1] = promoted;
         pos.board[m.fromFile][m.fromRow] = promoted;
     }
-    const bool check = leavesKingAttacked(e, 0, 0, pos.opponentColor, m.fromFile, m.fromRow,
-                                          m.toFile, m.toRow);
+    const bool check =
+        leavesKingAttacked(e, 0, 0, pos.opponentColor, m.fromFile, m.fromRow, m.toFile, m.toRow);
     pos.board[m.fromFile][m.fromRow] = piece;
     return moveNotation(e, 1, check, m);
 }
@@ -157,10 +160,9 @@ void reportIteration(Engine& e, std::int32_t iterationStart, const std::string* 
     report.nodes = s.nodeCount;
     report.nodesPerSecond = t.nodesPerSecond;
     report.score = s.rootScore;
-    const std::string stats = std::to_string(e.iterationDepth) + "  T: " +
-                              std::to_string(t.iterationSeconds) + "  N: " +
-                              std::to_string(s.nodeCount) + "  nps: " +
-                              std::to_string(t.nodesPerSecond);
+    const std::string stats =
+        std::to_string(e.iterationDepth) + "  T: " + std::to_string(t.iterationSeconds) +
+        "  N: " + std::to_string(s.nodeCount) + "  nps: " + std::to_string(t.nodesPerSecond);
     report.statsRow = "D: " + stats;
     t.whisperStatsLine = "whisper D: " + stats;
 
@@ -223,8 +225,8 @@ IterationsEnd runIterations(Engine& e, bool ponderCall, bool resume, bool afterP
         }
 
         std::string prepared;
-        preparedAnswer = resume && e.iterationDepth == t.resumeDepth + 1 &&
-                         s.abortedOnFirstRootMove;
+        preparedAnswer =
+            resume && e.iterationDepth == t.resumeDepth + 1 && s.abortedOnFirstRootMove;
         if (preparedAnswer && !takePreparedAnswer(e, afterPondering, prepared)) {
             return IterationsEnd::NeedFreshSearch;
         }
@@ -284,8 +286,7 @@ std::int32_t serverThinkSeconds(const Engine& e) {
     const bool white = e.pos.computerColor == White;
     const std::int32_t mine = white ? c.whiteClock : c.blackClock;
     const std::int32_t theirs = white ? c.blackClock : c.whiteClock;
-    const std::int32_t seconds =
-        (c.incrementSeconds / 2 * 40 + mine) / 40 + (mine - theirs) / 7;
+    const std::int32_t seconds = (c.incrementSeconds / 2 * 40 + mine) / 40 + (mine - theirs) / 7;
     return std::clamp<std::int32_t>(seconds, 0, 32767);
 }
 
@@ -318,7 +319,8 @@ void think(Engine& e) {
     t.fromPondering = 0;
     t.boardLineArrived = 0;
 
-    s.thinkLimitSeconds = e.settings.serverMode ? serverThinkSeconds(e) : e.settings.maxThinkSeconds;
+    s.thinkLimitSeconds =
+        e.settings.serverMode ? serverThinkSeconds(e) : e.settings.maxThinkSeconds;
 
     std::string bookText;
     if (e.settings.bookEnabled && !e.game.nonStandardStart) {

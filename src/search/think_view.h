@@ -27,7 +27,7 @@ struct IterationReport {
 };
 
 class ThinkObserver {
-public:
+  public:
     virtual ~ThinkObserver() = default;
     // A think starts: its output area is cleared.
     virtual void thinkStarted() {}
@@ -39,7 +39,7 @@ public:
 // iteration on, rows 1 to 21 of the area scroll up by three so the newest
 // iteration stands on rows 19 to 21 and the lines below stay free.
 class ScreenThinkView final : public ThinkObserver {
-public:
+  public:
     static constexpr int column = 44;
     static constexpr int width = 37;  // columns 44..80
     static constexpr int lastRow = 21;
@@ -52,7 +52,7 @@ public:
     // The text this view last wrote on an area row (1..21), for tests and redraws.
     const std::string& rowText(int row) const { return rows[static_cast<std::size_t>(row)]; }
 
-private:
+  private:
     void writeRow(int row, const std::string& text);
 
     Console* console = nullptr;

@@ -1,0 +1,81 @@
+// An in-memory chess-server line for tests: scripted characters that arrive at
+// given times of the test console's virtual clock, and a record of every line
+// sent. Each pass of the terminal lets a hundredth of a second go by; a waiter
+// that finds nothing for a long while is let go as if ESC had been pressed.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/memory_console.h"
+#include "server/link.h"
+
+namespace vantrell::searchtest {
+
+class FakeLink final : public Link {
+  public:
+    explicit FakeLink(MemoryConsole& clockAndKeys) : console(clockAndKeys) {}
+
+    // Schedules text to arrive once the virtual clock reaches the given time (in
+    // hundredths since midnight; 0 means at once).
+    void arrive(std::string_view text, long at = 0) {
+        for (char c : text) incoming.push_back(Incoming{c, at});
+    }
+    // Schedules text to arrive the given hundredths from now.
+    void arriveAfter(std::string_view text, long hundredths) {
+        arrive(text, console.clock + hundredths);
+    }
+
+    void sendLine(std::string_view text) override {
+        sent.emplace_back(text);
+        sentAt.push_back(console.clock);
+    }
+
+    void pollLink() override {
+        ++polls;
+        console.advance(1);
+        if (console.keyPressed()) {
+            const char key = console.readKey();
+            if (key == 27)
+                escape = true;
+            else
+                typed.push_back(key);
+            return;
+        }
+        if (charWaiting()) {
+            last = incoming.front().c;
+            incoming.pop_front();
+            taken.push_back(last);
+        }
+    }
+
+    bool charWaiting() override {
+        // Nothing left to come: a test that waits for more ends as if ESC was pressed.
+        if (incoming.empty() && ++idleChecks > idleLimit) escape = true;
+        return !incoming.empty() && incoming.front().at <= console.clock;
+    }
+    char lastReceived() const override { return last; }
+    bool escapePressed() const override { return escape; }
+
+    std::vector<std::string> sent;
+    std::vector<long> sentAt;
+    std::string taken;  // every character pollLink took, in order
+    std::string typed;  // keys forwarded to the line
+    long polls = 0;
+    bool escape = false;
+    char last = 0;
+
+  private:
+    struct Incoming {
+        char c;
+        long at;
+    };
+    static constexpr long idleLimit = 200000;
+    MemoryConsole& console;
+    std::deque<Incoming> incoming;
+    long idleChecks = 0;
+};
+
+}  // namespace vantrell::searchtest

@@ -1,0 +1,173 @@
+#include "search/play.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "search/think.h"
+#include "think_fixture.h"
+
+namespace vantrell::thinktest {
+namespace {
+
+class PlayTest : public ThinkFixture {
+  protected:
+    // Puts a decision in place as the think driver leaves it: the move, its score
+    // and a completed root line of the given texts.
+    void decide(const char* move, std::int32_t score, std::vector<const char*> line) {
+        e.search.rootBestMove = mv(move);
+        e.search.rootScore = score;
+        e.think.lineAborted = 0;
+        e.pv.pvLength[1] = static_cast<std::int16_t>(line.size() + 1);
+        for (std::size_t i = 0; i < line.size(); ++i) e.pv.pvText[i + 1][1].assign(line[i]);
+        e.pv.pvMove[1][1] = mv(move);
+    }
+};
+
+TEST_F(PlayTest, RecordEntries) {
+    load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    e.game.moveNumber = 12;
+    decide("g1f3", 25, {"Nf3"});
+    EXPECT_EQ(computerMoveEntry(e), "12. Nf3 {score : 0.25 pv : }");
+
+    decide("g1f3", -150, {"Nf3", "e5", "Nxe5"});
+    EXPECT_EQ(computerMoveEntry(e), "12. Nf3 {score : -1.50 pv : e5 Nxe5}");
+
+    // An aborted search: the line comes from the best line of its last root move.
+    e.think.lineAborted = 1;
+    e.search.bestLineLength = 2;
+    e.search.bestLineNotation[2].assign("d5");
+    EXPECT_EQ(computerMoveEntry(e), "12. Nf3 {score : -1.50 pv : d5}");
+
+    e.pos.computerColor = Black;
+    e.think.lineAborted = 0;
+    decide("g8f6", 9999995, {"Nf6", "e5", "Ng4"});
+    EXPECT_EQ(computerMoveEntry(e), "Nf6 {score : 99999.95 pv : e5 Ng4}");
+}
+
+TEST_F(PlayTest, HistoryAndRecordAfterMoveFive) {
+    load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    e.game.moveNumber = 7;
+    for (int row = 1; row <= 5; ++row) {
+        e.game.recentMoves[row][White] = coordTextFrom("a2a3");
+        e.game.recentMoves[row][Black] = coordTextFrom("a7a6");
+    }
+    e.game.recentMoves[2][White] = coordTextFrom("b2b3");
+    decide("g1f3", 0, {"Nf3"});
+    playComputerMove(e);
+    // White's move slides the five-move window first.
+    EXPECT_EQ(e.game.recentMoves[1][White].str(), "b2b3");
+    EXPECT_EQ(e.game.recentMoves[5][White].str(), "g1f3");
+    EXPECT_EQ(e.game.moveHistory[7][White].str(), "g1f3");
+    EXPECT_EQ(e.game.moveNumber, 7);
+    EXPECT_EQ(e.record.gameRecord, "7. Nf3 {score : 0.00 pv : }");
+    EXPECT_EQ(e.record.lastRecordedColor, White);
+}
+
+class RepetitionTest : public PlayTest {
+  protected:
+    // White has played g1f3 f3g1 twice against g8f6 f6g8 and is to play g1f3 again.
+    void setUpRepetition() {
+        load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        const char* white[] = {"g1f3", "f3g1", "g1f3", "f3g1"};
+        const char* black[] = {"g8f6", "f6g8", "g8f6", "f6g8"};
+        for (int n = 1; n <= 4; ++n) {
+            e.game.moveHistory[n][White] = e.game.recentMoves[n][White] =
+                coordTextFrom(white[n - 1]);
+            e.game.moveHistory[n][Black] = e.game.recentMoves[n][Black] =
+                coordTextFrom(black[n - 1]);
+        }
+        e.game.moveNumber = 5;
+    }
+};
+
+TEST_F(RepetitionTest, ThirdRepetitionIsClaimedLocally) {
+    setUpRepetition();
+    decide("g1f3", 0, {"Nf3", "Nf6"});
+    playComputerMove(e);
+    EXPECT_EQ(e.game.gameOver, 1);
+    ASSERT_GE(console.tones.size(), 2u);
+    const auto& tones = console.tones;
+    EXPECT_EQ(tones[tones.size() - 2].hertz, 200);
+    EXPECT_EQ(tones[tones.size() - 2].milliseconds, 100);
+    EXPECT_EQ(tones.back().hertz, 100);
+    EXPECT_EQ(tones.back().milliseconds, 100);
+    EXPECT_EQ(e.record.gameRecord, "5. Nf3 {score : 0.00 pv : Nf6}");
+}
+
+TEST_F(RepetitionTest, ADifferentMoveIsNoRepetition) {
+    setUpRepetition();
+    decide("b1c3", 0, {"Nc3"});
+    playComputerMove(e);
+    EXPECT_EQ(e.game.gameOver, 0);
+    for (const auto& tone : console.tones) EXPECT_NE(tone.hertz, 200);
+}
+
+TEST_F(RepetitionTest, ServerModeSendsDraw) {
+    setUpRepetition();
+    serverMode();
+    link.arrive("<<%%%%");
+    decide("g1f3", 0, {"Nf3"});
+    playComputerMove(e);
+    EXPECT_EQ(e.game.gameOver, 0);
+    ASSERT_FALSE(link.sent.empty());
+    EXPECT_EQ(link.sent.back(), "draw");
+    for (const auto& tone : console.tones) EXPECT_NE(tone.hertz, 200);
+}
+
+TEST_F(RepetitionTest, BlackRepeatingIsClaimedToo) {
+    load("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 0 1");
+    const char* white[] = {"g1f3", "f3g1", "g1f3", "f3g1", "g1f3"};
+    const char* black[] = {"g8f6", "f6g8", "g8f6", "f6g8"};
+    for (int n = 1; n <= 5; ++n) e.game.recentMoves[n][White] = coordTextFrom(white[n - 1]);
+    for (int n = 1; n <= 4; ++n) e.game.recentMoves[n][Black] = coordTextFrom(black[n - 1]);
+    e.game.moveNumber = 5;
+    decide("g8f6", 0, {"Nf6"});
+    playComputerMove(e);
+    EXPECT_EQ(e.game.moveNumber, 6);
+    EXPECT_EQ(e.game.gameOver, 1);
+}
+
+TEST_F(PlayTest, UnderPromotionIsPlayedAsThePieceItNames) {
+    load("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
+    serverMode();
+    link.arrive("<<%%%%");
+    decide("e7e8", 500, {"e8=R"});
+    playComputerMove(e);
+    EXPECT_EQ(e.pos.board[5][1], WhiteRook);
+    ASSERT_GE(link.sent.size(), 2u);
+    EXPECT_EQ(link.sent[1], "e7-e8=R");
+    EXPECT_EQ(e.game.moveHistory[1][White].str(), "e7e8");
+    EXPECT_EQ(e.record.gameRecord, "1. e8=R {score : 5.00 pv : }");
+}
+
+TEST_F(PlayTest, ServerMoveTexts) {
+    EXPECT_EQ(serverMoveText(mv("e2e4"), "e4"), "e2-e4");
+    EXPECT_EQ(serverMoveText(mv("e7d8"), "exd8=Q+"), "e7-d8=Q");
+    EXPECT_EQ(serverMoveText(mv("e1g1"), "o-o"), "e1-g1");
+}
+
+TEST_F(PlayTest, BookMoves) {
+    load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    serverMode();
+    EXPECT_FALSE(playBookMove(e, "e2e5"));  // not a move here
+    EXPECT_FALSE(playBookMove(e, "z9a1"));
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(playBookMove(e, "e2e4"));
+    EXPECT_EQ(e.pos.board[5][5], WhitePawn);
+    EXPECT_EQ(e.record.gameRecord, "1. e4");
+    EXPECT_EQ(e.game.moveHistory[1][White].str(), "e2e4");
+    ASSERT_EQ(link.sent.size(), 2u);
+    EXPECT_EQ(link.sent[0], "e2e4");
+    EXPECT_EQ(link.sent[1], "whisper Opening Book");
+}
+
+TEST_F(PlayTest, BookMoveThatGivesCheck) {
+    load("rnbqkbnr/ppp1pppp/3p4/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+    e.game.moveNumber = 2;
+    EXPECT_TRUE(playBookMove(e, "f1b5"));
+    EXPECT_EQ(e.record.gameRecord, "2. Bb5+");
+}
+
+}  // namespace
+}  // namespace vantrell::thinktest
