@@ -153,7 +153,7 @@ void playComputerMove(Engine& e) {
         if (chosen != Empty) pos.board[move.toFile][move.toRow] = chosen;
     }
 
-    t.boardLineArrived = 0;
+    t.echoCutShort = 0;
     if (e.settings.serverMode && e.link != nullptr) {
         sendServerLine(e, "set style 10");
         sendServerLine(e, serverMoveText(move, notation));
@@ -168,7 +168,7 @@ void playComputerMove(Engine& e) {
                 break;
             case Echo::BoardLineArrived:
             case Echo::Escaped:
-                t.boardLineArrived = 1;
+                t.echoCutShort = 1;
                 break;
         }
     }
@@ -233,7 +233,7 @@ bool startPondering(Engine& e) {
     Position& pos = e.pos;
     GameState& game = e.game;
     ThinkState& t = e.think;
-    if (!e.settings.serverMode || e.link == nullptr || game.gameOver || t.boardLineArrived) {
+    if (!e.settings.serverMode || e.link == nullptr || game.gameOver || t.echoCutShort) {
         return false;
     }
     if (playedLineLength(e) < 2) return false;

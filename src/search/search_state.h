@@ -108,8 +108,9 @@ struct ThinkState {
     // The line behind the move about to be played comes from an aborted search,
     // so bestLine holds it rather than row 1 of the pv table.
     std::uint8_t lineAborted = 0;
-    // The echo wait met the opponent's next board line: no pondering this time.
-    std::uint8_t boardLineArrived = 0;
+    // The echo wait ended early (the opponent's next board line, or ESC): no
+    // pondering after this move.
+    std::uint8_t echoCutShort = 0;
 
     // While pondering: the board and side state before the predicted reply.
     struct PonderBackup {

@@ -317,7 +317,7 @@ void think(Engine& e) {
     const bool afterPondering = t.ponderedLastReply != 0;
     t.ponderedLastReply = 0;
     t.fromPondering = 0;
-    t.boardLineArrived = 0;
+    t.echoCutShort = 0;
 
     s.thinkLimitSeconds =
         e.settings.serverMode ? serverThinkSeconds(e) : e.settings.maxThinkSeconds;
