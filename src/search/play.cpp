@@ -4,6 +4,7 @@
 
 #include "board/apply.h"
 #include "board/notation.h"
+#include "console/board_display.h"
 #include "search/engine.h"
 #include "search/movegen.h"
 #include "search/pv.h"
@@ -145,12 +146,19 @@ void playComputerMove(Engine& e) {
 
     const PieceCode mover = pos.board[move.fromFile][move.fromRow];
     applyGameMove(e, move, me);
-    // The board shows the piece the search chose, as the notation names it.
+    // The board holds, and shows, the piece the search chose, as the notation names it.
     const bool promotes =
         (mover == WhitePawn && move.toRow == 1) || (mover == BlackPawn && move.toRow == 8);
-    if (promotes) {
-        const PieceCode chosen = promotionPiece(notation, me);
-        if (chosen != Empty) pos.board[move.toFile][move.toRow] = chosen;
+    const PieceCode chosen = promotes ? promotionPiece(notation, me) : Empty;
+    if (chosen != Empty && chosen != pos.board[move.toFile][move.toRow]) {
+        pos.board[move.toFile][move.toRow] = chosen;
+        if (e.console != nullptr) {
+            if (e.settings.serverMode) {
+                drawCompactBoard(e);
+            } else {
+                drawSquare(e, move.toFile, move.toRow);
+            }
+        }
     }
 
     t.echoCutShort = 0;

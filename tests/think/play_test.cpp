@@ -141,6 +141,14 @@ TEST_F(PlayTest, UnderPromotionIsPlayedAsThePieceItNames) {
     EXPECT_EQ(e.record.gameRecord, "1. e8=R {score : 5.00 pv : }");
 }
 
+TEST_F(PlayTest, UnderPromotionIsShownOnTheLargeBoard) {
+    load("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
+    decide("e7e8", 300, {"e8=N"});
+    playComputerMove(e);
+    EXPECT_EQ(e.pos.board[5][1], WhiteKnight);
+    EXPECT_EQ(console.screen.cell(23, 3).ch, 'N');  // the square e8 of the large board
+}
+
 TEST_F(PlayTest, ServerMoveTexts) {
     EXPECT_EQ(serverMoveText(mv("e2e4"), "e4"), "e2-e4");
     EXPECT_EQ(serverMoveText(mv("e7d8"), "exd8=Q+"), "e7-d8=Q");
