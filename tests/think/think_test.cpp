@@ -126,9 +126,6 @@ TEST_F(ThinkTest, RowsScrollFromTheEighthIterationAndStayOnTheRight) {
 }
 
 TEST_F(ThinkTest, LongRowsAreCutAtTheScreenEdge) {
-    load("r1bqr1k1/pp1p1ppp/2p5/8/3N1Q2/P2BB3/1PP2PPP/R3K2R b KQ - 0 12");
-    e.settings.maxDepth = 1;
-    think(e);
     IterationReport report;
     report.thinkRow = 4;
     report.statsRow = "D: 1";
