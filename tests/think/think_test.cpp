@@ -185,3 +185,39 @@ TEST_F(ThinkTest, ResumedThinkWithoutTimePlaysThePlannedMove) {
 
 }  // namespace
 }  // namespace vantrell::thinktest
+
+namespace vantrell::thinktest {
+namespace {
+
+TEST_F(ThinkTest, BookMoveFromTheStandardStart) {
+    e.pos.board = e.pos.startBoard;
+    e.pos.computerColor = White;
+    e.pos.opponentColor = Black;
+    e.game.nonStandardStart = 0;
+    e.settings.bookEnabled = 1;
+    e.book.folder = VANTRELL_BINARY_DIR;
+    serverMode();
+    think(e);
+    ASSERT_EQ(e.settings.bookEnabled, 1) << "no book answer from " << VANTRELL_BINARY_DIR;
+    EXPECT_TRUE(observer.reports.empty());  // nothing was searched
+    ASSERT_EQ(link.sent.size(), 2u);
+    EXPECT_EQ(link.sent[0].size(), 4u);
+    EXPECT_EQ(link.sent[1], "whisper Opening Book");
+    EXPECT_EQ(e.game.moveHistory[1][White].str(), link.sent[0]);
+    EXPECT_EQ(e.record.gameRecord.rfind("1. ", 0), 0u);
+    EXPECT_EQ(e.record.gameRecord.find('{'), std::string::npos);
+    EXPECT_EQ(e.think.ponderedLastReply, 0);
+}
+
+TEST_F(ThinkTest, NoBookAwayFromTheStandardStart) {
+    load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq - 0 1");
+    e.settings.bookEnabled = 1;
+    e.book.folder = VANTRELL_BINARY_DIR;
+    e.settings.maxDepth = 1;
+    think(e);
+    EXPECT_EQ(e.settings.bookEnabled, 0);
+    EXPECT_EQ(observer.reports.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vantrell::thinktest
