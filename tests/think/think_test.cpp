@@ -120,7 +120,7 @@ TEST_F(ThinkTest, RowsScrollFromTheEighthIterationAndStayOnTheRight) {
     for (int line = 22; line <= 25; ++line) EXPECT_EQ(thinkRow(line), "") << line;
     EXPECT_EQ(console.screen.text(1, 22, 10), "Your move:");
     for (int line = 1; line <= 21; ++line) {
-        EXPECT_EQ(console.screen.text(1, line, 43), std::string(43, ' ')) << line;
+        EXPECT_EQ(console.screen.text(42, line, 2), "  ") << line;  // between board and rows
         EXPECT_LE(thinkRow(line).size(), 37u);
     }
 }
