@@ -33,6 +33,7 @@ std::int32_t roundedSeconds(std::int32_t from, std::int32_t to) {
     return (diff + 50) / 100;
 }
 
+// The observer of the iterations: the one a tool or test set, else the console rows.
 ThinkObserver& observerOf(Engine& e) {
     if (e.think.observer != nullptr) return *e.think.observer;
     e.think.screenView.attach(e.console);
