@@ -5,7 +5,7 @@
 
 #include "search/engine.h"
 #include "shell/record.h"
-#include "temp_dir.h"
+#include "../support/temp_dir.h"
 
 namespace vantrell {
 namespace {
