@@ -69,7 +69,8 @@ void applyGameMove(Engine& e, const Move& move, Color side) {
         pos.board[rookFrom][fr] = Empty;
         redrawSquare(e, rookTo, fr);
         redrawSquare(e, rookFrom, fr);
-    } else if (pieceKind(moving) == pieceKind(WhitePawn) && tf != ff && pos.board[tf][tr] == Empty) {
+    } else if (pieceKind(moving) == pieceKind(WhitePawn) && tf != ff &&
+               pos.board[tf][tr] == Empty) {
         // En passant: the pawn that was passed stands beside the from-square.
         const int capturedRow = moving == WhitePawn ? tr + 1 : tr - 1;
         if (capturedRow >= 1 && capturedRow <= 8) {

@@ -20,9 +20,13 @@ namespace {
 // Longer lines are not read into memory; they are skipped as unusable.
 constexpr std::size_t maxLineLength = 65536;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
-bool isBlank(std::string_view line) { return std::all_of(line.begin(), line.end(), isSpace); }
+bool isBlank(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), isSpace);
+}
 
 void skipSpaces(std::string_view text, std::size_t& at) {
     while (at < text.size() && isSpace(text[at])) ++at;
@@ -122,11 +126,11 @@ bool readProblem(EpdState& s, EpdProblem& out) {
             continue;
         }
         if (firstBlank != 0) {
-            s.notices.push_back(
-                firstBlank == lastBlank
-                    ? s.fileName + " line " + std::to_string(firstBlank) + ": empty line skipped"
-                    : s.fileName + " lines " + std::to_string(firstBlank) + "-" +
-                          std::to_string(lastBlank) + ": empty lines skipped");
+            s.notices.push_back(firstBlank == lastBlank
+                                    ? s.fileName + " line " + std::to_string(firstBlank) +
+                                          ": empty line skipped"
+                                    : s.fileName + " lines " + std::to_string(firstBlank) + "-" +
+                                          std::to_string(lastBlank) + ": empty lines skipped");
             firstBlank = lastBlank = 0;
         }
         std::string reason;
@@ -224,7 +228,8 @@ bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reaso
             skipSpaces(operands, o);
             std::string_view id = operands.substr(o);
             while (!id.empty() && isSpace(id.back())) id.remove_suffix(1);
-            if (id.size() >= 2 && id.front() == '"' && id.back() == '"') id = id.substr(1, id.size() - 2);
+            if (id.size() >= 2 && id.front() == '"' && id.back() == '"')
+                id = id.substr(1, id.size() - 2);
             out.id.assign(id);
         }
     }
@@ -259,8 +264,8 @@ bool loadProblem(Engine& e, const std::string& fileName, int k) {
         while (found < k && readProblem(s, problem)) ++found;
         closeSuite(e);
         if (found < k) {
-            s.notices.push_back(s.fileName + " has no problem " + std::to_string(k) + ": it holds " +
-                                std::to_string(found));
+            s.notices.push_back(s.fileName + " has no problem " + std::to_string(k) +
+                                ": it holds " + std::to_string(found));
             return false;
         }
     } else {

@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* gameNumberFile = "gamenum.txt";
 
-std::string gameFileName(std::uint8_t number) { return "game." + std::to_string(number); }
+std::string gameFileName(std::uint8_t number) {
+    return "game." + std::to_string(number);
+}
 
 // The number written in gamenum.txt's text, or 0 when the text is not a number.
 // Only its low 8 bits count, so 256 reads as 0 and -1 as 255.

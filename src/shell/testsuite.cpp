@@ -19,7 +19,9 @@ std::string twoDecimals(double value) {
     return text;
 }
 
-double percentOf(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; }
+double percentOf(int part, int whole) {
+    return whole > 0 ? 100.0 * part / whole : 0.0;
+}
 
 }  // namespace
 

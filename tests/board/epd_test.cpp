@@ -1,10 +1,11 @@
+#include "board/epd.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "../support/temp_dir.h"
-#include "board/epd.h"
 #include "search/engine.h"
 
 namespace vantrell {
@@ -27,8 +28,8 @@ struct SuiteRun {
     }
     bool loadNext() {
         ++e.tests.problemsRun;
-        const int k = e.settings.testProblemNumber != 0 ? e.settings.testProblemNumber
-                                                        : e.tests.problemsRun;
+        const int k =
+            e.settings.testProblemNumber != 0 ? e.settings.testProblemNumber : e.tests.problemsRun;
         return loadProblem(e, e.settings.testSuiteName + ".epd", k);
     }
     // Runs the whole suite; one entry per problem: "line:first best move".
@@ -71,19 +72,19 @@ TEST(EpdTest, BestMoveOperands) {
         {"bm Qxf7+ Nd5;", {"Qxf7+", "Nd5"}},
         {"id \"WAC.001\"; bm Qg6;", {"Qg6"}},
         {"bm Qg6; id \"WAC.001\";", {"Qg6"}},
-        {"id \"abm 1\"; bm Nf3;", {"Nf3"}},            // "bm" inside another operation
-        {"c0 \"bm here; no\"; bm Rg3;", {"Rg3"}},      // a quoted ';'
-        {"bm  Qg6   Rxb2 ;", {"Qg6", "Rxb2"}},         // blank runs separate
-        {"bm a1 b2 c3 d4 e5 f6 g7 h8 a2 b3 c4 d5;",   // ten at most
+        {"id \"abm 1\"; bm Nf3;", {"Nf3"}},          // "bm" inside another operation
+        {"c0 \"bm here; no\"; bm Rg3;", {"Rg3"}},    // a quoted ';'
+        {"bm  Qg6   Rxb2 ;", {"Qg6", "Rxb2"}},       // blank runs separate
+        {"bm a1 b2 c3 d4 e5 f6 g7 h8 a2 b3 c4 d5;",  // ten at most
          {"a1", "b2", "c3", "d4", "e5", "f6", "g7", "h8", "a2", "b3"}},
-        {"bm Qxh7+abcdefgh;", {"Qxh7+abcde"}},        // ten characters kept
+        {"bm Qxh7+abcdefgh;", {"Qxh7+abcde"}},  // ten characters kept
     };
     const std::string position = "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - ";
     for (const Case& c : cases) {
         EpdProblem p;
         std::string reason;
-        ASSERT_TRUE(parseProblemLine(position + c.operations, p, reason)) << c.operations << ": "
-                                                                          << reason;
+        ASSERT_TRUE(parseProblemLine(position + c.operations, p, reason))
+            << c.operations << ": " << reason;
         std::vector<std::string> got;
         for (int k = 1; k <= 10 && !p.bestMoves[k].empty(); ++k) got.push_back(p.bestMoves[k]);
         EXPECT_EQ(got, c.best) << c.operations;
@@ -114,15 +115,15 @@ TEST(EpdTest, CastlingAndEnPassantFields) {
 
 TEST(EpdTest, UnusableLinesGiveAReason) {
     const char* lines[] = {
-        "8/8/8/8/8/8/8/8 w - -",                                    // no operations
-        "8/8/8/8/8/8/8/K6k w - - id \"x\";",                        // no bm
-        "8/8/8/8/8/8/8/K6k w - - bm Kb1",                           // bm without ';'
-        "8/8/8/8/8/8/8/K6k w - - bm ;",                             // bm without a move
-        "8/8/8/8/8/8/8/K6k bm Kb1;",                                // too few fields
-        "8/8/8/8/8/8/8/K6k - - bm Kb1;",                            // no side letter
-        "rnbqkbnrrrrr/8/8/8/8/8/8/K6k w - - bm Kb1;",               // a row of twelve
-        "8/8/8/8/8/8/8/8/8/K6k w - - bm Kb1;",                      // ten rows
-        "8/8/8/K6k w - - bm Kb1;",                                  // too few squares
+        "8/8/8/8/8/8/8/8 w - -",                       // no operations
+        "8/8/8/8/8/8/8/K6k w - - id \"x\";",           // no bm
+        "8/8/8/8/8/8/8/K6k w - - bm Kb1",              // bm without ';'
+        "8/8/8/8/8/8/8/K6k w - - bm ;",                // bm without a move
+        "8/8/8/8/8/8/8/K6k bm Kb1;",                   // too few fields
+        "8/8/8/8/8/8/8/K6k - - bm Kb1;",               // no side letter
+        "rnbqkbnrrrrr/8/8/8/8/8/8/K6k w - - bm Kb1;",  // a row of twelve
+        "8/8/8/8/8/8/8/8/8/K6k w - - bm Kb1;",         // ten rows
+        "8/8/8/K6k w - - bm Kb1;",                     // too few squares
     };
     for (const char* line : lines) {
         EpdProblem p;
@@ -185,7 +186,8 @@ TEST(EpdTest, ABadLineNeverLeavesPiecesOnTheNextProblem) {
     std::string longComment(400, 'x');
     writeFileBytes("bad.epd",
                    "rnbqkbnrRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR/8/8/8/8/8/8/8 w - - bm a1;\n"
-                   "8/8/8/8/8/8/8/K6k w - - bm Kb2; c0 \"" + longComment + "\";\n");
+                   "8/8/8/8/8/8/8/K6k w - - bm Kb2; c0 \"" +
+                       longComment + "\";\n");
     SuiteRun run("bad");
     // Pieces left over from an earlier problem must not survive the load.
     run.e.pos.board[4][4] = WhiteQueen;

@@ -1,11 +1,12 @@
+#include "shell/record.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "search/engine.h"
-#include "shell/record.h"
 #include "../support/temp_dir.h"
+#include "search/engine.h"
 
 namespace vantrell {
 namespace {
@@ -52,8 +53,8 @@ TEST(RecordTest, GameNumberFileContents) {
         int expected;
     };
     const Case cases[] = {
-        {"7", 7},       {"7\r\n", 7}, {" 12 ", 12}, {"300", 44}, {"256", 0},
-        {"abc", 0},     {"", 0},      {"12abc", 0}, {"-1", 255},
+        {"7", 7},   {"7\r\n", 7}, {" 12 ", 12}, {"300", 44}, {"256", 0},
+        {"abc", 0}, {"", 0},      {"12abc", 0}, {"-1", 255},
     };
     TempDirectory dir;
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "shell/testsuite.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "console/memory_console.h"
 #include "search/engine.h"
-#include "shell/testsuite.h"
 
 namespace vantrell {
 namespace {
@@ -25,16 +26,16 @@ TEST(TestSuiteTest, AnswersMatchExactlyOrAsTheCheckFormOfAMate) {
     };
     const Case cases[] = {
         {bestMovesOf({"Bb5"}), "Bb5", true},
-        {bestMovesOf({"Qxf7+", "Nd5"}), "Nd5", true},       // any of the best moves
-        {bestMovesOf({"Qxf7+"}), "Qxf7", false},            // the check sign is part of it
-        {bestMovesOf({"bb5"}), "Bb5", false},               // letter case counts
-        {bestMovesOf({"Qh7#"}), "Qh7+", true},              // mate written with '#'
-        {bestMovesOf({"Qh7#"}), "Qh7", false},              // ... needs the '+'
+        {bestMovesOf({"Qxf7+", "Nd5"}), "Nd5", true},  // any of the best moves
+        {bestMovesOf({"Qxf7+"}), "Qxf7", false},       // the check sign is part of it
+        {bestMovesOf({"bb5"}), "Bb5", false},          // letter case counts
+        {bestMovesOf({"Qh7#"}), "Qh7+", true},         // mate written with '#'
+        {bestMovesOf({"Qh7#"}), "Qh7", false},         // ... needs the '+'
         {bestMovesOf({"Qh7#"}), "Qg7+", false},
-        {bestMovesOf({"Qh7#"}), "Qh7=Q+", true},            // only the first characters count
+        {bestMovesOf({"Qh7#"}), "Qh7=Q+", true},  // only the first characters count
         {bestMovesOf({"o-o"}), "o-o", true},
-        {bestMovesOf({"O-O"}), "o-o", false},               // castling only as the program writes it
-        {bestMovesOf({}), "", false},                       // no answer never matches
+        {bestMovesOf({"O-O"}), "o-o", false},  // castling only as the program writes it
+        {bestMovesOf({}), "", false},          // no answer never matches
         {bestMovesOf({"Rg3"}), "", false},
     };
     for (const Case& c : cases) {
@@ -57,14 +58,10 @@ TEST(TestSuiteTest, ThreeProblemsOneRightGiveTheReportLines) {
     EXPECT_EQ(t.testAnswer, "Qe1");
 
     const std::vector<std::string> expected = {
-        "Test Information",
-        "",
-        "Test : mini.epd",
-        "Number of Problems : 3",
-        "Number Correct : 1",
-        "Number Wrong : 2",
-        "Percent Right : 33.33%",
-        "Percent Wrong : 66.67%",
+        "Test Information",        "",
+        "Test : mini.epd",         "Number of Problems : 3",
+        "Number Correct : 1",      "Number Wrong : 2",
+        "Percent Right : 33.33%",  "Percent Wrong : 66.67%",
         "Time Used : 6 seconds",
         "Average Depth : 5 plies",  // 17 div 3
         "Problems Missed : 1 3 ",
