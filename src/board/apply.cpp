@@ -4,14 +4,10 @@
 
 #include <cstdlib>
 
+#include "console/board_display.h"
 #include "search/engine.h"
 
 namespace vantrell {
-
-// Drawn by the board display.
-void drawSquare(Engine& e, int file, int row);
-void drawCompactBoard(Engine& e);
-
 namespace {
 
 constexpr int moveBeepHertz = 500;
