@@ -27,6 +27,7 @@ struct SuiteRun {
     explicit SuiteRun(const std::vector<std::string>& parameters) {
         auto memory = std::make_unique<MemoryConsole>();
         con = memory.get();
+        con->clockStepPerRead = 1;  // a hundredth of a second passes at every look at the clock
         program = std::make_unique<Program>(std::move(memory), std::make_unique<NoMouse>());
         program->applyCommandLine(parseCommandLine(parameters));
         messageFile = std::tmpfile();
@@ -52,7 +53,7 @@ struct SuiteRun {
 TEST(SuiteFlowTest, WholeSuiteRunsEveryUsableLineAndReports) {
     TempDirectory dir;
     writeFileBytes("three.epd", suiteOfThree);
-    SuiteRun run({"/test:three", "/st:1"});
+    SuiteRun run({"/test:three", "/st:1", "/sd:3"});
     EXPECT_EQ(run.program->run(), 0);
     EXPECT_EQ(run.engine().tests.problemsRun, 3);
     EXPECT_FALSE(run.engine().settings.testSuiteActive);
@@ -74,7 +75,7 @@ TEST(SuiteFlowTest, WholeSuiteRunsEveryUsableLineAndReports) {
 TEST(SuiteFlowTest, ANegativeProblemNumberRunsTheWholeSuite) {
     TempDirectory dir;
     writeFileBytes("three.epd", suiteOfThree);
-    SuiteRun run({"/test:three:-1"});
+    SuiteRun run({"/test:three:-1", "/st:1", "/sd:3"});
     run.program->run();
     EXPECT_EQ(run.engine().settings.testProblemNumber, 0);
     EXPECT_EQ(run.engine().tests.problemsRun, 3);
