@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     std::string failure;
+    std::vector<std::string> laterMessages;
     {
         Program program(std::move(console), std::make_unique<NoMouse>());
         program.applyCommandLine(commandLine);
@@ -46,7 +47,11 @@ int main(int argc, char** argv) {
             failure = e.what();
             status = 1;
         }
+        laterMessages = program.laterMessages();
     }  // the terminal is given back here, before any message is printed
+    for (const std::string& message : laterMessages) {
+        std::fprintf(stderr, "vantrell: %s\n", message.c_str());
+    }
     if (!failure.empty()) std::fprintf(stderr, "vantrell: %s\n", failure.c_str());
     return status;
 }

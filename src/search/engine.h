@@ -3,6 +3,7 @@
 // need. Nothing here is allocated while thinking: every table has its fixed size.
 #pragma once
 
+#include "board/epd.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "console/console.h"
@@ -30,6 +31,7 @@ struct Engine {
     int iterationDepth = 0;
     RecordState record;
     TestCounters tests;
+    EpdState epd;  // the test suite being run
     BookState book;
     // Move ordering, the principal variation, the search and the think driver.
     OrderingTables order;

@@ -6,7 +6,7 @@
 
 namespace vantrell {
 
-void setUpNewGame(Engine& engine) {
+bool setUpNewGame(Engine& engine) {
     Position& pos = engine.pos;
     Console& con = *engine.console;
 
@@ -25,7 +25,7 @@ void setUpNewGame(Engine& engine) {
         ++engine.tests.problemsRun;
         const int k = engine.settings.testProblemNumber != 0 ? engine.settings.testProblemNumber
                                                              : engine.tests.problemsRun;
-        loadTestProblem(engine, k);
+        if (!loadTestProblem(engine, k)) return false;
     } else {
         setStandardStart(pos);
         setUpWild(pos.board, engine.settings.wildVariant, con);
@@ -41,6 +41,7 @@ void setUpNewGame(Engine& engine) {
 
     drawBoard(engine);
     setPieceValues(pos);
+    return true;
 }
 
 }  // namespace vantrell

@@ -28,8 +28,30 @@ Program::Program(std::unique_ptr<Console> console, std::unique_ptr<Mouse> mouse)
 
 void Program::applyCommandLine(const CommandLine& commandLine) {
     engine_.settings = commandLine.settings;
+    // A problem number of 0 or less runs the whole suite; 0 is what says so.
+    if (engine_.settings.testProblemNumber < 0) engine_.settings.testProblemNumber = 0;
     if (commandLine.testCountersReset) resetTestCounters(engine_.tests);
     if (commandLine.serverConfigRequested) readServerConfig(engine_);
+}
+
+void Program::passOnNotices() {
+    std::vector<std::string>& notices = engine_.epd.notices;
+    for (const std::string& notice : notices) {
+        if (console_->isTerminal()) {
+            laterMessages_.push_back(notice);
+        } else {
+            std::fprintf(messages_, "vantrell: %s\n", notice.c_str());
+        }
+    }
+    if (!notices.empty()) std::fflush(messages_);
+    notices.clear();
+}
+
+void Program::reportProblem() {
+    if (console_->isTerminal()) return;  // the board and the think rows show it
+    const std::string line = testProgressLine(engine_.tests, engine_.epd.problemId);
+    std::fprintf(messages_, "%s\n", line.c_str());
+    std::fflush(messages_);
 }
 
 int Program::run() {
@@ -42,8 +64,14 @@ int Program::run() {
             runServerMode(engine_);
             endKey_ = 'q';
         } else {
-            setUpNewGame(engine_);
-            endKey_ = playLocalGame(engine_);
+            if (setUpNewGame(engine_)) {
+                passOnNotices();
+                endKey_ = playLocalGame(engine_);
+                if (settings.testMode) reportProblem();
+            } else {
+                passOnNotices();
+                endKey_ = 'q';  // the suite cannot go on
+            }
         }
         if (endKey_ == 'Q' || endKey_ == 'q') {
             if (!settings.testSuiteActive) break;

@@ -2,7 +2,10 @@
 // state, the console and the mouse, and the loop over games.
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/mouse.h"
@@ -28,11 +31,26 @@ class Program {
     // The key that ended the last game.
     char endKey() const { return endKey_; }
 
+    // Where a run without a terminal writes its notices and the progress line of
+    // each test problem (stderr unless a test says otherwise).
+    void setMessageStream(std::FILE* stream) { messages_ = stream; }
+    // Notices kept back while the full-screen view was up; the program prints them
+    // once the terminal is given back.
+    const std::vector<std::string>& laterMessages() const { return laterMessages_; }
+
   private:
     std::unique_ptr<Console> console_;
     std::unique_ptr<Mouse> mouse_;
     Engine engine_;
     char endKey_ = '\0';
+    std::FILE* messages_ = stderr;
+    std::vector<std::string> laterMessages_;
+
+    // Passes on the notices of the suite reader: at once without a terminal, at
+    // the end with one.
+    void passOnNotices();
+    // One line on stderr per test problem when there is no terminal to watch.
+    void reportProblem();
 };
 
 }  // namespace vantrell

@@ -7,10 +7,9 @@ struct Engine;
 
 // Sets up problem number k of the suite testSuiteName + ".epd" (board, side to
 // move, castling and en-passant state, best moves) and clears testSuiteActive
-// after the last problem.
-//
-// The suite reader is not part of the program yet: this ends the suite at once
-// and leaves the board as it is.
-void loadTestProblem(Engine& engine, int k);
+// after the last problem. Returns false when no problem could be loaded (the run
+// ends); the problem counted for it is then taken back, so that the report covers
+// only the problems that were run.
+bool loadTestProblem(Engine& engine, int k);
 
 }  // namespace vantrell

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../support/temp_dir.h"
 #include "console/memory_console.h"
 #include "shell/new_game.h"
 
@@ -102,10 +103,19 @@ TEST(ProgramTest, RandomColourIsDrawnAfreshEachGame) {
 }
 
 TEST(ProgramTest, TestModeCountsProblemsAndEndsWithoutAKey) {
+    testing::TempDirectory dir;
+    std::string suite;
+    for (int i = 1; i <= 6; ++i)
+        suite += "8/8/8/8/8/8/8/K6k w - - bm Kb" + std::to_string(i) + ";\n";
+    testing::writeFileBytes("wac.epd", suite);
     ProgramFixture f({"/test:wac:5"});
+    std::FILE* messages = std::tmpfile();
+    f.program->setMessageStream(messages);
     f.con->pushKeys("x");
     EXPECT_EQ(f.program->run(), 0);
     EXPECT_EQ(f.program->engine().tests.problemsRun, 1);
+    EXPECT_EQ(f.program->engine().tests.bestMoves[1], "Kb5");
+    std::fclose(messages);
     EXPECT_EQ(f.con->keys.size(), 1u);  // test mode never waits for a key
     EXPECT_EQ(f.program->endKey(), 'q');
 }

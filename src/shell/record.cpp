@@ -1,0 +1,102 @@
+// The game record files: gamenum.txt with the number of the last game file, and
+// "game.N" with one CR LF line per full move. Both live in the current directory.
+#include "shell/record.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "search/engine.h"
+
+namespace vantrell {
+namespace {
+
+constexpr const char* gameNumberFile = "gamenum.txt";
+
+std::string gameFileName(std::uint8_t number) {
+    return "game." + std::to_string(number);
+}
+
+// The number written in gamenum.txt's text, or 0 when the text is not a number.
+// Only its low 8 bits count, so 256 reads as 0 and -1 as 255.
+std::uint8_t parseGameNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    const std::size_t digitsStart = i;
+    unsigned long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = (value * 10 + static_cast<unsigned long>(text[i] - '0')) & 0xFFFFu;
+    }
+    if (i == digitsStart) return 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i != text.size()) return 0;
+    if (negative) value = 0x10000u - value;
+    return static_cast<std::uint8_t>(value & 0xFFu);
+}
+
+}  // namespace
+
+// Sets gameNumber from gamenum.txt; a missing or unreadable file gives 0.
+void readGameNumber(Engine& e) {
+    std::ifstream in(gameNumberFile, std::ios::binary);
+    if (!in) {
+        e.record.gameNumber = 0;
+        return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    e.record.gameNumber = in.bad() ? 0 : parseGameNumber(text.str());
+}
+
+// Appends text and CR LF to the current game file, creating it when it does not
+// exist yet; throws RecordIoError when the file cannot be opened, written or closed.
+void appendRecordLine(Engine& e, std::string_view text) {
+    const std::string name = gameFileName(e.record.gameNumber);
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), "ab");
+    if (file == nullptr) {
+        throw RecordIoError("cannot open game record " + name + ": " + std::strerror(errno));
+    }
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                         std::fwrite("\r\n", 1, 2, file) == 2 && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        const int code = writeErrno != 0 ? writeErrno : errno;
+        throw RecordIoError("cannot write game record " + name + ": " +
+                            (code != 0 ? std::strerror(code) : "write failed"));
+    }
+}
+
+// Writes gameNumber in decimal, without a line end, into a new gamenum.txt;
+// a failure is ignored (the next run then reads an older number or 0).
+void saveGameNumber(Engine& e) {
+    std::ofstream out(gameNumberFile, std::ios::binary | std::ios::trunc);
+    if (out) out << static_cast<int>(e.record.gameNumber);
+}
+
+// Keeps a White entry until Black's arrives; a Black entry writes the full-move
+// line (starting with a space when there was no White entry) and empties it.
+void recordHalfMove(Engine& e, std::string_view entry, Color color) {
+    RecordState& r = e.record;
+    r.lastRecordedColor = color;
+    if (color == White) {
+        r.gameRecord.assign(entry);
+        return;
+    }
+    if (color != Black) return;
+    std::string line = r.gameRecord;
+    line += ' ';
+    line.append(entry);
+    r.gameRecord.clear();
+    appendRecordLine(e, line);
+}
+
+}  // namespace vantrell

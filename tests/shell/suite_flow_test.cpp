@@ -1,0 +1,105 @@
+// A test-suite run through the program's outer loop, on the in-memory console.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "../support/temp_dir.h"
+#include "console/memory_console.h"
+#include "shell/program.h"
+
+namespace vantrell {
+namespace {
+
+using testing::TempDirectory;
+using testing::writeFileBytes;
+
+const std::string suiteOfThree =
+    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5; id \"one\";\r\n"
+    "\r\n"
+    "8/8/8/8/8/8/8/K6k w - - id \"no best move\";\r\n"
+    "8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b - - bm Rxb2; id \"two\";\r\n"
+    "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - bm Rg3; id \"three\";\r\n"
+    "\r\n";
+
+// A program on the in-memory console whose messages are kept in a file.
+struct SuiteRun {
+    explicit SuiteRun(const std::vector<std::string>& parameters) {
+        auto memory = std::make_unique<MemoryConsole>();
+        con = memory.get();
+        con->clockStepPerRead = 1;  // a hundredth of a second passes at every look at the clock
+        program = std::make_unique<Program>(std::move(memory), std::make_unique<NoMouse>());
+        program->applyCommandLine(parseCommandLine(parameters));
+        messageFile = std::tmpfile();
+        program->setMessageStream(messageFile);
+    }
+    ~SuiteRun() { std::fclose(messageFile); }
+    std::string messages() {
+        std::fflush(messageFile);
+        std::rewind(messageFile);
+        std::string text;
+        for (int c = std::fgetc(messageFile); c != EOF; c = std::fgetc(messageFile)) {
+            text.push_back(static_cast<char>(c));
+        }
+        return text;
+    }
+    Engine& engine() { return program->engine(); }
+
+    MemoryConsole* con = nullptr;
+    std::unique_ptr<Program> program;
+    std::FILE* messageFile = nullptr;
+};
+
+TEST(SuiteFlowTest, WholeSuiteRunsEveryUsableLineAndReports) {
+    TempDirectory dir;
+    writeFileBytes("three.epd", suiteOfThree);
+    SuiteRun run({"/test:three", "/st:1", "/sd:3"});
+    EXPECT_EQ(run.program->run(), 0);
+    EXPECT_EQ(run.engine().tests.problemsRun, 3);
+    EXPECT_FALSE(run.engine().settings.testSuiteActive);
+    EXPECT_EQ(run.con->screen.text(1, 1, 16), "Test Information");
+    EXPECT_EQ(run.con->screen.text(1, 3, 15), "Test : three.ep");
+    EXPECT_EQ(run.con->screen.text(1, 4, 22), "Number of Problems : 3");
+
+    const std::string messages = run.messages();
+    EXPECT_NE(messages.find("vantrell: three.epd line 2: empty line skipped\n"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("vantrell: three.epd line 3: no \"bm\" operation; line skipped\n"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("Problem 1 (one): "), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Problem 2 (two): "), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Problem 3 (three): "), std::string::npos) << messages;
+}
+
+TEST(SuiteFlowTest, ANegativeProblemNumberRunsTheWholeSuite) {
+    TempDirectory dir;
+    writeFileBytes("three.epd", suiteOfThree);
+    SuiteRun run({"/test:three:-1", "/st:1", "/sd:3"});
+    run.program->run();
+    EXPECT_EQ(run.engine().settings.testProblemNumber, 0);
+    EXPECT_EQ(run.engine().tests.problemsRun, 3);
+}
+
+TEST(SuiteFlowTest, ARunThatCannotStartPrintsNoReport) {
+    TempDirectory dir;
+    writeFileBytes("three.epd", suiteOfThree);
+    struct Case {
+        const char* option;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"/test:absent", "vantrell: Cannot open the test suite absent.epd: "},
+        {"/test:three:9", "vantrell: three.epd has no problem 9: it holds 3\n"},
+    };
+    for (const Case& c : cases) {
+        SuiteRun run({c.option});
+        EXPECT_EQ(run.program->run(), 0) << c.option;
+        EXPECT_EQ(run.engine().tests.problemsRun, 0) << c.option;
+        EXPECT_EQ(run.con->screen.lineText(1), std::string(80, ' ')) << c.option;
+        EXPECT_NE(run.messages().find(c.notice), std::string::npos) << run.messages();
+    }
+}
+
+}  // namespace
+}  // namespace vantrell
