@@ -1,0 +1,65 @@
+// A fresh engine on the in-memory console, set up from FEN fields, working in a
+// folder of its own so that the game record files of one test stay apart.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "board/fen.h"
+#include "board/position.h"
+#include "console/memory_console.h"
+#include "search/engine.h"
+
+namespace vantrell {
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousDir_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrell-play-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::filesystem::current_path(dir_);
+        e.console = &con;
+        setPieceValues(e.pos);
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(previousDir_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Sets up the position; the person plays `person`, the computer the other side.
+    void setUp(const std::string& fen, Color person) {
+        std::string error;
+        ASSERT_TRUE(loadPositionFields(e.pos, fen, &error)) << error;
+        e.pos.opponentColor = person;
+        e.pos.computerColor = otherColor(person);
+    }
+
+    // The whole content of a file in the test's folder ("" when missing).
+    static std::string fileText(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    // The character at a square's letter position on the large board.
+    char squareLetter(int file, int row) const {
+        return con.screen.cell(5 * (file - 1) + 3, 3 * (row - 1) + 3).ch;
+    }
+
+    MemoryConsole con;
+    Engine e;
+    std::filesystem::path dir_;
+    std::filesystem::path previousDir_;
+};
+
+}  // namespace vantrell
