@@ -35,6 +35,14 @@ protected:
         std::filesystem::remove_all(dir_, ignored);
     }
 
+    // Starts over: a new engine and console in a new folder.
+    void restart() {
+        TearDown();
+        e = Engine{};
+        con = MemoryConsole{};
+        SetUp();
+    }
+
     // Sets up the position; the person plays `person`, the computer the other side.
     void setUp(const std::string& fen, Color person) {
         std::string error;

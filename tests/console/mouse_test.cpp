@@ -182,6 +182,9 @@ class MouseEntryTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        mouse = PointerDriver{};
+        keysAtEnd = "q";
+        idleReads = 0;
         e.settings.useKeyboard = 0;
         e.mouse = &mouse;
         mouse.setInputPump([this] {
@@ -249,8 +252,7 @@ TEST_F(MouseEntryTest, ClickOnTheBorderOrOnAnEnemyPieceIsIllegal) {
     EXPECT_EQ(con.screen.text(44, 25, 21), "e2-i2 : Illegal Move!");
     EXPECT_TRUE(e.game.quitRequested);
 
-    EngineFixture::TearDown();
-    SetUp();
+    restart();
     clickSquare("d7");
     clickSquare("d5");
     play(startFen, White);
@@ -258,8 +260,7 @@ TEST_F(MouseEntryTest, ClickOnTheBorderOrOnAnEnemyPieceIsIllegal) {
     EXPECT_EQ(e.pos.board[4][2], BlackPawn);
 
     // Clicks beyond the board are held to its border line.
-    EngineFixture::TearDown();
-    SetUp();
+    restart();
     click(70, 24);
     clickSquare("e4");
     play(startFen, White);

@@ -70,8 +70,7 @@ TEST_F(MoveEntryTest, BackspaceStepsBackAndBlanksItsColumns) {
     EXPECT_EQ(promptLine(), "Enter move : eq   ");
 
     // For Black: e, backspace, d, 7, d, 5 enters d7d5.
-    EngineFixture::TearDown();
-    EngineFixture::SetUp();
+    restart();
     play("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -", Black, "e\bd7d5");
     EXPECT_EQ(at(e, "d5"), BlackPawn);
     EXPECT_EQ(e.game.moveNumber, 2);
@@ -121,8 +120,7 @@ TEST_F(MoveEntryTest, IllegalEntriesBeepAndSayWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        EngineFixture::TearDown();
-        EngineFixture::SetUp();
+        restart();
         play(c.fen, White, std::string(c.keys) + "q");
         EXPECT_EQ(messageLine(), c.message);
         EXPECT_EQ(con.screen.cell(44, 25).color, 1);  // blue
@@ -145,14 +143,12 @@ TEST_F(MoveEntryTest, QueenMovesAsBishopOrRookAndStaysAQueen) {
     EXPECT_EQ(at(e, "g4"), WhiteQueen);
     EXPECT_EQ(e.record.gameRecord, "1. Qg4");
 
-    EngineFixture::TearDown();
-    EngineFixture::SetUp();
+    restart();
     play(fen, White, "d1d7");  // straight, with check
     EXPECT_EQ(at(e, "d7"), WhiteQueen);
     EXPECT_EQ(e.record.gameRecord, "1. Qd7+");
 
-    EngineFixture::TearDown();
-    EngineFixture::SetUp();
+    restart();
     play(fen, White, "d1e3q");  // a knight's jump is neither
     EXPECT_EQ(messageLine(), "d1-e3 : Illegal Move!");
     EXPECT_EQ(at(e, "d1"), WhiteQueen);
@@ -181,8 +177,7 @@ TEST_F(MoveEntryTest, PersonCastlesBothWays) {
     EXPECT_EQ(e.record.gameRecord, "1. o-o");
 
     // Queen side for Black, with b8 attacked: the person's castling allows that.
-    EngineFixture::TearDown();
-    EngineFixture::SetUp();
+    restart();
     play("r3k3/8/8/8/8/8/8/1R2K3 b q -", Black, "e8c8");
     EXPECT_EQ(at(e, "c8"), BlackKing);
     EXPECT_EQ(at(e, "d8"), BlackRook);
@@ -198,8 +193,7 @@ TEST_F(MoveEntryTest, EnPassantRemovesThePawnBeside) {
     EXPECT_EQ(e.record.gameRecord, "1. exd6");
 
     // Without the double step the same capture is refused.
-    EngineFixture::TearDown();
-    EngineFixture::SetUp();
+    restart();
     play("4k3/8/8/3pP3/8/8/8/4K3 w - -", White, "e5d6q");
     EXPECT_EQ(messageLine(), "e5-d6 : Illegal Move!");
 }
@@ -225,8 +219,7 @@ TEST_F(MoveEntryTest, PromotionGivesAQueenAndSaysSo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        EngineFixture::TearDown();
-        EngineFixture::SetUp();
+        restart();
         play(c.fen, White, c.keys);
         EXPECT_EQ(e.record.gameRecord, c.entry);
         if (std::string(c.entry).find('=') != std::string::npos) {
@@ -235,8 +228,7 @@ TEST_F(MoveEntryTest, PromotionGivesAQueenAndSaysSo) {
     }
 
     // Black promotes on rank 1.
-    EngineFixture::TearDown();
-    EngineFixture::SetUp();
+    restart();
     play("4k3/8/8/8/8/8/p7/4K3 b - -", Black, "a2a1");
     EXPECT_EQ(at(e, "a1"), BlackQueen);
     EXPECT_EQ(fileText("game.0"), " a1=Q+\r\n");
@@ -251,8 +243,7 @@ TEST_F(MoveEntryTest, PredictedReplyIsRecognisedByItsNotation) {
     enterMove(e);
     EXPECT_TRUE(e.game.predictedReplyPlayed);
 
-    EngineFixture::TearDown();
-    EngineFixture::SetUp();
+    restart();
     setUp(fen, Black);
     e.game.predictedReplyNotation = "e5";
     e.game.predictedReplyPlayed = 1;
@@ -277,13 +268,12 @@ TEST_F(MoveEntryTest, BlackMoveCompletesTheRecordLineAndHistory) {
 TEST_F(MoveEntryTest, NoLegalMoveEndsTheGameWithoutAPrompt) {
     const std::vector<const char*> fens = {
         "k7/8/1Q6/8/8/8/8/7K b - -",         // stalemate: the king's moves are all attacked
-        "k7/1p6/1P6/8/8/8/8/R6K b - -",      // stalemate with a blocked pawn
+        "k7/1p1N4/1P6/8/8/8/8/7K b - -",     // stalemate with a blocked pawn
         "R5k1/5ppp/8/8/8/8/8/6K1 b - -",     // checkmate
     };
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
-        EngineFixture::TearDown();
-        EngineFixture::SetUp();
+        restart();
         setUp(fen, Black);
         con.pushKeys("a8b8");
         enterMove(e);

@@ -114,8 +114,7 @@ TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {
     };
     for (const Case c : std::vector<Case>{{99, 0}, {1, 0}, {2, 1}, {8, 1}}) {
         SCOPED_TRACE(c.wild);
-        EngineFixture::TearDown();
-        SetUp();
+        restart();
         standardGame(Black);
         e.settings.wildVariant = static_cast<std::uint8_t>(c.wild);
         e.pos.hasCastled = {0, 1, 0};
