@@ -114,17 +114,30 @@ bool waitForClick(Mouse& mouse, MouseReading& reading, Console& con, bool checkK
     }
 }
 
+// Without a mouse no move can be picked: says so once on the message line and
+// waits for Q (returns false) or R, which redraws the board.
+bool waitWithoutMouse(Engine& e) {
+    Console& con = *e.console;
+    con.setTextColor(colorBlue);
+    con.gotoXY(promptColumn, messageLine);
+    con.write("No mouse found!");
+    con.gotoXY(screenColumns, screenLines);
+    for (;;) {
+        con.flush();
+        const char key = con.readKey();
+        if (isQuitKey(key)) {
+            quitGame(e);
+            return false;
+        }
+        if (isRedrawKey(key)) drawBoard(e);
+    }
+}
+
 // Picks a move with two clicks into text (letters and digits as typed; a border
 // line gives 'i' or '0'); false when the person quit.
-bool clickMove(Engine& e, std::string& text, bool& noMouseSaid) {
+bool clickMove(Engine& e, std::string& text) {
     Console& con = *e.console;
     Mouse& mouse = *e.mouse;
-    if (!mouse.present() && !noMouseSaid) {
-        con.setTextColor(colorBlue);
-        con.gotoXY(promptColumn, messageLine);
-        con.write("No mouse found!");
-        noMouseSaid = true;
-    }
     con.gotoXY(screenColumns, screenLines);
     mouse.setXRange(1, mouseBoardWidth);
     mouse.setYRange(1, mouseBoardHeight);
@@ -319,12 +332,14 @@ void enterMove(Engine& e) {
         return;
     }
 
-    bool noMouseSaid = false;
+    const bool typed = e.settings.useKeyboard || e.mouse == nullptr;
+    if (!typed && !e.mouse->present()) {
+        waitWithoutMouse(e);
+        return;
+    }
     for (;;) {
         std::string text;
-        const bool entered = e.settings.useKeyboard || e.mouse == nullptr
-                                 ? typeMove(e, text)
-                                 : clickMove(e, text, noMouseSaid);
+        const bool entered = typed ? typeMove(e, text) : clickMove(e, text);
         if (!entered) return;
         const Move m = makeMove(text[0] - 'a' + 1, 9 - (text[1] - '0'), text[2] - 'a' + 1,
                                 9 - (text[3] - '0'));

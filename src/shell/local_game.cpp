@@ -72,6 +72,8 @@ char playLocalGame(Engine& e) {
     if (!game.quitRequested && !s.testMode) {
         e.console->flush();
         endKey = e.console->readKey();
+        // A key without a character is one press: its scan code goes with it.
+        if (endKey == '\0') e.console->readKey();
     }
     e.console->clearScreen();
     return endKey;

@@ -282,15 +282,11 @@ TEST_F(MouseEntryTest, KeysQuitOrRedrawWhileWaitingForAClick) {
 }
 
 TEST_F(MouseEntryTest, WithoutAMouseThePersonCanStillQuitAndIsToldOnce) {
-    PointerDriver none(false);
+    NoMouse none;
     e.mouse = &none;
-    none.setInputPump([this] {
-        if (!con.keys.empty()) return;
-        ++idleReads;
-        if (idleReads == 50) con.pushKeys("xrR");
-        if (idleReads == 100) con.pushKeys("q");
-    });
+    con.pushKeys("xrRq");
     play(startFen, White);
+    EXPECT_TRUE(con.keys.empty());
     EXPECT_TRUE(e.game.quitRequested);
     // The redraws cleared the screen and the message did not come back.
     EXPECT_EQ(con.screen.text(44, 25, 15), std::string(15, ' '));
