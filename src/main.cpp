@@ -11,6 +11,7 @@
 #include "console/mouse.h"
 #include "platform/plain_console.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_mouse.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 
@@ -24,22 +25,27 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<Console> console;
+    std::unique_ptr<Mouse> mouse;
     if (isatty(STDOUT_FILENO)) {
         TerminalConsole::OpenResult opened = TerminalConsole::open();
         if (!opened.console) {
             std::fprintf(stderr, "%s\n", opened.error.c_str());
             return 1;
         }
+        if (!commandLine.settings.useKeyboard) {
+            mouse = std::make_unique<TerminalMouse>(*opened.console);
+        }
         console = std::move(opened.console);
     } else {
         console = std::make_unique<PlainConsole>(STDIN_FILENO, stdout);
     }
+    if (!mouse) mouse = std::make_unique<NoMouse>();
 
     int status = 0;
     std::string failure;
     std::vector<std::string> laterMessages;
     {
-        Program program(std::move(console), std::make_unique<NoMouse>());
+        Program program(std::move(console), std::move(mouse));
         program.applyCommandLine(commandLine);
         try {
             status = program.run();

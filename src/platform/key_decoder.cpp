@@ -187,13 +187,25 @@ char KeyDecoder::nextKey() {
     return k;
 }
 
+MouseReport KeyDecoder::nextMouseReport() {
+    if (mouseReports_.empty()) return MouseReport{};
+    const MouseReport r = mouseReports_.front();
+    mouseReports_.pop_front();
+    return r;
+}
+
 void KeyDecoder::translate(const ControlSequence& seq) {
     if (seq.privateMarker == '[') {
         if (seq.final >= 'A' && seq.final <= 'E')
             pushExtended(static_cast<char>(scan::F1 + (seq.final - 'A')));
         return;
     }
-    // Other private sequences (mouse reports among them) carry no key.
+    if (seq.privateMarker == '<' && seq.introducer == '[') {
+        MouseReport report;
+        if (parseMouseReport(seq.parameters, seq.final, report)) mouseReports_.push_back(report);
+        return;
+    }
+    // Other private sequences carry no key.
     if (seq.privateMarker != '\0') return;
 
     if (seq.introducer == 'O') {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/sgr_mouse.h"
+
 namespace vantrell {
 
 // PC scan codes of the keys that have no character.
@@ -57,6 +59,10 @@ class KeyDecoder {
     void expire();
 
     bool hasKey() const { return !keys_.empty(); }
+
+    // Mouse reports (xterm SGR form) read whole from the input, in their order.
+    bool hasMouseReport() const { return !mouseReports_.empty(); }
+    MouseReport nextMouseReport();
     // The next key; 0 when there is none.
     char nextKey();
 
@@ -72,6 +78,7 @@ class KeyDecoder {
     ControlSequence seq_;
     std::string raw_;  // the bytes of the sequence being read, for expire()
     std::deque<char> keys_;
+    std::deque<MouseReport> mouseReports_;
 };
 
 }  // namespace vantrell

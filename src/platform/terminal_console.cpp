@@ -110,6 +110,22 @@ TerminalConsole::~TerminalConsole() {
     close();
 }
 
+bool TerminalConsole::startMouse() {
+    if (!open_ || capability("kmous").empty()) return false;
+    flush();
+    terminal_guard::addRestoreText(mouseReportingOff);
+    const std::string_view on = mouseReportingOn;
+    if (::write(STDOUT_FILENO, on.data(), on.size()) < 0) return false;
+    return true;
+}
+
+bool TerminalConsole::nextMouseReport(MouseReport& out, int waitMs) {
+    if (!decoder_.hasMouseReport() && !decoder_.hasKey() && !endOfInput_) readInput(waitMs);
+    if (!decoder_.hasMouseReport()) return false;
+    out = decoder_.nextMouseReport();
+    return true;
+}
+
 void TerminalConsole::close() {
     if (!open_) return;
     open_ = false;

@@ -63,6 +63,12 @@ class TerminalConsole : public Console {
 
     const ScreenBuffer& screen() const { return screen_; }
 
+    // Asks the terminal for mouse reports; false when its type has no mouse.
+    bool startMouse();
+    // Takes the next mouse report, reading input for up to waitMs when none is
+    // queued and no key is waiting; false when there is none.
+    bool nextMouseReport(MouseReport& out, int waitMs);
+
   private:
     TerminalConsole() = default;
 
