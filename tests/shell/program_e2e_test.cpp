@@ -118,7 +118,10 @@ TEST(ProgramEndToEndTest, BoardInTerminalAndQEndsCleanly) {
     };
     for (const Case& c : cases) {
         const std::string what = c.args.empty() ? "normal chess" : c.args[0];
-        TmuxSession session(c.args, 80, 25);
+        // The person plays White, so the first thing the game does is wait for a move.
+        std::vector<std::string> args = c.args;
+        args.push_back("/color:b");
+        TmuxSession session(args, 80, 25);
         ASSERT_TRUE(session.started());
         const std::vector<std::string> board = largeBoard(c.rows);
         EXPECT_TRUE(session.waitForScreen([&](const auto& s) { return showsBoard(s, board); }))

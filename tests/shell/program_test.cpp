@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 
 #include "../support/temp_dir.h"
@@ -21,6 +24,27 @@ class CountingMouse : public Mouse {
     std::string& log_;
 };
 
+// A folder of its own to work in while it lives, for the game record files.
+class WorkFolder {
+  public:
+    WorkFolder() : previous_(std::filesystem::current_path()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vantrell-program-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        path_ = pattern;
+        std::filesystem::current_path(path_);
+    }
+    ~WorkFolder() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
 // A program on the in-memory console, with the settings of a command line.
 struct ProgramFixture {
     explicit ProgramFixture(const std::vector<std::string>& parameters) {
@@ -30,22 +54,37 @@ struct ProgramFixture {
             std::make_unique<Program>(std::move(memory), std::make_unique<CountingMouse>(mouseLog));
         program->applyCommandLine(parseCommandLine(parameters));
     }
+    WorkFolder folder;
     MemoryConsole* con = nullptr;
     std::string mouseLog;
     std::unique_ptr<Program> program;
 };
 
-TEST(ProgramTest, GamesFollowOneAnotherUntilQ) {
-    for (const char* keys : {"q", "Q", "xq", " \rQ", "\0;q"}) {
-        ProgramFixture f({});
-        const std::string script(keys, keys[0] == '\0' ? 3 : std::char_traits<char>::length(keys));
-        f.con->pushKeys(script);
+TEST(ProgramTest, QAtTheFirstMoveEndsTheProgram) {
+    for (const char* keys : {"q", "Q"}) {
+        ProgramFixture f({"/color:b", "/book:off"});
+        f.con->pushKeys(keys);
         EXPECT_EQ(f.program->run(), 0);
-        EXPECT_TRUE(f.con->keys.empty()) << "every key was read as one game's end";
+        EXPECT_TRUE(f.con->keys.empty());
         EXPECT_EQ(f.con->keysAfterScriptEnd, 0);
-        EXPECT_EQ(f.program->endKey(), script.back());
-        EXPECT_EQ(f.con->screen.lineText(1),
-                  std::string(80, ' '));  // a game ends on a clear screen
+        EXPECT_EQ(f.program->endKey(), keys[0]);
+        EXPECT_EQ(f.con->screen.lineText(1), std::string(80, ' '));  // a game ends on a clear screen
+    }
+}
+
+TEST(ProgramTest, AnyKeyButQAfterAGameStartsTheNext) {
+    // The person walks into a mate (the computer, searching three plies, answers
+    // 5. a4 with Qh4); the key after the mate starts a second game, ended by q.
+    const std::string mated = "f2f3g2g4a2a3b2b3a3a4";
+    for (const std::string end : {std::string("x"), std::string(" "), std::string("\r"),
+                                  std::string("\0;", 2)}) {
+        ProgramFixture f({"/color:b", "/sd:3", "/book:off"});
+        f.con->pushKeys(mated + end + "q");
+        EXPECT_EQ(f.program->run(), 0);
+        EXPECT_TRUE(f.con->keys.empty()) << "the key after the game, and q in the next one";
+        EXPECT_EQ(f.con->keysAfterScriptEnd, 0);
+        EXPECT_EQ(f.program->endKey(), 'q');
+        EXPECT_EQ(f.program->engine().record.gameNumber, 2) << "two games were played";
     }
 }
 
@@ -131,16 +170,17 @@ TEST(ProgramTest, ServerModeSkipsTheLocalGame) {
 }
 
 TEST(ProgramTest, MousePointerShownEachGameAndHiddenAtTheEnd) {
-    ProgramFixture f({"/mouse"});
+    // This mouse reports no mouse: the person can only quit.
+    ProgramFixture f({"/mouse", "/color:b"});
     f.con->pushKeys("xq");
     EXPECT_EQ(f.program->run(), 0);
-    // Per game: shown, then the board hides it once and around its 32 letters.
+    // Shown, then the board hides it once and around its 32 letters; hidden at the end.
     std::string board = "H";
     for (int i = 0; i < 32; ++i) board += "HS";
     board += "S";
-    EXPECT_EQ(f.mouseLog, "S" + board + "S" + board + "H");
+    EXPECT_EQ(f.mouseLog, "S" + board + "H");
 
-    ProgramFixture keyboard({});
+    ProgramFixture keyboard({"/color:b"});
     keyboard.con->pushKeys("q");
     keyboard.program->run();
     EXPECT_EQ(keyboard.mouseLog, "");
