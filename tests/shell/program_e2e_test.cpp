@@ -49,10 +49,11 @@ std::vector<std::string> largeBoard(const std::vector<std::string>& rows) {
     return lines;
 }
 
+// Whether the left of the screen shows the board (the right holds the move prompt).
 bool showsBoard(const std::vector<std::string>& screen, const std::vector<std::string>& board) {
     if (screen.size() < board.size()) return false;
     for (std::size_t i = 0; i < board.size(); ++i) {
-        if (screen[i] != board[i]) return false;
+        if (screen[i].substr(0, board[i].size()) != board[i]) return false;
     }
     return true;
 }

@@ -24,7 +24,7 @@ class CountingMouse : public Mouse {
     std::string& log_;
 };
 
-// A folder of its own to work in while it lives, for the game record files.
+// A folder of its own to work in while it lives: games write their record files.
 class WorkFolder {
   public:
     WorkFolder() : previous_(std::filesystem::current_path()) {
@@ -54,7 +54,6 @@ struct ProgramFixture {
             std::make_unique<Program>(std::move(memory), std::make_unique<CountingMouse>(mouseLog));
         program->applyCommandLine(parseCommandLine(parameters));
     }
-    WorkFolder folder;
     MemoryConsole* con = nullptr;
     std::string mouseLog;
     std::unique_ptr<Program> program;
@@ -62,12 +61,13 @@ struct ProgramFixture {
 
 TEST(ProgramTest, QAtTheFirstMoveEndsTheProgram) {
     for (const char* keys : {"q", "Q"}) {
+        WorkFolder folder;
         ProgramFixture f({"/color:b", "/book:off"});
         f.con->pushKeys(keys);
         EXPECT_EQ(f.program->run(), 0);
         EXPECT_TRUE(f.con->keys.empty());
         EXPECT_EQ(f.con->keysAfterScriptEnd, 0);
-        EXPECT_EQ(f.program->endKey(), keys[0]);
+        EXPECT_EQ(f.program->endKey(), 'q');  // a quit always ends with 'q'
         EXPECT_EQ(f.con->screen.lineText(1), std::string(80, ' '));  // a game ends on a clear screen
     }
 }
@@ -78,6 +78,7 @@ TEST(ProgramTest, AnyKeyButQAfterAGameStartsTheNext) {
     const std::string mated = "f2f3g2g4a2a3b2b3a3a4";
     for (const std::string end : {std::string("x"), std::string(" "), std::string("\r"),
                                   std::string("\0;", 2)}) {
+        WorkFolder folder;
         ProgramFixture f({"/color:b", "/sd:3", "/book:off"});
         f.con->pushKeys(mated + end + "q");
         EXPECT_EQ(f.program->run(), 0);
@@ -170,6 +171,7 @@ TEST(ProgramTest, ServerModeSkipsTheLocalGame) {
 }
 
 TEST(ProgramTest, MousePointerShownEachGameAndHiddenAtTheEnd) {
+    WorkFolder folder;
     // This mouse reports no mouse: the person can only quit.
     ProgramFixture f({"/mouse", "/color:b"});
     f.con->pushKeys("xq");
