@@ -79,11 +79,24 @@ TEST_F(LocalGameTest, StalemateOfThePersonEndsTheGameAndAKeyStartsTheNext) {
     EXPECT_TRUE(e.game.nonStandardStart);
 }
 
-TEST_F(LocalGameTest, CheckmateOfTheComputerEndsTheGameAfterTheMatingMove) {
-    setUp("6k1/5ppp/8/8/8/8/8/R5K1 w - -", White);
-    con.pushKeys("a1a8x");
-    EXPECT_EQ(playLocalGame(e), 'x');
-    EXPECT_EQ(fileText("game.1"), "1. Ra8+\r\n");
+TEST_F(LocalGameTest, MateOrStalemateOfTheComputerEndsTheGameAfterThePersonsMove) {
+    struct Case {
+        const char* fen;
+        const char* keys;
+        const char* record;
+    };
+    const std::vector<Case> cases = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "a1a8x", "1. Ra8+\r\n"},  // checkmate
+        {"k7/8/8/1Q6/8/8/8/7K w - -", "b5b6x", "1. Qb6\r\n"},         // stalemate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        restart();
+        setUp(c.fen, White);
+        con.pushKeys(c.keys);
+        EXPECT_EQ(playLocalGame(e), 'x');
+        EXPECT_EQ(fileText("game.1"), c.record);
+    }
 }
 
 TEST_F(LocalGameTest, TestProblemWithBlackToMoveIsOneComputerMove) {
