@@ -7,7 +7,7 @@
 namespace vantrell {
 
 class Mouse {
-public:
+  public:
     virtual ~Mouse() = default;
 
     virtual void showPointer() = 0;
@@ -24,7 +24,7 @@ public:
 
 // No mouse at all: showing and hiding do nothing.
 class NoMouse : public Mouse {
-public:
+  public:
     void showPointer() override {}
     void hidePointer() override {}
 };

@@ -41,8 +41,12 @@ bool acceptedKey(char key, int position) {
     return key >= '1' && key <= '8';
 }
 
-bool isQuitKey(char key) { return key == 'Q' || key == 'q'; }
-bool isRedrawKey(char key) { return key == 'R' || key == 'r'; }
+bool isQuitKey(char key) {
+    return key == 'Q' || key == 'q';
+}
+bool isRedrawKey(char key) {
+    return key == 'R' || key == 'r';
+}
 
 // Sets the flags that end the game and the program.
 void quitGame(Engine& e) {
@@ -171,7 +175,9 @@ bool clickMove(Engine& e, std::string& text) {
     }
 }
 
-bool onBoard(int file, int row) { return file >= 1 && file <= 8 && row >= 1 && row <= 8; }
+bool onBoard(int file, int row) {
+    return file >= 1 && file <= 8 && row >= 1 && row <= 8;
+}
 
 // Whether the piece on the from-square may go to the to-square and the move leaves
 // the person's king safe.
@@ -255,8 +261,7 @@ void applyMoveRules(Engine& e, const Move& m, Color side) {
         board[rookFrom][row] = Empty;
         drawSquare(e, rookTo, row);
         drawSquare(e, rookFrom, row);
-    } else if (pieceKind(now) == 1 && m.toFile != m.fromFile &&
-               board[m.toFile][m.toRow] == Empty) {
+    } else if (pieceKind(now) == 1 && m.toFile != m.fromFile && board[m.toFile][m.toRow] == Empty) {
         const int victimRow = now == WhitePawn ? m.toRow + 1 : m.toRow - 1;
         board[m.toFile][victimRow] = Empty;
         drawSquare(e, m.toFile, victimRow);

@@ -9,7 +9,9 @@ void PointerDriver::showPointer() {
     if (shown_ < 0) ++shown_;
 }
 
-void PointerDriver::hidePointer() { --shown_; }
+void PointerDriver::hidePointer() {
+    --shown_;
+}
 
 void PointerDriver::readMouse(int& x, int& y, int& buttons) {
     if (pump_) pump_();

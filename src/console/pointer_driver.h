@@ -12,7 +12,7 @@
 namespace vantrell {
 
 class PointerDriver : public Mouse {
-public:
+  public:
     // found: whether the terminal has a mouse at all.
     explicit PointerDriver(bool found = true) : found_(found) {}
 
@@ -33,7 +33,7 @@ public:
     bool pointerVisible() const { return shown_ == 0; }
     bool hasPending() const { return !pending_.empty(); }
 
-private:
+  private:
     bool found_;
     std::deque<MouseReport> pending_;
     std::function<void()> pump_;

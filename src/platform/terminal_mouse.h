@@ -11,12 +11,12 @@ namespace vantrell {
 class TerminalConsole;
 
 class TerminalMouse : public PointerDriver {
-public:
+  public:
     // Switches the terminal's mouse reports on; without a mouse in the terminal's
     // type the driver reports no mouse.
     explicit TerminalMouse(TerminalConsole& console);
 
-private:
+  private:
     // Moves the reports that came in to the driver, waiting a little for input
     // when none is there, so that polling the mouse does not keep a core busy.
     void takeReports();

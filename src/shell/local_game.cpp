@@ -21,7 +21,8 @@ void startGame(Engine& e) {
     e.book.bookState[White].gameCount = 0;
 
     if (!s.testMode) e.pos.hasCastled = {};
-    if (s.wildVariant != 99 && s.wildVariant != 1) e.pos.hasCastled[Black] = e.pos.hasCastled[White] = 1;
+    if (s.wildVariant != 99 && s.wildVariant != 1)
+        e.pos.hasCastled[Black] = e.pos.hasCastled[White] = 1;
 
     readGameNumber(e);
     // All problems of one whole-suite run share the first problem's file.

@@ -18,10 +18,11 @@
 namespace vantrell {
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previousDir_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrell-play-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vantrell-play-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         std::filesystem::current_path(dir_);

@@ -51,9 +51,9 @@ TEST(SgrMouseTest, ReportsAreReadWithTheirButtonAndCell) {
 
 TEST(SgrMouseTest, MalformedReportsAreRefused) {
     const std::vector<std::pair<const char*, char>> bad = {
-        {"0;12", 'M'}, {"0;12;5;1", 'M'}, {";12;5", 'M'}, {"0;;5", 'M'},  {"0;12;", 'M'},
-        {"0;0;5", 'M'}, {"0;12;0", 'M'},  {"0;12;5", 'X'}, {"a;12;5", 'M'}, {"0;123456;5", 'M'},
-        {"", 'M'},
+        {"0;12", 'M'},   {"0;12;5;1", 'M'},   {";12;5", 'M'},  {"0;;5", 'M'},
+        {"0;12;", 'M'},  {"0;0;5", 'M'},      {"0;12;0", 'M'}, {"0;12;5", 'X'},
+        {"a;12;5", 'M'}, {"0;123456;5", 'M'}, {"", 'M'},
     };
     for (const auto& [parameters, final] : bad) {
         SCOPED_TRACE(parameters);
@@ -179,7 +179,7 @@ TEST(PointerDriverTest, WaitReleaseHoldsThePointerWhereItWasClicked) {
 // are used up the person presses the keys given (Q by default) so that the entry
 // ends, and a script that never ends the entry fails the test.
 class MouseEntryTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         mouse = PointerDriver{};

@@ -19,7 +19,7 @@ PieceCode at(const Engine& e, const char* square) {
 }
 
 class MoveEntryTest : public EngineFixture {
-protected:
+  protected:
     // Sets up the position, draws the board and types the keys.
     void play(const std::string& fen, Color person, const std::string& keys) {
         setUp(fen, person);
@@ -42,7 +42,7 @@ protected:
 TEST_F(MoveEntryTest, PromptEchoesTypedKeysInTheirColumnsAndQuitEndsTheGame) {
     play(startFen, White, "E2Eq");
     EXPECT_EQ(promptLine(), "Enter move : E2-Eq");
-    EXPECT_EQ(con.screen.cell(44, 24).color, 2);  // the prompt in green
+    EXPECT_EQ(con.screen.cell(44, 24).color, 2);   // the prompt in green
     EXPECT_EQ(con.screen.cell(57, 24).color, 14);  // the typed keys in yellow
     EXPECT_EQ(con.screen.cell(59, 24).ch, '-');
     EXPECT_TRUE(e.game.quitRequested);
@@ -213,7 +213,8 @@ struct PromotionCase {
 TEST_F(MoveEntryTest, PromotionGivesAQueenAndSaysSo) {
     const std::vector<PromotionCase> cases = {
         {"3r4/4P1k1/8/8/8/8/8/4K3 w - -", "e7d8", "d8", "1. exd8=Q"},
-        {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7d8", "d8", "1. exd8=Q+"},  // the queen checks on the rank
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7d8", "d8",
+         "1. exd8=Q+"},  // the queen checks on the rank
         {"7k/4P3/8/8/8/8/8/4K3 w - -", "e7e8", "e8", "1. e8=Q+"},
         {"k7/8/8/8/8/8/8/4K3 w - -", "e1e2", "e2", "1. Ke2"},  // no pawn: plain notation
     };
@@ -267,9 +268,9 @@ TEST_F(MoveEntryTest, BlackMoveCompletesTheRecordLineAndHistory) {
 
 TEST_F(MoveEntryTest, NoLegalMoveEndsTheGameWithoutAPrompt) {
     const std::vector<const char*> fens = {
-        "k7/8/1Q6/8/8/8/8/7K b - -",         // stalemate: the king's moves are all attacked
-        "k7/1p1N4/1P6/8/8/8/8/7K b - -",     // stalemate with a blocked pawn
-        "R5k1/5ppp/8/8/8/8/8/6K1 b - -",     // checkmate
+        "k7/8/1Q6/8/8/8/8/7K b - -",      // stalemate: the king's moves are all attacked
+        "k7/1p1N4/1P6/8/8/8/8/7K b - -",  // stalemate with a blocked pawn
+        "R5k1/5ppp/8/8/8/8/8/6K1 b - -",  // checkmate
     };
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);

@@ -12,8 +12,12 @@ namespace vantrell::e2e {
 namespace {
 
 // Column and line of a square's letter on the large board ("e2" -> 23, 21).
-int letterColumn(const char* square) { return 5 * (square[0] - 'a') + 3; }
-int letterLine(const char* square) { return 3 * ('8' - square[1]) + 3; }
+int letterColumn(const char* square) {
+    return 5 * (square[0] - 'a') + 3;
+}
+int letterLine(const char* square) {
+    return 3 * ('8' - square[1]) + 3;
+}
 
 // An xterm SGR report of the left button going down (M) or up (m) on a cell.
 std::string mouseReport(int column, int line, char final) {
@@ -21,7 +25,7 @@ std::string mouseReport(int column, int line, char final) {
 }
 
 class LocalPlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
         ASSERT_FALSE(folder.path().empty());
@@ -145,7 +149,8 @@ TEST_F(LocalPlayTest, WildVariantsStartFromTheirArrays) {
         SCOPED_TRACE(c.arguments);
         start(c.arguments);
         ASSERT_TRUE(personToMove()) << session->dump();
-        for (const auto& [square, expected] : c.squares) EXPECT_EQ(letter(square), expected) << square;
+        for (const auto& [square, expected] : c.squares)
+            EXPECT_EQ(letter(square), expected) << square;
         ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
         session.reset();
     }

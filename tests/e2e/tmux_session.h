@@ -31,11 +31,13 @@ inline std::string run(const std::string& command) {
     return out;
 }
 
-inline bool tmuxAvailable() { return system("tmux -V >/dev/null 2>&1") == 0; }
+inline bool tmuxAvailable() {
+    return system("tmux -V >/dev/null 2>&1") == 0;
+}
 
 // A folder of its own for the program's files, removed at the end.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "vantrell-e2e-XXXXXX").string();
@@ -53,12 +55,12 @@ public:
         return out.str();
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class TmuxSession {
-public:
+  public:
     // Starts the program with the arguments in folder; when it ends the window
     // shows "EXIT:" and its exit code.
     TmuxSession(const std::filesystem::path& folder, const std::string& arguments) {
@@ -120,8 +122,9 @@ public:
         return condition();
     }
     bool waitForText(int column, int line, const std::string& expected, int seconds = 30) {
-        return waitFor([&] { return text(column, line, static_cast<int>(expected.size())) == expected; },
-                       seconds);
+        return waitFor(
+            [&] { return text(column, line, static_cast<int>(expected.size())) == expected; },
+            seconds);
     }
 
     // The screen as text, for failure messages.
@@ -131,7 +134,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::string tmux(const std::string& arguments) {
         return run("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
     }

@@ -14,7 +14,7 @@ namespace vantrell {
 namespace {
 
 class LocalGameTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         e.settings.bookEnabled = 0;
@@ -46,8 +46,8 @@ TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
     EXPECT_EQ(con.keysAfterScriptEnd, 0);  // no key was awaited after Q
     // The computer's reply, its score and line, then the empty closing line.
     const std::string record = fileText("game.1");
-    EXPECT_TRUE(std::regex_match(record, std::regex(std::string(R"(1\. e4 )") + annotated +
-                                                    "\r\n\r\n")))
+    EXPECT_TRUE(
+        std::regex_match(record, std::regex(std::string(R"(1\. e4 )") + annotated + "\r\n\r\n")))
         << record;
     EXPECT_EQ(fileText("gamenum.txt"), "1");
     EXPECT_EQ(e.game.moveNumber, 2);
@@ -87,7 +87,7 @@ TEST_F(LocalGameTest, MateOrStalemateOfTheComputerEndsTheGameAfterThePersonsMove
     };
     const std::vector<Case> cases = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "a1a8x", "1. Ra8+\r\n"},  // checkmate
-        {"k7/8/8/1Q6/8/8/8/7K w - -", "b5b6x", "1. Qb6\r\n"},         // stalemate
+        {"k7/8/8/1Q6/8/8/8/7K w - -", "b5b6x", "1. Qb6\r\n"},       // stalemate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
