@@ -236,21 +236,16 @@ TEST_F(MoveEntryTest, PromotionGivesAQueenAndSaysSo) {
 }
 
 TEST_F(MoveEntryTest, PredictedReplyIsRecognisedByItsNotation) {
-    const char* fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -";
-    setUp(fen, Black);
-    e.game.predictedReplyNotation = "e5";
-    e.game.predictedReplyPlayed = 1;
-    con.pushKeys("e7e5");
-    enterMove(e);
-    EXPECT_TRUE(e.game.predictedReplyPlayed);
-
-    restart();
-    setUp(fen, Black);
-    e.game.predictedReplyNotation = "e5";
-    e.game.predictedReplyPlayed = 1;
-    con.pushKeys("c7c5");
-    enterMove(e);
-    EXPECT_FALSE(e.game.predictedReplyPlayed);
+    for (const auto& [keys, played] : {std::pair{"e7e5", true}, std::pair{"c7c5", false}}) {
+        SCOPED_TRACE(keys);
+        restart();
+        setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -", Black);
+        e.game.predictedReplyNotation = "e5";
+        e.game.predictedReplyPlayed = 1;  // cleared by every entry first
+        con.pushKeys(keys);
+        enterMove(e);
+        EXPECT_EQ(e.game.predictedReplyPlayed, played);
+    }
 }
 
 TEST_F(MoveEntryTest, BlackMoveCompletesTheRecordLineAndHistory) {
