@@ -8,8 +8,8 @@
 namespace vantrell {
 namespace {
 
-// Resets the game state, the book's opening and the castling bonus flags, and
-// takes the number of this game's record file.
+// Resets the game state, the think driver's time credit, the book's opening and
+// the castling bonus flags, and takes the number of this game's record file.
 void startGame(Engine& e) {
     GameState& game = e.game;
     const Settings& s = e.settings;
@@ -17,6 +17,8 @@ void startGame(Engine& e) {
     game.moveNumber = 1;
     game.nonStandardStart = 0;
     game.predictedReplyPlayed = 0;
+    e.search.timeCredit = 0;
+    e.think.ponderTimeUp = 0;
     e.book.bookState[Black].gameCount = 0;
     e.book.bookState[White].gameCount = 0;
 

@@ -135,6 +135,8 @@ TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {
         e.game.moveNumber = 9;
         e.game.predictedReplyPlayed = 1;
         e.book.bookState[White].gameCount = 7;
+        e.search.timeCredit = 12;
+        e.think.ponderTimeUp = 1;
         con.pushKeys("q");
         playLocalGame(e);
         EXPECT_EQ(e.pos.hasCastled[White], c.castled);
@@ -143,6 +145,8 @@ TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {
         EXPECT_EQ(e.game.moveNumber, 1);
         EXPECT_FALSE(e.game.predictedReplyPlayed);
         EXPECT_EQ(e.book.bookState[White].gameCount, 0);
+        EXPECT_EQ(e.search.timeCredit, 0);
+        EXPECT_EQ(e.think.ponderTimeUp, 0);
     }
 }
 
