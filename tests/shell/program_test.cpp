@@ -76,7 +76,7 @@ TEST(ProgramTest, AnyKeyButQAfterAGameStartsTheNext) {
     // The person walks into a mate (the computer, searching three plies, answers
     // 5. a4 with Qh4); the key after the mate starts a second game, ended by q.
     const std::string mated = "f2f3g2g4a2a3b2b3a3a4";
-    for (const std::string end : {std::string("x"), std::string(" "), std::string("\r"),
+    for (const std::string& end : {std::string("x"), std::string(" "), std::string("\r"),
                                   std::string("\0;", 2)}) {
         WorkFolder folder;
         ProgramFixture f({"/color:b", "/sd:3", "/book:off"});
@@ -148,7 +148,7 @@ TEST(ProgramTest, TestModeCountsProblemsAndEndsWithoutAKey) {
     for (int i = 1; i <= 6; ++i)
         suite += "8/8/8/8/8/8/8/K6k w - - bm Kb" + std::to_string(i) + ";\n";
     testing::writeFileBytes("wac.epd", suite);
-    ProgramFixture f({"/test:wac:5"});
+    ProgramFixture f({"/test:wac:5", "/sd:2"});
     std::FILE* messages = std::tmpfile();
     f.program->setMessageStream(messages);
     f.con->pushKeys("x");
@@ -156,7 +156,10 @@ TEST(ProgramTest, TestModeCountsProblemsAndEndsWithoutAKey) {
     EXPECT_EQ(f.program->engine().tests.problemsRun, 1);
     EXPECT_EQ(f.program->engine().tests.bestMoves[1], "Kb5");
     std::fclose(messages);
-    EXPECT_EQ(f.con->keys.size(), 1u);  // test mode never waits for a key
+    // A single problem waits for one key after the computer's move; the end of
+    // the game in test mode waits for none.
+    EXPECT_TRUE(f.con->keys.empty());
+    EXPECT_EQ(f.con->keysAfterScriptEnd, 0);
     EXPECT_EQ(f.program->endKey(), 'q');
 }
 
