@@ -21,16 +21,11 @@ void redrawSquare(Engine& e, int file, int row) {
 
 }  // namespace
 
-// Moves the piece, keeps the castling, promotion and en-passant rules, beeps
-// (except for the predicted reply and during a whole-suite run) and redraws.
-void applyGameMove(Engine& e, const Move& move, Color side) {
+// Keeps the castling-rights, promotion and double-step rules, and moves the rook
+// of a castling or takes the pawn passed by an en-passant capture.
+void applyMoveRules(Engine& e, const Move& move, Color side) {
     Position& pos = e.pos;
-    const bool serverMode = e.settings.serverMode != 0;
-    const bool predictedReply = move == e.game.predictedReplyMove;
     const int ff = move.fromFile, fr = move.fromRow, tf = move.toFile, tr = move.toRow;
-
-    // The position before the predicted reply stays on the compact board.
-    if (serverMode && predictedReply) drawCompactBoard(e);
 
     PieceCode& from = pos.board[ff][fr];
     switch (pieceKind(from)) {
@@ -74,6 +69,21 @@ void applyGameMove(Engine& e, const Move& move, Color side) {
             redrawSquare(e, tf, capturedRow);
         }
     }
+}
+
+// Moves the piece, keeps the castling, promotion and en-passant rules, beeps
+// (except for the predicted reply and during a whole-suite run) and redraws.
+void applyGameMove(Engine& e, const Move& move, Color side) {
+    Position& pos = e.pos;
+    const bool serverMode = e.settings.serverMode != 0;
+    const bool predictedReply = move == e.game.predictedReplyMove;
+    const int ff = move.fromFile, fr = move.fromRow, tf = move.toFile, tr = move.toRow;
+
+    // The position before the predicted reply stays on the compact board.
+    if (serverMode && predictedReply) drawCompactBoard(e);
+
+    applyMoveRules(e, move, side);
+    const PieceCode moving = pos.board[ff][fr];
 
     const bool wholeSuiteRun = e.settings.testMode && e.settings.testProblemNumber <= 0;
     if (!predictedReply && !wholeSuiteRun) e.console->beep(moveBeepHertz, moveBeepMilliseconds);

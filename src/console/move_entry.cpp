@@ -1,9 +1,9 @@
 #include "console/move_entry.h"
 
 #include <array>
-#include <cstdlib>
 #include <string>
 
+#include "board/apply.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "console/board_display.h"
@@ -228,44 +228,6 @@ bool hasLegalMove(Engine& e) {
         }
     }
     return false;
-}
-
-// Applies the castling-rights, promotion, double-step, castling-rook and
-// en-passant rules of a game move of side, redrawing the squares it changes.
-void applyMoveRules(Engine& e, const Move& m, Color side) {
-    Position& pos = e.pos;
-    Board& board = pos.board;
-    const PieceCode moving = board[m.fromFile][m.fromRow];
-    const int kind = pieceKind(moving);
-    if (kind == 6) {
-        pos.kingMoved[side] = 1;
-    } else if (kind == 2) {
-        if (m.fromFile == 8) {
-            pos.kingRookMoved[side] = 1;
-        } else if (m.fromFile == 1) {
-            pos.queenRookMoved[side] = 1;
-        }
-    } else if (kind == 1 && (m.toRow == 1 || m.toRow == 8)) {
-        board[m.fromFile][m.fromRow] = makePiece(5, pieceColor(moving));
-    } else if (kind == 1 && std::abs(m.toRow - m.fromRow) > 1) {
-        pos.doublePushed[side][m.toFile] = 1;
-    }
-
-    const PieceCode now = board[m.fromFile][m.fromRow];
-    const int row = m.fromRow;
-    if (pieceKind(now) == 6 && std::abs(m.toFile - m.fromFile) > 1) {
-        pos.hasCastled[pieceColor(now)] = 1;
-        const int rookFrom = m.toFile > m.fromFile ? 8 : 1;
-        const int rookTo = m.toFile > m.fromFile ? 6 : 4;
-        board[rookTo][row] = board[rookFrom][row];
-        board[rookFrom][row] = Empty;
-        drawSquare(e, rookTo, row);
-        drawSquare(e, rookFrom, row);
-    } else if (pieceKind(now) == 1 && m.toFile != m.fromFile && board[m.toFile][m.toRow] == Empty) {
-        const int victimRow = now == WhitePawn ? m.toRow + 1 : m.toRow - 1;
-        board[m.toFile][victimRow] = Empty;
-        drawSquare(e, m.toFile, victimRow);
-    }
 }
 
 // The notation of the person's move, with '+' when it checks the computer's king
