@@ -119,8 +119,8 @@ bool waitForClick(Mouse& mouse, MouseReading& reading, Console& con, bool checkK
 }
 
 // Without a mouse no move can be picked: says so once on the message line and
-// waits for Q (returns false) or R, which redraws the board.
-bool waitWithoutMouse(Engine& e) {
+// waits for Q, redrawing the board on R.
+void waitWithoutMouse(Engine& e) {
     Console& con = *e.console;
     con.setTextColor(colorBlue);
     con.gotoXY(promptColumn, messageLine);
@@ -131,7 +131,7 @@ bool waitWithoutMouse(Engine& e) {
         const char key = con.readKey();
         if (isQuitKey(key)) {
             quitGame(e);
-            return false;
+            return;
         }
         if (isRedrawKey(key)) drawBoard(e);
     }
@@ -175,6 +175,7 @@ bool clickMove(Engine& e, std::string& text) {
     }
 }
 
+// Whether (file, row) is one of the 64 squares.
 bool onBoard(int file, int row) {
     return file >= 1 && file <= 8 && row >= 1 && row <= 8;
 }
