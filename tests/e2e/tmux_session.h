@@ -64,8 +64,8 @@ class TmuxSession {
     // Starts the program with the arguments in folder; when it ends the window
     // shows "EXIT:" and its exit code.
     TmuxSession(const std::filesystem::path& folder, const std::string& arguments) {
-        static int counter = 0;
-        socket_ = "vantrell-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        // The server's socket lives in the folder, so nothing is left behind.
+        socket_ = (folder / "tmux.socket").string();
         const std::string program = std::string(VANTRELL_BINARY_DIR) + "/vantrell";
         const std::string command = "cd '" + folder.string() + "' && '" + program + "' " +
                                     arguments + "; echo EXIT:$?; sleep 600";
@@ -136,7 +136,7 @@ class TmuxSession {
 
   private:
     std::string tmux(const std::string& arguments) {
-        return run("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
+        return run("tmux -S '" + socket_ + "' -f /dev/null " + arguments + " 2>/dev/null");
     }
 
     std::string socket_;
