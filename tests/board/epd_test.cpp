@@ -184,15 +184,20 @@ TEST(EpdTest, UnusableLinesAreSkippedWithANoticeNamingFileAndLine) {
 TEST(EpdTest, ABadLineNeverLeavesPiecesOnTheNextProblem) {
     TempDirectory dir;
     std::string longComment(400, 'x');
+    // A line far too long to be a problem: its start would be a good one.
+    const std::string hugeLine =
+        "8/8/8/8/8/8/8/K6k w - - bm Ka2; c0 \"" + std::string(70000, 'y') + "\";";
     writeFileBytes("bad.epd",
-                   "rnbqkbnrRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR/8/8/8/8/8/8/8 w - - bm a1;\n"
-                   "8/8/8/8/8/8/8/K6k w - - bm Kb2; c0 \"" +
-                       longComment + "\";\n");
+                   "rnbqkbnrRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR/8/8/8/8/8/8/8 w - - bm a1;\n" +
+                       hugeLine + "\n8/8/8/8/8/8/8/K6k w - - bm Kb2; c0 \"" + longComment +
+                       "\";\n");
     SuiteRun run("bad");
     // Pieces left over from an earlier problem must not survive the load.
     run.e.pos.board[4][4] = WhiteQueen;
     ASSERT_TRUE(run.loadNext());
-    EXPECT_EQ(run.e.epd.problemLine, 2);
+    EXPECT_EQ(run.e.epd.problemLine, 3);
+    ASSERT_EQ(run.e.epd.notices.size(), 2u);
+    EXPECT_EQ(run.e.epd.notices[1], "bad.epd line 2: longer than 65536 characters; line skipped");
     EXPECT_EQ(run.e.tests.bestMoves[1], "Kb2");
     int pieces = 0;
     for (int f = 1; f <= 8; ++f)
