@@ -64,8 +64,11 @@ class TmuxSession {
     // Starts the program with the arguments in folder; when it ends the window
     // shows "EXIT:" and its exit code.
     TmuxSession(const std::filesystem::path& folder, const std::string& arguments) {
-        // The server's socket lives in the folder, so nothing is left behind.
-        socket_ = (folder / "tmux.socket").string();
+        // The server's socket lives in the folder, so nothing is left behind. Each
+        // session gets a socket of its own: a server still shutting down must never
+        // take the next session's commands.
+        static int sessionsStarted = 0;
+        socket_ = (folder / ("tmux-" + std::to_string(++sessionsStarted) + ".socket")).string();
         const std::string program = std::string(VANTRELL_BINARY_DIR) + "/vantrell";
         const std::string command = "cd '" + folder.string() + "' && '" + program + "' " +
                                     arguments + "; echo EXIT:$?; sleep 600";
