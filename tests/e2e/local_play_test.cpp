@@ -2,14 +2,21 @@
 // answers, mouse clicks sent as xterm reports, the options, and the record file.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tmux_session.h"
+#include "../support/temp_dir.h"
+#include "../support/tmux_session.h"
 
 namespace vantrell::e2e {
 namespace {
+
+using testing::readFileBytes;
+using testing::TempDirectory;
+using testing::TmuxSession;
 
 // Column and line of a square's letter on the large board ("e2" -> 23, 21).
 int letterColumn(const char* square) {
@@ -27,12 +34,15 @@ std::string mouseReport(int column, int line, char final) {
 class LocalPlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-        ASSERT_FALSE(folder.path().empty());
+        if (!testing::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     }
 
+    // Starts the program with the arguments (separated by spaces) in the test's folder.
     void start(const std::string& arguments) {
-        session = std::make_unique<TmuxSession>(folder.path(), arguments);
+        std::vector<std::string> args;
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;) args.push_back(word);
+        session = std::make_unique<TmuxSession>(args, 80, 25, folder.path());
         ASSERT_TRUE(session->waitForText(1, 1, "|----")) << session->dump();
     }
 
@@ -55,10 +65,10 @@ class LocalPlayTest : public ::testing::Test {
     }
     bool quitsWithExitCodeZero() {
         session->type("Q");
-        return session->waitFor([&] { return session->shows("EXIT:0"); });
+        return session->waitForExit() == 0;
     }
 
-    TempFolder folder;
+    TempDirectory folder;
     std::unique_ptr<TmuxSession> session;
 };
 
@@ -90,10 +100,10 @@ TEST_F(LocalPlayTest, PersonTypesMovesAndTheComputerAnswers) {
     EXPECT_EQ(letter("e1"), 'K');
 
     ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
-    const std::string record = folder.read("game.1");
+    const std::string record = readFileBytes(folder.path() / "game.1");
     EXPECT_TRUE(std::regex_match(record, std::regex(R"(1\. e4 )" + annotated + "\r\n\r\n")))
         << record;
-    EXPECT_EQ(folder.read("gamenum.txt"), "1");
+    EXPECT_EQ(readFileBytes(folder.path() / "gamenum.txt"), "1");
 }
 
 TEST_F(LocalPlayTest, ComputerAsWhiteMovesFirstWithinItsTime) {
@@ -101,7 +111,7 @@ TEST_F(LocalPlayTest, ComputerAsWhiteMovesFirstWithinItsTime) {
     ASSERT_TRUE(personToMove()) << session->dump();
     EXPECT_EQ(session->text(44, 1, 3), "D: ");
     ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
-    const std::string record = folder.read("game.1");
+    const std::string record = readFileBytes(folder.path() / "game.1");
     EXPECT_TRUE(std::regex_match(record, std::regex(R"(1\. )" + annotated + "\r\n"))) << record;
 }
 
@@ -126,7 +136,7 @@ TEST_F(LocalPlayTest, MouseClicksMakeMoves) {
     clickSquare("f3");
     ASSERT_TRUE(session->waitFor([&] { return letter("f3") == 'N'; })) << session->dump();
     ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
-    const std::string record = folder.read("game.1");
+    const std::string record = readFileBytes(folder.path() / "game.1");
     EXPECT_TRUE(std::regex_search(record, std::regex(R"(^1\. e4 )" + annotated + "\r\n2\\. Nf3 ")))
         << record;
 }

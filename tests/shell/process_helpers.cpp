@@ -7,18 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "../support/tmux_session.h"
 
 namespace vantrell::testing_support {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing::programPath;
 
 std::vector<char*> argvFor(const std::string& path, const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -52,23 +51,7 @@ int millisecondsLeft(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
 }  // namespace
-
-std::string programPath() {
-    return std::string(VANTRELL_BINARY_DIR) + "/vantrell";
-}
 
 RunResult runWithPipes(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
     RunResult result;
@@ -144,105 +127,6 @@ RunResult runInPty(const std::vector<std::string>& args, int columns, int lines,
     finish(pid, deadline, result);
     close(master);
     return result;
-}
-
-TmuxSession::TmuxSession(const std::vector<std::string>& args, int columns, int lines) {
-    char pattern[] = "/tmp/vantrell-e2e-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    dir_ = pattern;
-    std::ofstream(dir_ + "/tmux.conf") << "set -g default-terminal screen-256color\n"
-                                          "set -g status off\n";
-    std::string command = quoted(programPath());
-    for (const std::string& a : args) command += " " + quoted(a);
-    std::ofstream(dir_ + "/run.sh")
-        << "cd " << quoted(dir_) << "\n"
-        << "trap : INT\n"  // Ctrl-C ends the program, not this script
-        << "stty -g > before\n"
-        << "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " << command << "\n"
-        << "status=$?\n"
-        << "stty -g > after\n"
-        << "echo $status > rc.tmp; mv rc.tmp rc\n"
-        << "exec sleep 300\n";
-    tmux("new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(lines) +
-         " " + quoted("sh " + dir_ + "/run.sh"));
-    started_ = true;
-}
-
-TmuxSession::~TmuxSession() {
-    if (dir_.empty()) return;
-    if (started_) tmux("kill-server");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
-
-std::string TmuxSession::tmux(const std::string& command) {
-    const std::string line = "env -u TMUX TERM=xterm tmux -S " + quoted(dir_ + "/socket") + " -f " +
-                             quoted(dir_ + "/tmux.conf") + " " + command + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(line.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-std::vector<std::string> TmuxSession::screen() {
-    std::vector<std::string> lines;
-    std::istringstream in(tmux("capture-pane -p -t t"));
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string TmuxSession::screenWithColors() {
-    return tmux("capture-pane -p -e -t t");
-}
-
-void TmuxSession::sendKeys(const std::string& keys) {
-    tmux("send-keys -t t " + keys);
-}
-
-void TmuxSession::signalProgram(int sig) {
-    const std::string pid = readFile("pid");
-    if (!pid.empty()) kill(std::atoi(pid.c_str()), sig);
-}
-
-int TmuxSession::waitForExit(std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        const std::string rc = readFile("rc");
-        if (!rc.empty()) return std::atoi(rc.c_str());
-        pause();
-    }
-    return -1;
-}
-
-std::string TmuxSession::modesBefore() {
-    return readFile("before");
-}
-std::string TmuxSession::modesAfter() {
-    return readFile("after");
-}
-
-std::string TmuxSession::paneValue(const std::string& format) {
-    std::string v = tmux("display-message -p -t t " + quoted(format));
-    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
-    return v;
-}
-
-std::string TmuxSession::readFile(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void TmuxSession::pause() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace vantrell::testing_support

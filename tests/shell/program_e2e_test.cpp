@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/tmux_session.h"
 #include "process_helpers.h"
 
 namespace vantrell {
 namespace {
 
 using namespace testing_support;
+using testing::TmuxSession;
 
 const std::string helpOutput =
     "\n"

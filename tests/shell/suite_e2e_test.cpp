@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
+#include "../support/tmux_session.h"
 #include "process_helpers.h"
 
 namespace vantrell {
@@ -17,6 +18,7 @@ namespace {
 using namespace testing_support;
 using testing::readFileBytes;
 using testing::TempDirectory;
+using testing::TmuxSession;
 using testing::writeFileBytes;
 
 // Three problems with one answer each that no engine can miss (a free piece);
