@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "board/fen.h"
 #include "console/memory_console.h"
 #include "search/engine.h"
 #include "search/search.h"
+#include "search/setup.h"
 
 namespace vantrell::searchtest {
 
@@ -20,11 +20,8 @@ class SearchFixture : public ::testing::Test {
 
     // Loads the position and builds what a think builds before its first search.
     void load(const std::string& fen) {
-        setPieceValues(e.pos);
         std::string error;
-        ASSERT_TRUE(loadPositionFields(e.pos, fen, &error)) << fen << ": " << error;
-        e.pos.computerColor = e.pos.sideToMove == Black ? Black : White;
-        e.pos.opponentColor = otherColor(e.pos.computerColor);
+        ASSERT_TRUE(setUpFromFen(e, fen, &error)) << fen << ": " << error;
         prepare();
     }
 

@@ -17,6 +17,7 @@
 #include "board/fen.h"
 #include "console/memory_console.h"
 #include "search/engine.h"
+#include "search/setup.h"
 #include "search/think_view.h"
 
 namespace vantrell::thinktest {
@@ -73,12 +74,8 @@ class ThinkFixture : public ::testing::Test {
     // The position, with the side to move as the computer.
     void load(const std::string& fen) {
         std::string error;
-        ASSERT_TRUE(loadPositionFields(e.pos, fen, &error)) << fen << ": " << error;
-        e.pos.computerColor = e.pos.sideToMove == Black ? Black : White;
-        e.pos.opponentColor = otherColor(e.pos.computerColor);
+        ASSERT_TRUE(setUpFromFen(e, fen, &error)) << fen << ": " << error;
         e.game.nonStandardStart = 1;
-        buildPieceList(e.pos);
-        countPawnsOnFiles(e.pos);
     }
 
     void serverMode() {
