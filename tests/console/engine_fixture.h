@@ -3,13 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include "../support/temp_dir.h"
 #include "board/fen.h"
 #include "board/position.h"
 #include "console/memory_console.h"
@@ -20,21 +18,12 @@ namespace vantrell {
 class EngineFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        previousDir_ = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vantrell-play-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
+        folder_.emplace();
         e.console = &con;
         setPieceValues(e.pos);
     }
 
-    void TearDown() override {
-        std::filesystem::current_path(previousDir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
 
     // Starts over: a new engine and console in a new folder.
     void restart() {
@@ -53,12 +42,7 @@ class EngineFixture : public ::testing::Test {
     }
 
     // The whole content of a file in the test's folder ("" when missing).
-    static std::string fileText(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    static std::string fileText(const std::string& name) { return testing::readFileBytes(name); }
 
     // The character at a square's letter position on the large board.
     char squareLetter(int file, int row) const {
@@ -67,8 +51,7 @@ class EngineFixture : public ::testing::Test {
 
     MemoryConsole con;
     Engine e;
-    std::filesystem::path dir_;
-    std::filesystem::path previousDir_;
+    std::optional<testing::TempDirectory> folder_;
 };
 
 }  // namespace vantrell

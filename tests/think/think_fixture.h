@@ -3,17 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../search/fake_link.h"
+#include "../support/temp_dir.h"
 #include "board/fen.h"
 #include "console/memory_console.h"
 #include "search/engine.h"
@@ -58,19 +54,6 @@ class ThinkFixture : public ::testing::Test {
         e.record.gameNumber = 1;
     }
 
-    void SetUp() override {
-        char pattern[] = "/tmp/vantrell-think-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(scratch);
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(scratch);
-    }
-
     // The position, with the side to move as the computer.
     void load(const std::string& fen) {
         std::string error;
@@ -91,10 +74,7 @@ class ThinkFixture : public ::testing::Test {
     }
 
     std::string recordFile() const {
-        std::ifstream in("game." + std::to_string(e.record.gameNumber), std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
+        return testing::readFileBytes("game." + std::to_string(e.record.gameNumber));
     }
 
     static Move mv(const char* text) {
@@ -103,14 +83,13 @@ class ThinkFixture : public ::testing::Test {
         return m;
     }
 
+    testing::TempDirectory scratch;  // the test's working folder, for the record files
     MemoryConsole console;
     std::unique_ptr<Engine> engine;
     Engine& e;
     FakeLink link;
     ScreenThinkView screenView;
     RecordingObserver observer;
-    std::filesystem::path scratch;
-    std::filesystem::path previous;
 };
 
 }  // namespace vantrell::thinktest
