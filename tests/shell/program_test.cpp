@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "../support/temp_dir.h"
@@ -24,27 +21,6 @@ class CountingMouse : public Mouse {
     std::string& log_;
 };
 
-// A folder of its own to work in while it lives: games write their record files.
-class WorkFolder {
-  public:
-    WorkFolder() : previous_(std::filesystem::current_path()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vantrell-program-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        path_ = pattern;
-        std::filesystem::current_path(path_);
-    }
-    ~WorkFolder() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-
-  private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
-
 // A program on the in-memory console, with the settings of a command line.
 struct ProgramFixture {
     explicit ProgramFixture(const std::vector<std::string>& parameters) {
@@ -61,14 +37,15 @@ struct ProgramFixture {
 
 TEST(ProgramTest, QAtTheFirstMoveEndsTheProgram) {
     for (const char* keys : {"q", "Q"}) {
-        WorkFolder folder;
+        testing::TempDirectory folder;  // games write their record files
         ProgramFixture f({"/color:b", "/book:off"});
         f.con->pushKeys(keys);
         EXPECT_EQ(f.program->run(), 0);
         EXPECT_TRUE(f.con->keys.empty());
         EXPECT_EQ(f.con->keysAfterScriptEnd, 0);
         EXPECT_EQ(f.program->endKey(), 'q');  // a quit always ends with 'q'
-        EXPECT_EQ(f.con->screen.lineText(1), std::string(80, ' '));  // a game ends on a clear screen
+        EXPECT_EQ(f.con->screen.lineText(1),
+                  std::string(80, ' '));  // a game ends on a clear screen
     }
 }
 
@@ -76,9 +53,9 @@ TEST(ProgramTest, AnyKeyButQAfterAGameStartsTheNext) {
     // The person walks into a mate (the computer, searching three plies, answers
     // 5. a4 with Qh4); the key after the mate starts a second game, ended by q.
     const std::string mated = "f2f3g2g4a2a3b2b3a3a4";
-    for (const std::string& end : {std::string("x"), std::string(" "), std::string("\r"),
-                                  std::string("\0;", 2)}) {
-        WorkFolder folder;
+    for (const std::string& end :
+         {std::string("x"), std::string(" "), std::string("\r"), std::string("\0;", 2)}) {
+        testing::TempDirectory folder;  // games write their record files
         ProgramFixture f({"/color:b", "/sd:3", "/book:off"});
         f.con->pushKeys(mated + end + "q");
         EXPECT_EQ(f.program->run(), 0);
@@ -174,7 +151,7 @@ TEST(ProgramTest, ServerModeSkipsTheLocalGame) {
 }
 
 TEST(ProgramTest, MousePointerShownEachGameAndHiddenAtTheEnd) {
-    WorkFolder folder;
+    testing::TempDirectory folder;  // games write their record files
     // This mouse reports no mouse: the person can only quit.
     ProgramFixture f({"/mouse", "/color:b"});
     f.con->pushKeys("xq");
