@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "board/fen.h"
 #include "console/console.h"
 #include "search/engine.h"
+#include "search/setup.h"
 #include "search/pv.h"
 #include "search/think.h"
 
@@ -88,15 +88,12 @@ BenchResult runPosition(std::string_view fen, int depth, bool verbose) {
     auto engine = std::make_unique<Engine>();
     Engine& e = *engine;
     e.console = &console;
-    setPieceValues(e.pos);
     std::string error;
-    if (!loadPositionFields(e.pos, fen, &error)) {
+    if (!setUpFromFen(e, fen, &error)) {
         std::fprintf(stderr, "vantrell-bench: %s\n", error.c_str());
         return result;
     }
     result.loaded = true;
-    e.pos.computerColor = e.pos.sideToMove == Black ? Black : White;
-    e.pos.opponentColor = otherColor(e.pos.computerColor);
     e.settings.bookEnabled = 0;
     e.settings.maxThinkSeconds = 32767;
     e.settings.maxDepth = static_cast<std::int16_t>(depth);

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "board/fen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "search/engine.h"
+#include "search/setup.h"
 
 namespace {
 
@@ -58,17 +58,11 @@ int main(int argc, char** argv) {
     }
 
     Engine e;
-    setPieceValues(e.pos);
     std::string error;
-    if (!loadPositionFields(e.pos, fen, &error)) {
+    if (!setUpFromFen(e, fen, &error)) {
         std::fprintf(stderr, "vantrell-eval: %s\n", error.empty() ? "bad FEN" : error.c_str());
         return 2;
     }
-    e.pos.computerColor = e.pos.sideToMove;
-    e.pos.opponentColor = otherColor(e.pos.sideToMove);
-    e.game.moveNumber = 1;
-    buildPieceList(e.pos);
-    countPawnsOnFiles(e.pos);
 
     EvalBreakdown parts;
     const std::int32_t score = evaluate(e, 0, &parts);
