@@ -17,8 +17,8 @@
 
 #include "console/console.h"
 #include "search/engine.h"
-#include "search/setup.h"
 #include "search/pv.h"
+#include "search/setup.h"
 #include "search/think.h"
 
 using namespace vantrell;
