@@ -108,13 +108,14 @@ void pointedSquare(const MouseReading& reading, int& file, int& row) {
 }
 
 // Reads the mouse until the left button alone is down; with checkKeys a waiting
-// key ends the wait instead (true is returned for a click, false for a key).
+// key ends the wait instead, even with the button down (true is returned for a
+// click, false for a key).
 bool waitForClick(Mouse& mouse, MouseReading& reading, Console& con, bool checkKeys) {
     for (;;) {
         con.flush();
         readMouse(mouse, reading);
-        if (reading.mouseButtons == 1) return true;
         if (checkKeys && con.keyPressed()) return false;
+        if (reading.mouseButtons == 1) return true;
     }
 }
 

@@ -50,6 +50,9 @@ bool usableBookText(const std::string& text) {
 void prepareSearch(Engine& e, bool ponderCall, bool resume) {
     SearchState& s = e.search;
     s.searchAborted = 0;
+    // A stop left by the last think (its depth limit, or its time) must not end
+    // this one's iterations after the first, a resumed think's included.
+    s.stopThinking = 0;
     e.lists.promotionChoice.fill(0);
     if (!resume) e.order.historyCount = {};
     buildPieceList(e.pos);

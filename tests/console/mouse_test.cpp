@@ -281,6 +281,17 @@ TEST_F(MouseEntryTest, KeysQuitOrRedrawWhileWaitingForAClick) {
     EXPECT_TRUE(e.game.gameOver);
 }
 
+TEST_F(MouseEntryTest, AWaitingKeyWinsOverAClick) {
+    con.pushKeys("Q");
+    clickSquare("e2");
+    clickSquare("e4");
+    keysAtEnd.clear();
+    play(startFen, White);
+    EXPECT_TRUE(e.game.quitRequested);
+    EXPECT_EQ(e.pos.board[5][7], WhitePawn);
+    EXPECT_TRUE(e.record.gameRecord.empty());
+}
+
 TEST_F(MouseEntryTest, WithoutAMouseThePersonCanStillQuitAndIsToldOnce) {
     NoMouse none;
     e.mouse = &none;

@@ -183,6 +183,27 @@ TEST_F(ThinkTest, ResumedThinkWithoutTimePlaysThePlannedMove) {
     EXPECT_EQ(e.record.gameRecord.substr(0, 3 + plannedText.size()), "2. " + plannedText);
 }
 
+TEST_F(ThinkTest, ResumedThinkWithTimeGoesOnToTheDepthLimit) {
+    // The first think ends at the depth limit; after the predicted reply the next
+    // one resumes two plies shallower and, with time left, goes on to the limit.
+    load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    e.settings.maxDepth = 4;
+    think(e);
+    ASSERT_EQ(e.think.resumeDepth, 2);
+    const Move reply = e.game.predictedReplyMove;
+    ASSERT_FALSE(reply.isNull());
+    e.pos.board[reply.toFile][reply.toRow] = e.pos.board[reply.fromFile][reply.fromRow];
+    e.pos.board[reply.fromFile][reply.fromRow] = Empty;
+    rememberMove(e.game, reply, Black);
+    ++e.game.moveNumber;
+    e.game.predictedReplyPlayed = 1;
+    observer.reports.clear();
+    think(e);
+    ASSERT_EQ(observer.reports.size(), 2u);
+    EXPECT_EQ(observer.reports[0].depth, 3);
+    EXPECT_EQ(observer.reports[1].depth, 4);
+}
+
 }  // namespace
 }  // namespace vantrell::thinktest
 
