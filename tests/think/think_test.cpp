@@ -10,7 +10,25 @@
 namespace vantrell::thinktest {
 namespace {
 
-class ThinkTest : public ThinkFixture {};
+class ThinkTest : public ThinkFixture {
+  protected:
+    // Thinks to depth 4 in an open game, then lets the person answer with the
+    // predicted reply, so that the next think resumes two plies shallower.
+    void thinkThenPlayPredictedReply() {
+        load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+        e.settings.maxDepth = 4;
+        think(e);
+        ASSERT_EQ(e.think.resumeDepth, 2);
+        const Move reply = e.game.predictedReplyMove;
+        ASSERT_FALSE(reply.isNull());
+        e.pos.board[reply.toFile][reply.toRow] = e.pos.board[reply.fromFile][reply.fromRow];
+        e.pos.board[reply.fromFile][reply.fromRow] = Empty;
+        rememberMove(e.game, reply, Black);
+        ++e.game.moveNumber;
+        e.game.predictedReplyPlayed = 1;
+        observer.reports.clear();
+    }
+};
 
 TEST_F(ThinkTest, MateInOneIsShownAndPlayed) {
     load("6k1/5ppp/8/8/8/8/5PPP/4R1K1 w - - 0 1");
@@ -157,24 +175,12 @@ TEST_F(ThinkTest, TestModeJudgesBeforePlaying) {
 }
 
 TEST_F(ThinkTest, ResumedThinkWithoutTimePlaysThePlannedMove) {
-    load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    e.settings.maxDepth = 4;
-    think(e);
-    ASSERT_EQ(e.think.resumeDepth, 2);
-    // The person answers with the predicted reply.
-    const Move reply = e.game.predictedReplyMove;
-    ASSERT_FALSE(reply.isNull());
+    ASSERT_NO_FATAL_FAILURE(thinkThenPlayPredictedReply());
     const Move planned = e.think.plannedMove;
     ASSERT_FALSE(planned.isNull());
-    e.pos.board[reply.toFile][reply.toRow] = e.pos.board[reply.fromFile][reply.fromRow];
-    e.pos.board[reply.fromFile][reply.fromRow] = Empty;
-    rememberMove(e.game, reply, Black);
-    ++e.game.moveNumber;
-    e.game.predictedReplyPlayed = 1;
     const std::string plannedText = e.think.plannedMoveNotation;
     // No time is left for this decision: the third-ply answer is played at once.
     e.search.timeCredit = e.settings.maxThinkSeconds;
-    observer.reports.clear();
     think(e);
     ASSERT_EQ(observer.reports.size(), 1u);
     EXPECT_EQ(observer.reports[0].depth, 3);
@@ -186,18 +192,7 @@ TEST_F(ThinkTest, ResumedThinkWithoutTimePlaysThePlannedMove) {
 TEST_F(ThinkTest, ResumedThinkWithTimeGoesOnToTheDepthLimit) {
     // The first think ends at the depth limit; after the predicted reply the next
     // one resumes two plies shallower and, with time left, goes on to the limit.
-    load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    e.settings.maxDepth = 4;
-    think(e);
-    ASSERT_EQ(e.think.resumeDepth, 2);
-    const Move reply = e.game.predictedReplyMove;
-    ASSERT_FALSE(reply.isNull());
-    e.pos.board[reply.toFile][reply.toRow] = e.pos.board[reply.fromFile][reply.fromRow];
-    e.pos.board[reply.fromFile][reply.fromRow] = Empty;
-    rememberMove(e.game, reply, Black);
-    ++e.game.moveNumber;
-    e.game.predictedReplyPlayed = 1;
-    observer.reports.clear();
+    ASSERT_NO_FATAL_FAILURE(thinkThenPlayPredictedReply());
     think(e);
     ASSERT_EQ(observer.reports.size(), 2u);
     EXPECT_EQ(observer.reports[0].depth, 3);
