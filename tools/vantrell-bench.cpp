@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "search/engine.h"
+#include "board/position.h"
+#include "search/search_tables.h"
 #include "search/pv.h"
 #include "search/setup.h"
 #include "search/think.h"
@@ -25,34 +25,12 @@ using namespace vantrell;
 
 namespace {
 
-// A console that shows nothing and whose clock stands still, so that no search
-// ever stops on time and the node counts do not depend on the machine.
-class BenchConsole final : public Console {
-  public:
-    void clearScreen() override {}
-    void gotoXY(int, int) override {}
-    void write(std::string_view) override {}
-    void writeCharacter(char) override {}
-    void writeInteger(long) override {}
-    void writeLine(std::string_view) override {}
-    void setTextColor(int) override {}
-    void setBackground(int) override {}
-    bool keyPressed() override { return false; }
-    char readKey() override { return 'q'; }
-    void sound(int) override {}
-    void noSound() override {}
-    void delay(int) override {}
-    TimeOfDay timeOfDay() override { return TimeOfDay{12, 0, 0, 0}; }
-    void seedRandom() override {}
-    int random(int) override { return 0; }
-};
-
 // The root line as stored, moves separated by single spaces.
-std::string rootLine(const Engine& e) {
+std::string rootLine(const SearchTables& t) {
     std::string line;
-    for (int i = 1; i <= rootLineLength(e) && i <= maxPly; ++i) {
+    for (int i = 1; i <= rootLineLength(t.pv) && i <= maxPly; ++i) {
         if (!line.empty()) line += ' ';
-        line += e.pv.pvText[i][1].view();
+        line += t.pv.pvText[i][1].view();
     }
     return line;
 }
@@ -60,18 +38,18 @@ std::string rootLine(const Engine& e) {
 // Adds up the nodes of every iteration and, when asked, prints one line each.
 class BenchObserver final : public ThinkObserver {
   public:
-    BenchObserver(const Engine& engine, bool verbose) : e(engine), printLines(verbose) {}
+    BenchObserver(const SearchTables& tables, bool verbose) : t(tables), printLines(verbose) {}
     void iterationDone(const IterationReport& report) override {
         totalNodes += report.nodes;
         if (!printLines) return;
         std::printf("info depth %d nodes %u score %d pv %s\n", report.depth,
-                    static_cast<unsigned>(report.nodes), static_cast<int>(e.search.rootScore),
-                    rootLine(e).c_str());
+                    static_cast<unsigned>(report.nodes), static_cast<int>(t.search.rootScore),
+                    rootLine(t).c_str());
     }
     std::uint64_t totalNodes = 0;
 
   private:
-    const Engine& e;
+    const SearchTables& t;
     bool printLines;
 };
 
@@ -81,32 +59,35 @@ struct BenchResult {
     std::string bestMove;
 };
 
+// The longest think the search can be given; no clock runs, so it never ends one.
+constexpr std::int32_t unlimitedSeconds = 32767;
+
+// A position and the engine's tables, searched without a clock: no search ever
+// stops on time and the node counts do not depend on the machine.
+struct Searcher {
+    Position pos;
+    SearchTables tables;
+};
+
 // Searches one position from a fresh state, the side to move being the computer.
 BenchResult runPosition(std::string_view fen, int depth, bool verbose) {
     BenchResult result;
-    BenchConsole console;
-    auto engine = std::make_unique<Engine>();
-    Engine& e = *engine;
-    e.console = &console;
+    auto searcher = std::make_unique<Searcher>();
+    SearchTables& t = searcher->tables;
     std::string error;
-    if (!setUpFromFen(e, fen, &error)) {
+    if (!setUpFromFen(searcher->pos, t, fen, &error)) {
         std::fprintf(stderr, "vantrell-bench: %s\n", error.c_str());
         return result;
     }
     result.loaded = true;
-    e.settings.bookEnabled = 0;
-    e.settings.maxThinkSeconds = 32767;
-    e.settings.maxDepth = static_cast<std::int16_t>(depth);
-    e.settings.serverMode = 0;
-    e.settings.testMode = 0;
-    e.game.nonStandardStart = 1;
+    t.limits.maxDepth = static_cast<std::int16_t>(depth);
 
-    BenchObserver observer(e, verbose);
-    e.think.observer = &observer;
-    searchPosition(e);
+    BenchObserver observer(t, verbose);
+    t.observer = &observer;
+    searchPosition(searcher->pos, t, unlimitedSeconds);
     result.nodes = observer.totalNodes;
-    const bool anyMove = e.search.rootMoveCount > 0 && e.search.rootLegalMoveFound;
-    result.bestMove = anyMove ? std::string(e.pv.pvText[1][1].view()) : "(none)";
+    const bool anyMove = t.search.rootMoveCount > 0 && t.search.rootLegalMoveFound;
+    result.bestMove = anyMove ? std::string(t.pv.pvText[1][1].view()) : "(none)";
     return result;
 }
 

@@ -3,12 +3,14 @@
 // The position is set up as the think driver sets it up before a search: the side
 // to move plays as the computer, move 1, no mobility counted yet.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "search/engine.h"
+#include "search/attacks.h"
+#include "search/search_tables.h"
 #include "search/setup.h"
 
 namespace {
@@ -32,8 +34,7 @@ std::string joinArguments(int argc, char** argv) {
 }
 
 // Prints one line per piece: its square, its terms and its hanging penalty.
-void printPieces(const Engine& e, const EvalBreakdown& parts) {
-    const Position& pos = e.pos;
+void printPieces(const Position& pos, const EvalBreakdown& parts) {
     std::printf("piece  terms  hanging\n");
     for (int i = 1; i <= pos.pieceCount && i <= 32; ++i) {
         const PackedSquare sq = pos.pieceSquare[i];
@@ -57,22 +58,25 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Engine e;
+    Position pos;
+    auto tables = std::make_unique<SearchTables>();
     std::string error;
-    if (!setUpFromFen(e, fen, &error)) {
+    if (!setUpFromFen(pos, *tables, fen, &error)) {
         std::fprintf(stderr, "vantrell-eval: %s\n", error.empty() ? "bad FEN" : error.c_str());
         return 2;
     }
 
     EvalBreakdown parts;
-    const std::int32_t score = evaluate(e, 0, &parts);
+    buildAttackMaps(pos, tables->attacks);
+    const std::int32_t score =
+        evaluate(pos, tables->attacks, tables->lists.mobilityCount, false, &parts);
 
-    printPieces(e, parts);
+    printPieces(pos, parts);
     std::printf("material: White %d, Black %d\n", static_cast<int>(parts.whiteMaterial),
                 static_cast<int>(parts.blackMaterial));
     std::printf("phase: %s (non-pawn material %d)\n", parts.endgame ? "endgame" : "middlegame",
-                static_cast<int>(e.pos.nonPawnMaterial));
-    std::printf("score for %s to move:\n", e.pos.sideToMove == White ? "White" : "Black");
+                static_cast<int>(pos.nonPawnMaterial));
+    std::printf("score for %s to move:\n", pos.sideToMove == White ? "White" : "Black");
     std::printf("%d\n", static_cast<int>(score));
     return 0;
 }

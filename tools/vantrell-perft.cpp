@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "search/engine.h"
+#include "board/position.h"
+#include "search/search_tables.h"
 #include "search/perft.h"
 #include "search/setup.h"
 
@@ -54,15 +55,19 @@ int main(int argc, char** argv) {
     std::string fen = argv[arg++];
     for (; arg < argc; ++arg) fen += std::string(" ") + argv[arg];
 
-    auto engine = std::make_unique<Engine>();
+    struct Searcher {
+        Position pos;
+        SearchTables tables;
+    };
+    auto searcher = std::make_unique<Searcher>();
     std::string error;
-    if (!setUpFromFen(*engine, fen, &error)) return fail(error);
+    if (!setUpFromFen(searcher->pos, searcher->tables, fen, &error)) return fail(error);
 
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t total = 0;
     if (divide) {
         auto counts = std::make_unique<RootMoveCounts>();
-        const int n = perftDivide(*engine, static_cast<int>(depth), *counts);
+        const int n = perftDivide(searcher->pos, searcher->tables, static_cast<int>(depth), *counts);
         for (int i = 0; i < n; ++i) {
             const RootMoveCount& c = (*counts)[static_cast<std::size_t>(i)];
             std::string text = coordText(c.move).str();
@@ -71,7 +76,7 @@ int main(int argc, char** argv) {
             total += c.nodes;
         }
     } else {
-        total = perft(*engine, static_cast<int>(depth));
+        total = perft(searcher->pos, searcher->tables, static_cast<int>(depth));
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

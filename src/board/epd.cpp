@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "board/fen.h"
-#include "search/engine.h"
 
 namespace vantrell {
 namespace {
@@ -103,11 +102,9 @@ std::shared_ptr<std::istream> openSuite(const std::string& fileName, std::string
     return file;
 }
 
-void closeSuite(Engine& e) {
-    EpdState& s = e.epd;
+void closeSuite(EpdState& s) {
     s.epdFile.reset();
     s.nextReady = false;
-    e.settings.testSuiteActive = 0;
 }
 
 // Reads lines up to the next usable problem; false at the end of the file.
@@ -144,24 +141,6 @@ bool readProblem(EpdState& s, EpdProblem& out) {
                             "; line skipped");
     }
     return false;
-}
-
-// Puts a problem on the live board and keeps its best moves for the judging.
-void placeProblem(Engine& e, const EpdProblem& p) {
-    Position& pos = e.pos;
-    pos.board = p.position.board;
-    pos.sideToMove = p.position.sideToMove;
-    pos.kingMoved = p.position.kingMoved;
-    pos.queenRookMoved = p.position.queenRookMoved;
-    pos.kingRookMoved = p.position.kingRookMoved;
-    pos.hasCastled = p.position.hasCastled;
-    pos.doublePushed = p.position.doublePushed;
-    e.tests.bestMoves = p.bestMoves;
-    e.tests.testAnswer.clear();
-    e.tests.answerJudged = false;
-    e.tests.answerRight = false;
-    e.epd.problemLine = p.lineNumber;
-    e.epd.problemId = p.id;
 }
 
 }  // namespace
@@ -240,11 +219,10 @@ bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reaso
     return true;
 }
 
-// Chooses the problem's line (problem k, or the next one of the suite), puts it
-// on the board and closes the suite after the last problem of the run.
-bool loadProblem(Engine& e, const std::string& fileName, int k) {
-    EpdState& s = e.epd;
-    const bool single = e.settings.testProblemNumber > 0;
+// Chooses the problem's line (problem k, or the next one of the suite) and
+// closes the suite after the last problem of the run.
+bool readSuiteProblem(EpdState& s, const std::string& fileName, int k, bool single,
+                      EpdProblem& problem) {
     if (single || !s.epdFile) {
         std::string failure;
         std::vector<std::string> notices = std::move(s.notices);
@@ -253,16 +231,15 @@ bool loadProblem(Engine& e, const std::string& fileName, int k) {
         s.epdFile = openSuite(fileName, s.fileName, failure);
         if (!s.epdFile) {
             s.notices.push_back("Cannot open the test suite " + fileName + ": " + failure);
-            closeSuite(e);
+            closeSuite(s);
             return false;
         }
     }
 
-    EpdProblem problem;
     if (single) {
         int found = 0;
         while (found < k && readProblem(s, problem)) ++found;
-        closeSuite(e);
+        closeSuite(s);
         if (found < k) {
             s.notices.push_back(s.fileName + " has no problem " + std::to_string(k) +
                                 ": it holds " + std::to_string(found));
@@ -271,14 +248,15 @@ bool loadProblem(Engine& e, const std::string& fileName, int k) {
     } else {
         if (!s.nextReady && !readProblem(s, s.next)) {
             s.notices.push_back(s.fileName + " holds no problem to run");
-            closeSuite(e);
+            closeSuite(s);
             return false;
         }
         problem = std::move(s.next);
         s.nextReady = readProblem(s, s.next);
-        if (!s.nextReady) closeSuite(e);
+        if (!s.nextReady) closeSuite(s);
     }
-    placeProblem(e, problem);
+    s.problemLine = problem.lineNumber;
+    s.problemId = problem.id;
     return true;
 }
 

@@ -42,14 +42,13 @@ struct EpdState {
     std::vector<std::string> notices;
 };
 
-struct Engine;
-
-// Loads problem k of the suite file (the next problem of a whole-suite run when
-// testProblemNumber is 0 or less) into board, sideToMove, the castling and
-// en-passant state and bestMoves. Clears testSuiteActive with the last problem of
-// the run. Returns false, with a notice, when no problem could be loaded: the file
-// cannot be opened, the problem does not exist or its line is unusable.
-bool loadProblem(Engine& e, const std::string& fileName, int k);
+// Reads problem k of the suite file (single), or the next problem of a whole-suite
+// run, into problem, and notes its line and id. The file is closed (epdFile is
+// null) after the last problem of the run. Returns false, with a notice, when no
+// problem could be read: the file cannot be opened, the problem does not exist or
+// the suite holds no usable line.
+bool readSuiteProblem(EpdState& s, const std::string& fileName, int k, bool single,
+                      EpdProblem& problem);
 
 // Reads the problem on one suite line. Returns false with a one-line reason when
 // the line cannot be used (the position fields, or a missing or unended "bm").

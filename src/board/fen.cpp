@@ -129,7 +129,7 @@ bool loadPositionFields(Position& pos, std::string_view text, std::string* error
         const int pawnRow = whitePushed ? 5 : 4;
         const int passedRow = whitePushed ? 6 : 3;
         const int startRow = whitePushed ? 7 : 2;
-        if (board[file][pawnRow] == makePiece(1, pusher) && board[file][passedRow] == Empty &&
+        if (board[file][pawnRow] == makePiece(Pawn, pusher) && board[file][passedRow] == Empty &&
             board[file][startRow] == Empty) {
             doublePushed[pusher][file] = 1;
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "search/engine.h"
 
 namespace vantrell {
 
@@ -19,21 +18,18 @@ constexpr char notationLetter(int kind) {
 
 }  // namespace
 
-std::string moveNotation(Engine& e, int ply, bool givesCheck, const Move& move) {
-    const Board& board = e.pos.board;
+std::string moveNotation(const Board& board, std::span<const Move> sameListMoves,
+                         PieceCode promotionChoice, bool givesCheck, const Move& move) {
     const PieceCode piece = board[move.fromFile][move.fromRow];
-    const int kind = pieceKind(piece);
-    const bool pawn = kind == 1;
+    const PieceKind kind = pieceKind(piece);
+    const bool pawn = kind == Pawn;
     std::string text;
 
     if (const char letter = notationLetter(kind)) text += letter;
 
     // Another piece of the same code that the ply's list moves to the same square.
-    if (!pawn && piece != Empty && ply >= 0 && ply <= maxPly) {
-        const auto& list = e.lists.moveList[ply];
-        const int count = std::min<int>(e.lists.moveCount[ply], maxMovesPerPly);
-        for (int i = 1; i <= count; ++i) {
-            const Move& other = list[i];
+    if (!pawn && piece != Empty) {
+        for (const Move& other : sameListMoves) {
             if (other.toFile != move.toFile || other.toRow != move.toRow) continue;
             if (other.fromFile == move.fromFile && other.fromRow == move.fromRow) continue;
             if (board[other.fromFile][other.fromRow] != piece) continue;
@@ -48,7 +44,7 @@ std::string moveNotation(Engine& e, int ply, bool givesCheck, const Move& move) 
     if (capture) {
         if (pawn) text += fileLetter(move.fromFile);
         text += 'x';
-    } else if (kind == 6 && std::abs(move.toFile - move.fromFile) > 1) {
+    } else if (kind == King && std::abs(move.toFile - move.fromFile) > 1) {
         text = move.toFile == 7 ? "o-o" : "o-o-o";
         if (givesCheck) text += '+';
         return text;
@@ -59,9 +55,8 @@ std::string moveNotation(Engine& e, int ply, bool givesCheck, const Move& move) 
     if (pawn && (move.toRow == 1 || move.toRow == 8)) {
         // No promotion made at this ply yet (a person's or a book move): the game
         // always promotes to a queen.
-        const int chosen = ply >= 0 && ply <= maxPly ? e.lists.promotionChoice[ply] : 0;
         text += '=';
-        text += chosen == Empty ? 'Q' : notationLetter(pieceKind(chosen));
+        text += promotionChoice == Empty ? 'Q' : notationLetter(pieceKind(promotionChoice));
     }
     if (givesCheck) text += '+';
     if (text.size() > maxNotationLength) text.resize(maxNotationLength);

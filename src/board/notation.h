@@ -1,16 +1,18 @@
 // Short algebraic notation of a move (Nbd2, exd6, exd8=Q, o-o, Rxh7+).
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "board/types.h"
 
 namespace vantrell {
 
-struct Engine;
-
-// The notation of a move about to be made (at most 7 characters). ply picks the
-// move list used to tell two pieces of one kind apart and the promotion choice.
-std::string moveNotation(Engine& e, int ply, bool givesCheck, const Move& move);
+// The notation of a move about to be made on board (at most 7 characters).
+// sameListMoves tells two pieces of one kind apart: another piece of the mover's
+// code that it moves to the same square adds the file (or the row) of the
+// mover. A promotion names promotionChoice, a queen when it is Empty.
+std::string moveNotation(const Board& board, std::span<const Move> sameListMoves,
+                         PieceCode promotionChoice, bool givesCheck, const Move& move);
 
 }  // namespace vantrell

@@ -1,5 +1,7 @@
 #include "board/position.h"
 
+#include <array>
+
 namespace vantrell {
 
 void setStandardStart(Position& pos) {
@@ -88,6 +90,71 @@ void countPawnsOnFiles(Position& pos) {
             if (pos.board[f][r] == BlackPawn) ++pos.pawnsOnFile[Black][f];
         }
     }
+}
+
+namespace {
+
+std::string squareName(int file, int row) {
+    return {fileLetter(file), rankDigit(row)};
+}
+
+bool fail(std::string* why, const std::string& text) {
+    if (why != nullptr) *why = text;
+    return false;
+}
+
+}  // namespace
+
+bool positionIsConsistent(const Position& pos, std::string* why) {
+    if (pos.pieceCount > 32) return fail(why, "piece list not built");
+    // Every listed piece stands on its square, indexed there, in its colour's block.
+    for (int i = 1; i <= pos.pieceCount; ++i) {
+        if (pos.pieceCaptured[i]) continue;
+        const PackedSquare sq = pos.pieceSquare[i];
+        const int f = squareFile(sq);
+        const int r = squareRow(sq);
+        const PieceCode code = pos.board[f][r];
+        if (code == Empty) return fail(why, "list entry " + std::to_string(i) + " on empty " + squareName(f, r));
+        if (pos.squareIndex[sq] != i) return fail(why, "squareIndex of " + squareName(f, r) + " is not " + std::to_string(i));
+        const bool inWhiteBlock = i < pos.firstBlackIndex;
+        if (inWhiteBlock != isWhitePiece(code)) return fail(why, "list entry " + std::to_string(i) + " in the wrong colour's block");
+    }
+    // Every piece on the board has its entry (a board of more than 32 keeps the first 32).
+    int onBoardCount = 0;
+    std::array<int, 3> kings{};
+    std::array<std::array<std::uint8_t, 9>, 3> pawns{};
+    for (int f = 1; f <= 8; ++f) {
+        for (int r = 1; r <= 8; ++r) {
+            const PieceCode code = pos.board[f][r];
+            if (code == Empty) continue;
+            ++onBoardCount;
+            if (pieceKind(code) == King) ++kings[pieceColor(code)];
+            if (pieceKind(code) == Pawn) ++pawns[pieceColor(code)][f];
+        }
+    }
+    if (onBoardCount <= 32) {
+        for (int f = 1; f <= 8; ++f) {
+            for (int r = 1; r <= 8; ++r) {
+                if (pos.board[f][r] == Empty) continue;
+                const std::uint8_t index = pos.squareIndex[packSquare(f, r)];
+                if (index == 0 || index > pos.pieceCount || pos.pieceCaptured[index] ||
+                    pos.pieceSquare[index] != packSquare(f, r)) {
+                    return fail(why, "the piece on " + squareName(f, r) + " has no list entry");
+                }
+            }
+        }
+    }
+    for (const Color c : {White, Black}) {
+        if (kings[c] == 1 && pos.board[pos.kingFile[c]][pos.kingRow[c]] != makePiece(King, c)) {
+            return fail(why, std::string(c == White ? "White" : "Black") + "'s king square is stale");
+        }
+        for (int f = 1; f <= 8; ++f) {
+            if (pos.pawnsOnFile[c][f] != pawns[c][f]) {
+                return fail(why, "pawn count of file " + std::string(1, fileLetter(f)) + " is wrong");
+            }
+        }
+    }
+    return true;
 }
 
 void rememberMove(GameState& game, const Move& move, Color side) {

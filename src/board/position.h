@@ -55,9 +55,7 @@ struct GameState {
     std::uint8_t nonStandardStart = 0;
     std::uint8_t gameOver = 0;
     std::uint8_t quitRequested = 0;
-    Move predictedReplyMove{};
-    std::string predictedReplyNotation;  // notation text, at most 10 characters
-    CoordText predictedReplyCoords{};
+    // The person's last move was the reply the computer's line predicted.
     std::uint8_t predictedReplyPlayed = 0;
 };
 
@@ -76,6 +74,10 @@ void sortPieceList(Position& pos);
 
 // Refills pawnsOnFile from board.
 void countPawnsOnFiles(Position& pos);
+
+// Whether the piece list, squareIndex, the king squares and the pawn counts all
+// agree with the board; when they do not, why names the first disagreement.
+bool positionIsConsistent(const Position& pos, std::string* why = nullptr);
 
 // Stores a played move in moveHistory and recentMoves under the mover's colour.
 void rememberMove(GameState& game, const Move& move, Color side);

@@ -31,16 +31,24 @@ enum PieceCode : std::uint8_t {
     BlackKing = 12,
 };
 
+// What a piece is, whatever its colour; the codes of White's pieces.
+enum PieceKind : std::uint8_t { NoKind = 0, Pawn = 1, Rook, Bishop, Knight, Queen, King };
+
 constexpr bool isWhitePiece(int code) { return code >= 1 && code <= 6; }
 constexpr bool isBlackPiece(int code) { return code >= 7 && code <= 12; }
 constexpr Color pieceColor(int code) {
     return isWhitePiece(code) ? White : (isBlackPiece(code) ? Black : NoColor);
 }
-// Kind 1..6 (pawn, rook, bishop, knight, queen, king) whatever the colour; 0 for Empty.
-constexpr int pieceKind(int code) { return code > 6 ? code - 6 : code; }
-// The piece of the given kind (1..6) and colour.
-constexpr PieceCode makePiece(int kind, Color c) {
+// The kind of a piece code; NoKind for Empty.
+constexpr PieceKind pieceKind(int code) { return static_cast<PieceKind>(code > 6 ? code - 6 : code); }
+// The piece of the given kind and colour.
+constexpr PieceCode makePiece(PieceKind kind, Color c) {
     return static_cast<PieceCode>(c == White ? kind : kind + 6);
+}
+
+// Whether a pawn of this code arriving on toRow promotes (White's last row is 1).
+constexpr bool isPromotion(int piece, int toRow) {
+    return (piece == WhitePawn && toRow == 1) || (piece == BlackPawn && toRow == 8);
 }
 
 // Letters as the boards show them: upper case White, lower case Black, space for Empty.
@@ -61,6 +69,9 @@ constexpr int squareRow(PackedSquare sq) { return (sq >> 3) + 1; }
 
 constexpr char fileLetter(int file) { return static_cast<char>('a' + file - 1); }
 constexpr char rankDigit(int row) { return static_cast<char>('9' - row); }
+
+// Whether (file, row) is one of the 64 squares.
+constexpr bool onBoard(int file, int row) { return file >= 1 && file <= 8 && row >= 1 && row <= 8; }
 
 // A move is four bytes and nothing more; special moves are recognised from the
 // position they are made in.

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "board/types.h"
+#include "board/position.h"
+#include "board/random_numbers.h"
 
 namespace vantrell {
 
@@ -24,10 +25,9 @@ struct BookState {
     std::string folder;
 };
 
-struct Engine;
-
-// A book move for computerColor as coordinate text, or an empty text.
-std::string bookLookup(Engine& e);
+// A book move for me in the game so far as coordinate text, or an empty text;
+// the opening chosen stays in book.
+std::string bookLookup(BookState& book, const GameState& game, Color me, RandomNumbers& random);
 
 // Sets the game count of both colours' records to 0: the book holds no opening
 // for the game about to start.

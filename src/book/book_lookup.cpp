@@ -7,7 +7,8 @@
 #include "book/book.h"
 #include "book/book_files.h"
 #include "book/book_format.h"
-#include "search/engine.h"
+#include "board/position.h"
+#include "board/random_numbers.h"
 
 namespace vantrell {
 namespace fs = std::filesystem;
@@ -40,25 +41,25 @@ BookIndex readBookIndex(const fs::path& path) {
 
 // The record that opens the game as White: a walk weighted by game counts, with
 // the one-in-a-hundred early pick; -1 when no record is chosen.
-int chooseFirstMove(Engine& e, const BookIndex& index) {
+int chooseFirstMove(RandomNumbers& random, const BookIndex& index) {
     std::uint16_t total = 0;
     for (int i = 0; i < index.count; ++i) {
         total = static_cast<std::uint16_t>(total +
                                            index.records[static_cast<std::size_t>(i)].gameCount);
     }
-    const long target = static_cast<long>(e.console->random(total)) + 1;
+    const long target = static_cast<long>(random.random(total)) + 1;
     long sum = 0;
     for (int i = 0; i < index.count; ++i) {
         sum += index.records[static_cast<std::size_t>(i)].gameCount;
         if (sum >= target) return i;
-        if (e.console->random(100) == 1) return i;
+        if (random.random(100) == 1) return i;
     }
     return -1;
 }
 
 // The record that answers White's first move: a walk round the index that takes
 // a record holding that move with a chance of one in three; -1 when none holds it.
-int chooseAnswer(Engine& e, const BookIndex& index, const std::string& whiteMove) {
+int chooseAnswer(RandomNumbers& random, const BookIndex& index, const std::string& whiteMove) {
     int first = -1;
     for (int i = 0; i < index.count && first < 0; ++i) {
         if (bookMoveText(index.records[static_cast<std::size_t>(i)].whiteMove) == whiteMove)
@@ -69,7 +70,7 @@ int chooseAnswer(Engine& e, const BookIndex& index, const std::string& whiteMove
         for (int i = 0; i < index.count; ++i) {
             if (bookMoveText(index.records[static_cast<std::size_t>(i)].whiteMove) != whiteMove)
                 continue;
-            if (e.console->random(3) == 0) return i;
+            if (random.random(3) == 0) return i;
         }
     }
     return first;
@@ -88,22 +89,22 @@ int chooseFromFirstMoves(const BookIndex& index, const std::string& whiteMove,
     return -1;
 }
 
-// Chooses the opening for computerColor at the first move (or again at White's
-// second) and stores it in bookState; returns the move to play at move 1.
-std::string chooseOpening(Engine& e, const fs::path& indexPath) {
-    const Color me = e.pos.computerColor;
-    BookRecord& mine = e.book.bookState[me];
+// Chooses the opening for me at the first move (or again at White's second) and
+// stores it in bookState; returns the move to play at move 1.
+std::string chooseOpening(BookState& book, const GameState& game, Color me, RandomNumbers& random,
+                          const fs::path& indexPath) {
+    BookRecord& mine = book.bookState[me];
     mine.gameCount = 0;
     const BookIndex index = readBookIndex(indexPath);
     if (index.count == 0) return {};
 
-    const auto& firstMoves = e.game.moveHistory[1];
+    const auto& firstMoves = game.moveHistory[1];
     const std::string whiteMove = bookMoveText(firstMoves[White]);
     int chosen = -1;
-    if (e.game.moveNumber == 1 && whiteMove.empty()) {
-        chosen = chooseFirstMove(e, index);
-    } else if (e.game.moveNumber == 1) {
-        chosen = chooseAnswer(e, index, whiteMove);
+    if (game.moveNumber == 1 && whiteMove.empty()) {
+        chosen = chooseFirstMove(random, index);
+    } else if (game.moveNumber == 1) {
+        chosen = chooseAnswer(random, index, whiteMove);
     } else {
         chosen = chooseFromFirstMoves(index, whiteMove, bookMoveText(firstMoves[Black]));
     }
@@ -114,7 +115,8 @@ std::string chooseOpening(Engine& e, const fs::path& indexPath) {
 
 // Picks one of the opening's games that agrees with the moves played and goes on
 // long enough, and returns the program's next move in it; empty when none does.
-std::string chooseGame(Engine& e, const fs::path& libraryPath, const BookRecord& opening) {
+std::string chooseGame(const GameState& game, Color me, RandomNumbers& random,
+                       const fs::path& libraryPath, const BookRecord& opening) {
     if (libraryPath.empty()) return {};
     std::ifstream in(libraryPath, std::ios::binary);
     if (!in) return {};
@@ -123,14 +125,14 @@ std::string chooseGame(Engine& e, const fs::path& libraryPath, const BookRecord&
     std::streambuf& library = *in.rdbuf();
     constexpr int endOfFile = std::char_traits<char>::eof();
 
-    const int moveNumber = e.game.moveNumber;
-    const int wanted = e.pos.computerColor == White ? 2 * moveNumber - 1 : 2 * moveNumber;
+    const int moveNumber = game.moveNumber;
+    const int wanted = me == White ? 2 * moveNumber - 1 : 2 * moveNumber;
     const int shortest = 2 * moveNumber + 2;
     std::vector<CoordText> candidates;
 
     // The leading byte of the first game; each later game's is the '.' before it.
     bool atEnd = library.sbumpc() == endOfFile;
-    for (int game = 0; game < opening.gameCount && !atEnd; ++game) {
+    for (int g = 0; g < opening.gameCount && !atEnd; ++g) {
         int moves = 0;
         bool agrees = true;
         CoordText answer{};
@@ -152,7 +154,7 @@ std::string chooseGame(Engine& e, const fs::path& libraryPath, const BookRecord&
             ++moves;
             const int number = (moves + 1) / 2;
             if (number <= maxHistoryMoves) {
-                const CoordText& played = e.game.moveHistory[static_cast<std::size_t>(number)]
+                const CoordText& played = game.moveHistory[static_cast<std::size_t>(number)]
                                                             [moves % 2 == 1 ? White : Black];
                 if (!played.empty() && played.c != move.c) agrees = false;
             }
@@ -161,29 +163,28 @@ std::string chooseGame(Engine& e, const fs::path& libraryPath, const BookRecord&
         if (agrees && moves >= shortest) candidates.push_back(answer);
     }
     if (candidates.empty()) return {};
-    const int pick = e.console->random(static_cast<int>(candidates.size()));
+    const int pick = random.random(static_cast<int>(candidates.size()));
     if (pick < 0 || pick >= static_cast<int>(candidates.size())) return {};
     return bookMoveText(candidates[static_cast<std::size_t>(pick)]);
 }
 
 }  // namespace
 
-std::string bookLookup(Engine& e) {
-    if (e.console == nullptr) return {};
-    const int moveNumber = e.game.moveNumber;
+std::string bookLookup(BookState& book, const GameState& game, Color me, RandomNumbers& random) {
+    const int moveNumber = game.moveNumber;
     // The opening is chosen at the first move, and again at White's second.
-    const bool choosing = moveNumber == 1 || (moveNumber == 2 && e.pos.computerColor == White);
-    if (!choosing && (moveNumber < 2 || e.book.bookState[e.pos.computerColor].gameCount == 0)) {
+    const bool choosing = moveNumber == 1 || (moveNumber == 2 && me == White);
+    if (!choosing && (moveNumber < 2 || book.bookState[me].gameCount == 0)) {
         return {};  // nothing in hand: neither file is opened
     }
-    const BookFiles files = locateBook(bookFolders(e.book));
+    const BookFiles files = locateBook(bookFolders(book));
     if (choosing) {
-        const std::string move = chooseOpening(e, files.index);
+        const std::string move = chooseOpening(book, game, me, random, files.index);
         if (moveNumber == 1) return move;
     }
-    const BookRecord& opening = e.book.bookState[e.pos.computerColor];
+    const BookRecord& opening = book.bookState[me];
     if (opening.gameCount == 0) return {};
-    return chooseGame(e, files.library, opening);
+    return chooseGame(game, me, random, files.library, opening);
 }
 
 void resetBookState(BookState& book) {

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "book/move_text.h"
-#include "search/engine.h"
 #include "search/legality.h"
 #include "search/setup.h"
 
@@ -18,10 +17,10 @@ constexpr std::string_view startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKB
 void playLineMove(Position& pos, const Move& m, Color side) {
     Board& board = pos.board;
     const PieceCode piece = board[m.fromFile][m.fromRow];
-    const int kind = pieceKind(piece);
+    const PieceKind kind = pieceKind(piece);
     pos.doublePushed[side].fill(0);  // this side's last double push can no longer be taken
 
-    if (kind == 6) {
+    if (kind == King) {
         if (m.toFile - m.fromFile == 2 || m.fromFile - m.toFile == 2) {
             const int rookFrom = m.toFile == 7 ? 8 : 1;
             const int rookTo = m.toFile == 7 ? 6 : 4;
@@ -30,10 +29,10 @@ void playLineMove(Position& pos, const Move& m, Color side) {
             pos.hasCastled[side] = 1;
         }
         pos.kingMoved[side] = 1;
-    } else if (kind == 2) {
+    } else if (kind == Rook) {
         if (m.fromFile == 8) pos.kingRookMoved[side] = 1;
         if (m.fromFile == 1) pos.queenRookMoved[side] = 1;
-    } else if (kind == 1) {
+    } else if (kind == Pawn) {
         if (m.fromFile != m.toFile && board[m.toFile][m.toRow] == Empty) {
             board[m.toFile][m.fromRow] = Empty;  // en passant
         }
@@ -46,8 +45,7 @@ void playLineMove(Position& pos, const Move& m, Color side) {
     if (m.toRow == enemyHome && m.toFile == 8) pos.kingRookMoved[enemy] = 1;
     if (m.toRow == enemyHome && m.toFile == 1) pos.queenRookMoved[enemy] = 1;
 
-    const int lastRow = side == White ? 1 : 8;
-    board[m.toFile][m.toRow] = (kind == 1 && m.toRow == lastRow) ? makePiece(5, side) : piece;
+    board[m.toFile][m.toRow] = isPromotion(piece, m.toRow) ? makePiece(Queen, side) : piece;
     board[m.fromFile][m.fromRow] = Empty;
     pos.sideToMove = enemy;
 }
@@ -60,10 +58,10 @@ std::string moveLabel(int ply) {
 
 }  // namespace
 
-ReplayResult replayOpening(Engine& e, const OpeningText& text, int maxPlies) {
+ReplayResult replayOpening(ReplayBoard& board, const OpeningText& text, int maxPlies) {
     ReplayResult result;
     std::string error;
-    if (!setUpFromFen(e, startFen, &error)) {
+    if (!setUpFromFen(board.pos, board.tables, startFen, &error)) {
         result.failed = true;
         result.reason = "cannot set up the standard position: " + error;
         return result;
@@ -79,9 +77,10 @@ ReplayResult replayOpening(Engine& e, const OpeningText& text, int maxPlies) {
             result.reason = "line cut after " + std::to_string(maxPlies) + " half-moves";
             return result;
         }
-        const int count = listLegalMoves(e, side, std::span<Move>(legal));
+        const int count =
+            listLegalMoves(board.pos, board.tables.lists, board.tables.attacks, side, legal);
         const MoveTextResult found = matchMoveText(
-            e.pos.board, side, std::span<const Move>(legal.data(), static_cast<std::size_t>(count)),
+            board.pos.board, side, std::span<const Move>(legal.data(), static_cast<std::size_t>(count)),
             word.text);
         if (found.match != MoveTextMatch::Found) {
             result.failed = true;
@@ -93,14 +92,14 @@ ReplayResult replayOpening(Engine& e, const OpeningText& text, int maxPlies) {
             result.reason = std::string(what) + " (" + moveLabel(static_cast<int>(ply)) + ")";
             return result;
         }
-        if (found.promotionKind != 0 && found.promotionKind != 5) {
+        if (found.promotionKind != NoKind && found.promotionKind != Queen) {
             result.shortened = true;
             result.line = word.line;
             result.word = word.text;
             result.reason = "line cut before a promotion to another piece than a queen";
             return result;
         }
-        playLineMove(e.pos, found.move, side);
+        playLineMove(board.pos, found.move, side);
         result.moves.push_back(coordText(found.move));
         side = otherColor(side);
     }

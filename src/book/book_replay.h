@@ -4,12 +4,18 @@
 
 #include <string>
 
+#include "board/position.h"
 #include "book/book_builder.h"
 #include "book/opening_text.h"
+#include "search/search_tables.h"
 
 namespace vantrell {
 
-struct Engine;
+// The board a line is played on, with the engine tables its legality tests use.
+struct ReplayBoard {
+    Position pos;
+    SearchTables tables;
+};
 
 // How one line went: its moves, or the word that stopped it and why.
 struct ReplayResult {
@@ -22,8 +28,8 @@ struct ReplayResult {
     std::string reason;
 };
 
-// Plays the words from the standard position on e (whose position it replaces),
-// keeping at most maxPlies moves.
-ReplayResult replayOpening(Engine& e, const OpeningText& text, int maxPlies);
+// Plays the words from the standard position on board (whose position it
+// replaces), keeping at most maxPlies moves.
+ReplayResult replayOpening(ReplayBoard& board, const OpeningText& text, int maxPlies);
 
 }  // namespace vantrell

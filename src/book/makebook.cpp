@@ -9,7 +9,6 @@
 #include "book/book_format.h"
 #include "book/book_replay.h"
 #include "book/opening_text.h"
-#include "search/engine.h"
 
 namespace vantrell {
 namespace {
@@ -57,7 +56,7 @@ std::string plural(long n, const char* one, const char* many) {
 }
 
 // Replays every line of one file into lines; false when a bad move stops the build.
-bool readLinesOf(const std::string& path, const MakeBookOptions& options, Engine& e,
+bool readLinesOf(const std::string& path, const MakeBookOptions& options, ReplayBoard& board,
                  std::vector<BookLine>& lines, Tally& tally, std::ostream& err) {
     std::string text;
     if (!readWholeFile(path, text)) {
@@ -72,7 +71,7 @@ bool readLinesOf(const std::string& path, const MakeBookOptions& options, Engine
             ++tally.notFromStart;
             continue;
         }
-        ReplayResult replay = replayOpening(e, game, options.maxPlies);
+        ReplayResult replay = replayOpening(board, game, options.maxPlies);
         if (replay.failed) {
             err << path << ':' << replay.line << ": " << replay.reason << ": \"" << replay.word
                 << "\"\n";
@@ -198,11 +197,11 @@ std::string makeBookUsage() {
 }
 
 int runMakeBook(const MakeBookOptions& options, std::ostream& out, std::ostream& err) {
-    auto engine = std::make_unique<Engine>();
+    auto board = std::make_unique<ReplayBoard>();
     std::vector<BookLine> lines;
     Tally tally;
     for (const std::string& path : options.inputs) {
-        if (!readLinesOf(path, options, *engine, lines, tally, err)) {
+        if (!readLinesOf(path, options, *board, lines, tally, err)) {
             err << "vantrell-makebook: nothing written\n";
             return 1;
         }

@@ -1,6 +1,5 @@
 #include "console/board_display.h"
 
-#include "console/mouse.h"
 
 namespace vantrell {
 
@@ -15,20 +14,18 @@ constexpr int darkSquare = 2;        // green
 constexpr int boardWidth = 40;   // the horizontal lines run over columns 1..40
 constexpr int boardHeight = 25;  // the vertical lines run over lines 1..25
 
-// The pointer is hidden around screen writes only when the mouse is in use.
-void hidePointer(Engine& engine) {
-    if (!engine.settings.useKeyboard && engine.mouse != nullptr) engine.mouse->hidePointer();
+void hidePointer(Mouse* pointer) {
+    if (pointer != nullptr) pointer->hidePointer();
 }
 
-void showPointer(Engine& engine) {
-    if (!engine.settings.useKeyboard && engine.mouse != nullptr) engine.mouse->showPointer();
+void showPointer(Mouse* pointer) {
+    if (pointer != nullptr) pointer->showPointer();
 }
 
 }  // namespace
 
-void drawBoard(Engine& engine) {
-    Console& con = *engine.console;
-    hidePointer(engine);
+void drawBoard(Console& con, Mouse* pointer, const Board& board) {
+    hidePointer(pointer);
     con.clearScreen();
     con.setTextColor(gridColor);
     for (int column = 1; column <= boardWidth; ++column) {
@@ -46,27 +43,25 @@ void drawBoard(Engine& engine) {
     }
     for (int file = 1; file <= 8; ++file) {
         for (int row = 1; row <= 8; ++row) {
-            if (engine.pos.board[file][row] != Empty) drawSquare(engine, file, row);
+            if (board[file][row] != Empty) drawSquare(con, pointer, board, file, row);
         }
     }
-    showPointer(engine);
+    showPointer(pointer);
 }
 
-void drawSquare(Engine& engine, int file, int row) {
-    Console& con = *engine.console;
-    const PieceCode code = engine.pos.board[file][row];
+void drawSquare(Console& con, Mouse* pointer, const Board& board, int file, int row) {
+    const PieceCode code = board[file][row];
     con.setTextColor(isBlackPiece(code) ? blackPieceColor : whitePieceColor);
-    hidePointer(engine);
+    hidePointer(pointer);
     con.gotoXY(5 * (file - 1) + 3, 3 * (row - 1) + 3);
     con.writeCharacter(pieceLetter(code));
-    showPointer(engine);
+    showPointer(pointer);
 }
 
-void drawCompactBoard(Engine& engine) {
-    Console& con = *engine.console;
+void drawCompactBoard(Console& con, const Board& board) {
     for (int file = 1; file <= 8; ++file) {
         for (int row = 1; row <= 8; ++row) {
-            const PieceCode code = engine.pos.board[file][row];
+            const PieceCode code = board[file][row];
             con.setBackground((file + row) % 2 == 0 ? lightSquare : darkSquare);
             if (code != Empty)
                 con.setTextColor(isBlackPiece(code) ? blackPieceColor : whitePieceColor);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "board/random_numbers.h"
+
 namespace vantrell {
 
 constexpr int screenColumns = 80;
@@ -22,7 +24,7 @@ struct TimeOfDay {
     }
 };
 
-class Console {
+class Console : public RandomNumbers {
 public:
     virtual ~Console() = default;
 
@@ -47,8 +49,8 @@ public:
     virtual TimeOfDay timeOfDay() = 0;
 
     // Random numbers: random(n) is 0 <= value < n.
-    virtual void seedRandom() = 0;
-    virtual int random(int n) = 0;
+    void seedRandom() override = 0;
+    int random(int n) override = 0;
 
     // Whether the screen is a real full-screen terminal (the board and think rows
     // are seen) rather than plain output or a test screen.

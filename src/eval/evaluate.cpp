@@ -4,15 +4,10 @@
 
 #include "eval/pawns.h"
 #include "eval/tables.h"
-#include "search/engine.h"
 
 namespace vantrell {
 
 namespace {
-
-constexpr bool onBoard(int file, int row) {
-    return file >= 1 && file <= 8 && row >= 1 && row <= 8;
-}
 
 // Returns the entry of a board-drawn square table for (file, row).
 template <typename T>
@@ -34,20 +29,20 @@ constexpr int clampedEntry(const std::array<T, N>& table, int count) {
 
 // What stays fixed while one position is scored.
 struct EvalInput {
-    const Engine& e;
     const Position& pos;
     const AttackMaps& maps;
+    const MobilityCounts& mobility;
     bool endgame;
 };
 
 // Returns the worth of the cheapest attacker among the enemy's attack kinds of a
 // square: pawn, then bishop or knight, rook, queen, and -1 for the king; 0 for none.
 int cheapestAttacker(const std::array<std::uint8_t, 7>& enemyKinds) {
-    if (enemyKinds[1] != 0) return pawnAttackerValue;
-    if (enemyKinds[3] != 0 || enemyKinds[4] != 0) return minorAttackerValue;
-    if (enemyKinds[2] != 0) return rookAttackerValue;
-    if (enemyKinds[5] != 0) return queenAttackerValue;
-    if (enemyKinds[6] != 0) return kingAttackerValue;
+    if (enemyKinds[Pawn] != 0) return pawnAttackerValue;
+    if (enemyKinds[Bishop] != 0 || enemyKinds[Knight] != 0) return minorAttackerValue;
+    if (enemyKinds[Rook] != 0) return rookAttackerValue;
+    if (enemyKinds[Queen] != 0) return queenAttackerValue;
+    if (enemyKinds[King] != 0) return kingAttackerValue;
     return 0;
 }
 
@@ -59,7 +54,7 @@ int hangingTerm(const EvalInput& in, PieceCode code, Color own, int file, int ro
     const int value = in.pos.pieceValue[code];
     const int attacker = cheapestAttacker(in.maps.attackKinds[file][row][enemy]);
     int term = 0;
-    if (value > attacker && pieceKind(code) != 6 && (attacker > 0 || attacker == -1)) {
+    if (value > attacker && pieceKind(code) != King && (attacker > 0 || attacker == -1)) {
         term -= value;
     }
     const auto& counts = in.maps.attackCount[file][row];
@@ -84,9 +79,9 @@ int pawnTerms(const EvalInput& in, Color own, int file, int row) {
         term -= doubledPawnPenalty;
     }
 
-    bool guarded = kinds[file][row][own][1] != 0;
-    if (own == White && row > 1) guarded = guarded || kinds[file][row - 1][own][1] != 0;
-    if (own == Black && row < 8) guarded = guarded || kinds[file][row + 1][own][1] != 0;
+    bool guarded = kinds[file][row][own][Pawn] != 0;
+    if (own == White && row > 1) guarded = guarded || kinds[file][row - 1][own][Pawn] != 0;
+    if (own == Black && row < 8) guarded = guarded || kinds[file][row + 1][own][Pawn] != 0;
     if (!guarded) {
         term += clampedEntry(pawnWeaknessTable, in.maps.attackCount[file][row][enemy]);
         if (pos.pawnsOnFile[enemy][file] == 0) term -= weakPawnOpenFilePenalty;
@@ -105,7 +100,7 @@ int pawnTerms(const EvalInput& in, Color own, int file, int row) {
         term += pawnNearKingBonus;
     }
 
-    if (in.endgame && pawnPathIsFree(in.e, own, file, row)) {
+    if (in.endgame && pawnPathIsFree(pos, in.maps, own, file, row)) {
         term += ownSideValue(passedPawnTable, own, file, row);
     }
     return term;
@@ -128,7 +123,7 @@ int knightTerms(const EvalInput& in, Color own, int file, int row) {
     term -= (std::abs(row - pos.kingRow[Black]) + std::abs(file - pos.kingFile[Black])) / 2;
     term -= (std::abs(row - pos.kingRow[White]) + std::abs(file - pos.kingFile[White])) / 2;
 
-    if (knightPostIsSafe(in.e, own, file, row)) {
+    if (knightPostIsSafe(in.pos.board, own, file, row)) {
         term += in.endgame ? knightOutpostEndgameBonus : knightOutpostBonus;
     }
     return term;
@@ -151,7 +146,7 @@ int bishopTerms(const EvalInput& in, Color own, int file, int row) {
         }
     }
 
-    term += clampedEntry(bishopMobilityTable, in.e.lists.mobilityCount[file][row]);
+    term += clampedEntry(bishopMobilityTable, in.mobility[file][row]);
     term += squareValue(bishopSquareTable, file, row);
 
     const int kf = pos.kingFile[enemy];
@@ -160,7 +155,7 @@ int bishopTerms(const EvalInput& in, Color own, int file, int row) {
         for (int f = kf - 1; f <= kf + 1; ++f) {
             for (int r = kr - 1; r <= kr + 1; ++r) {
                 if ((f != kf || r != kr) && onBoard(f, r) &&
-                    in.maps.attackKinds[f][r][own][3] != 0) {
+                    in.maps.attackKinds[f][r][own][Bishop] != 0) {
                     term += bishopNearKingBonus;
                 }
             }
@@ -172,7 +167,7 @@ int bishopTerms(const EvalInput& in, Color own, int file, int row) {
 // Returns the terms of a rook: mobility, and files without own or enemy pawns.
 int rookTerms(const EvalInput& in, Color own, int file, int row) {
     const Position& pos = in.pos;
-    int term = clampedEntry(rookMobilityTable, in.e.lists.mobilityCount[file][row]);
+    int term = clampedEntry(rookMobilityTable, in.mobility[file][row]);
     if (pos.pawnsOnFile[own][file] == 0) term += rookNoOwnPawnBonus;
     if (pos.pawnsOnFile[otherColor(own)][file] == 0) term += rookNoEnemyPawnBonus;
     return term;
@@ -211,53 +206,30 @@ int kingTerms(const EvalInput& in, Color own, int file, int row) {
 // Returns the positional terms of one piece by its kind (the queen has none).
 int pieceTerms(const EvalInput& in, PieceCode code, Color own, int file, int row) {
     switch (pieceKind(code)) {
-        case 1:
+        case Pawn:
             return pawnTerms(in, own, file, row);
-        case 2:
+        case Rook:
             return rookTerms(in, own, file, row);
-        case 3:
+        case Bishop:
             return bishopTerms(in, own, file, row);
-        case 4:
+        case Knight:
             return knightTerms(in, own, file, row);
-        case 6:
+        case King:
             return kingTerms(in, own, file, row);
         default:
             return 0;
     }
 }
 
-// Returns whether the game has been repeating and the root move being searched
-// repeats it once more, so that the line is scored as a draw.
-bool repeatsGame(const Engine& e) {
-    const GameState& game = e.game;
-    if (game.moveNumber <= 4) return false;
-    const auto& recent = game.recentMoves;
-    if (recent[1][White] != recent[3][White] || recent[2][White] != recent[4][White] ||
-        recent[1][Black] != recent[3][Black] || recent[2][Black] != recent[4][Black]) {
-        return false;
-    }
-    const Color me = e.pos.computerColor;
-    if (me != White && recent[5][White] != recent[3][White]) return false;
-    const int root = e.make.rootMoveNumber;
-    if (root < 1 || root > maxMovesPerPly) return false;
-    return coordText(e.lists.moveList[1][root]) == recent[3][me];
-}
-
 }  // namespace
 
-std::int32_t evaluate(Engine& e, std::int16_t plyArgument) {
-    return evaluate(e, plyArgument, nullptr);
-}
+std::int32_t evaluate(const Position& pos, const AttackMaps& maps, const MobilityCounts& mobility,
+                      bool repetitionDraw, EvalBreakdown* breakdown) {
+    const EvalInput in{pos, maps, mobility, pos.nonPawnMaterial < endgameMaterialLimit};
 
-std::int32_t evaluate(Engine& e, std::int16_t plyArgument, EvalBreakdown* breakdown) {
-    buildAttackMaps(e);
-    const Position& pos = e.pos;
-    const EvalInput in{e, pos, e.attacks, pos.nonPawnMaterial < endgameMaterialLimit};
-
-    const bool argumentOdd = plyArgument % 2 != 0;
-    const Color me = pos.computerColor;
+    const Color me = pos.sideToMove;
     // The side that has just moved: its pieces may hang.
-    const Color exposed = argumentOdd ? me : otherColor(me);
+    const Color exposed = otherColor(me);
 
     std::int32_t ownScore = 0;
     std::int32_t otherScore = 0;
@@ -282,10 +254,8 @@ std::int32_t evaluate(Engine& e, std::int16_t plyArgument, EvalBreakdown* breakd
     }
     ownScore += material[me] - material[otherColor(me)];
 
-    std::int32_t score = ownScore - otherScore;
-    if (argumentOdd) score = -score;
-
-    const bool draw = repeatsGame(e);
+    const std::int32_t score = ownScore - otherScore;
+    const bool draw = repetitionDraw;
     if (breakdown != nullptr) {
         breakdown->whiteMaterial = material[White];
         breakdown->blackMaterial = material[Black];

@@ -1,16 +1,14 @@
-// The static evaluation of the live position.
+// The static evaluation of a position.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "board/position.h"
+#include "search/attacks.h"
+#include "search/movelist.h"
+
 namespace vantrell {
-
-struct Engine;
-
-// The score in centipawns from the view of the side to move at the node whose
-// ply minus one is plyArgument (even: computerColor's view, odd: the opponent's).
-std::int32_t evaluate(Engine& e, std::int16_t plyArgument);
 
 // Where a score came from, for tools that show it. Piece terms are indexed by the
 // piece-list index and counted from the piece's own side.
@@ -23,7 +21,11 @@ struct EvalBreakdown {
     bool repetitionDraw = false;  // the repeating line was scored 0
 };
 
-// evaluate, also filling breakdown when it is not null.
-std::int32_t evaluate(Engine& e, std::int16_t plyArgument, EvalBreakdown* breakdown);
+// The score in centipawns from the view of pos.sideToMove, worked out from the
+// piece list, the attack maps (which must describe the position) and the mobility
+// counts of the last generations; 0 when repetitionDraw. The pieces of the side
+// that has just moved may hang. Fills breakdown when it is not null.
+std::int32_t evaluate(const Position& pos, const AttackMaps& maps, const MobilityCounts& mobility,
+                      bool repetitionDraw, EvalBreakdown* breakdown = nullptr);
 
 }  // namespace vantrell

@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
-#include "search/engine.h"
+#include "board/position.h"
 
 namespace vantrell {
 
 // Returns whether the way from (file, row) to the promotion row is free of enemy
 // pieces and enemy attacks, with the enemy king too far off by files.
-bool pawnPathIsFree(const Engine& e, Color own, int file, int row) {
+bool pawnPathIsFree(const Position& pos, const AttackMaps& maps, Color own, int file, int row) {
     const Color enemy = otherColor(own);
-    const Position& pos = e.pos;
     const int step = own == White ? -1 : 1;
     const int lastRow = own == White ? 1 : 8;
     const int rowsToGo = own == White ? row - 1 : 8 - row;
@@ -18,7 +17,7 @@ bool pawnPathIsFree(const Engine& e, Color own, int file, int row) {
     // The enemy king test reads only files and is the same on every square.
     if (std::abs(pos.kingFile[enemy] - file) <= rowsToGo) return false;
 
-    const auto& kinds = e.attacks.attackKinds;
+    const auto& kinds = maps.attackKinds;
     for (int r = row;; r += step) {
         if (pieceColor(pos.board[file][r]) == enemy) return false;
         const auto& enemyKinds = kinds[file][r][enemy];
@@ -33,27 +32,16 @@ bool pawnPathIsFree(const Engine& e, Color own, int file, int row) {
 // Returns whether no enemy pawn stands on a neighbouring file within the rows
 // looked at: Black pawns on rows 2 to row + 1 for a White knight, White pawns on
 // rows row + 1 to 7 for a Black knight. At the edge both neighbours are one file.
-bool knightPostIsSafe(const Engine& e, Color own, int file, int row) {
+bool knightPostIsSafe(const Board& board, Color own, int file, int row) {
     const int leftFile = file == 1 ? 2 : file - 1;
     const int rightFile = file == 8 ? 7 : file + 1;
     const PieceCode enemyPawn = own == White ? BlackPawn : WhitePawn;
     const int firstRow = own == White ? 2 : row + 1;
     const int lastRow = own == White ? (row + 1 > 8 ? 8 : row + 1) : 7;
-    const Board& board = e.pos.board;
     for (int r = firstRow; r <= lastRow; ++r) {
         if (board[leftFile][r] == enemyPawn || board[rightFile][r] == enemyPawn) return false;
     }
     return true;
-}
-
-// Returns the path test for a pawn of computerColor.
-bool pawnPathIsFree(Engine& e, int file, int row) {
-    return pawnPathIsFree(e, e.pos.computerColor, file, row);
-}
-
-// Returns the outpost test for a knight of computerColor.
-bool knightPostIsSafe(Engine& e, int file, int row) {
-    return knightPostIsSafe(e, e.pos.computerColor, file, row);
 }
 
 }  // namespace vantrell

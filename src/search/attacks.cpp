@@ -1,6 +1,5 @@
 #include "search/attacks.h"
 
-#include "search/engine.h"
 
 namespace vantrell {
 
@@ -12,10 +11,6 @@ constexpr int kingSteps[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                  {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 constexpr int rookRays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-
-constexpr bool onBoard(int f, int r) {
-    return f >= 1 && f <= 8 && r >= 1 && r <= 8;
-}
 
 // The on-board squares a knight or king reaches from each square, worked out once.
 struct StepTargets {
@@ -80,33 +75,33 @@ class Marker {
 
 }  // namespace
 
-void addPieceAttacks(Engine& e, int file, int row, bool asQueen) {
-    const PieceCode code = e.pos.board[file][row];
+void addPieceAttacks(const Board& board, AttackMaps& maps, int file, int row, bool asQueen) {
+    const PieceCode code = board[file][row];
     if (code == Empty) return;
-    const int kind = pieceKind(code);
-    Marker marker(e.attacks, e.pos.board, pieceColor(code), asQueen ? 5 : kind);
+    const PieceKind kind = pieceKind(code);
+    Marker marker(maps, board, pieceColor(code), asQueen ? Queen : kind);
     switch (kind) {
-        case 1: {
+        case Pawn: {
             const int tr = pieceColor(code) == White ? row - 1 : row + 1;
             if (tr < 1 || tr > 8) break;
             if (file < 8) marker.mark(file + 1, tr);
             if (file > 1) marker.mark(file - 1, tr);
             break;
         }
-        case 2:
+        case Rook:
             marker.rays(file, row, rookRays);
             break;
-        case 3:
+        case Bishop:
             marker.rays(file, row, bishopRays);
             break;
-        case 4:
+        case Knight:
             marker.steps(packSquare(file, row), knightTargets);
             break;
-        case 5:  // a queen reaches what a rook and a bishop on its square reach
+        case Queen:  // a queen reaches what a rook and a bishop on its square reach
             marker.rays(file, row, rookRays);
             marker.rays(file, row, bishopRays);
             break;
-        case 6:
+        case King:
             marker.steps(packSquare(file, row), kingTargets);
             break;
         default:
@@ -114,21 +109,25 @@ void addPieceAttacks(Engine& e, int file, int row, bool asQueen) {
     }
 }
 
-void buildAttackMaps(Engine& e) {
-    e.attacks = AttackMaps{};
-    const Position& pos = e.pos;
+void buildAttackMaps(const Position& pos, AttackMaps& maps) {
+    maps = AttackMaps{};
     for (int i = 1; i <= pos.pieceCount && i <= 32; ++i) {
         if (pos.pieceCaptured[i]) continue;
-        addPieceAttacks(e, squareFile(pos.pieceSquare[i]), squareRow(pos.pieceSquare[i]), false);
+        addPieceAttacks(pos.board, maps, squareFile(pos.pieceSquare[i]), squareRow(pos.pieceSquare[i]),
+                        false);
     }
 }
 
-bool inCheck(Engine& e, Color color) {
-    buildAttackMaps(e);
-    const int f = e.pos.kingFile[color];
-    const int r = e.pos.kingRow[color];
-    if (f < 1 || f > 8 || r < 1 || r > 8) return false;
-    return e.attacks.attackCount[f][r][otherColor(color)] > 0;
+bool attackedOnMaps(const Position& pos, const AttackMaps& maps, Color color) {
+    const int f = pos.kingFile[color];
+    const int r = pos.kingRow[color];
+    if (!onBoard(f, r)) return false;
+    return maps.attackCount[f][r][otherColor(color)] > 0;
+}
+
+bool inCheck(const Position& pos, AttackMaps& maps, Color color) {
+    buildAttackMaps(pos, maps);
+    return attackedOnMaps(pos, maps, color);
 }
 
 }  // namespace vantrell

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/position.h"
 
 namespace vantrell {
 
@@ -17,16 +17,18 @@ struct AttackMaps {
     std::array<std::array<std::array<std::array<std::uint8_t, 7>, 3>, 9>, 9> attackKinds{};
 };
 
-struct Engine;
-
 // Clears both maps and adds the attacks of every uncaptured piece of the list;
-// a queen is walked as a bishop and as a rook, both recorded as kind 5.
-void buildAttackMaps(Engine& e);
+// a queen is walked as a bishop and as a rook, both recorded as Queen.
+void buildAttackMaps(const Position& pos, AttackMaps& maps);
 
-// Adds the attacks of the piece on (file, row); asQueen records them as kind 5.
-void addPieceAttacks(Engine& e, int file, int row, bool asQueen);
+// Adds the attacks of the piece on (file, row); asQueen records them as Queen.
+void addPieceAttacks(const Board& board, AttackMaps& maps, int file, int row, bool asQueen);
 
 // Rebuilds the maps and tells whether the king of color is attacked.
-bool inCheck(Engine& e, Color color);
+bool inCheck(const Position& pos, AttackMaps& maps, Color color);
+
+// Whether the king of color is attacked, read from maps that already describe the
+// position (no rebuild).
+bool attackedOnMaps(const Position& pos, const AttackMaps& maps, Color color);
 
 }  // namespace vantrell

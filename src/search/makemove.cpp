@@ -1,9 +1,10 @@
 #include "search/makemove.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
-#include "search/engine.h"
 
 namespace vantrell {
 
@@ -13,14 +14,14 @@ namespace {
 // bishop, knight; no previous piece (or the knight) gives the queen.
 constexpr PieceCode nextPromotionPiece(int previous, Color side) {
     switch (pieceKind(previous)) {
-        case 5:
-            return makePiece(2, side);
-        case 2:
-            return makePiece(3, side);
-        case 3:
-            return makePiece(4, side);
+        case Queen:
+            return makePiece(Rook, side);
+        case Rook:
+            return makePiece(Bishop, side);
+        case Bishop:
+            return makePiece(Knight, side);
         default:
-            return makePiece(5, side);
+            return makePiece(Queen, side);
     }
 }
 
@@ -39,14 +40,6 @@ inline void moveListEntry(Position& pos, PackedSquare from, PackedSquare to) {
     pos.pieceSquare[index] = to;
     pos.squareIndex[to] = index;
     pos.squareIndex[from] = 0;
-}
-
-constexpr bool isPromotion(PieceCode piece, int toRow) {
-    return (piece == WhitePawn && toRow == 1) || (piece == BlackPawn && toRow == 8);
-}
-
-constexpr bool onBoard(int f, int r) {
-    return f >= 1 && f <= 8 && r >= 1 && r <= 8;
 }
 
 // Whether the piece `target` may be taken by (or the square entered by) a piece of `mover`.
@@ -69,19 +62,30 @@ bool pathIsClear(const Board& board, int ff, int fr, int tf, int tr) {
 }
 
 // Whether the enemy of `own` attacks none of the squares of `files` on row r.
-bool squaresUnattacked(const Engine& e, Color own, int r, std::initializer_list<int> files) {
+bool squaresUnattacked(const AttackMaps& maps, Color own, int r, std::initializer_list<int> files) {
     const Color enemy = otherColor(own);
     for (const int f : files) {
-        if (e.attacks.attackCount[f][r][enemy] != 0) return false;
+        if (maps.attackCount[f][r][enemy] != 0) return false;
     }
     return true;
 }
 
+// In Debug and sanitizer builds, every make and unmake ends on a consistent position.
+inline void checkConsistency([[maybe_unused]] const Position& pos) {
+#ifndef NDEBUG
+    std::string fault;
+    if (!positionIsConsistent(pos, &fault)) {
+        std::fprintf(stderr, "inconsistent position after make/unmake: %s\n", fault.c_str());
+        std::abort();
+    }
+#endif
+}
+
 }  // namespace
 
-void saveNode(Engine& e, int p, Color me) {
-    const Position& pos = e.pos;
-    SaveRecord& s = e.make.saves[p];
+void saveNode(const Position& pos, MakeState& make, int p) {
+    const Color me = pos.sideToMove;
+    SaveRecord& s = make.saves[p];
     s.board = pos.board;
     s.pawnsOnFile = pos.pawnsOnFile;
     s.doublePushed = pos.doublePushed;
@@ -97,9 +101,9 @@ void saveNode(Engine& e, int p, Color me) {
     s.side = me;
 }
 
-void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex) {
-    Position& pos = e.pos;
-    SaveRecord& s = e.make.saves[p];
+void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, const Move& move,
+                    int rootIndex) {
+    SaveRecord& s = make.saves[p];
     const int ff = move.fromFile;
     const int fr = move.fromRow;
     const int tf = move.toFile;
@@ -110,7 +114,7 @@ void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex) {
     const PieceCode target = pos.board[tf][tr];
     const Color me = pieceColor(piece);
     const Color opp = otherColor(me);
-    const int kind = pieceKind(piece);
+    const PieceKind kind = pieceKind(piece);
 
     // The piece list: the mover takes the destination, a captured piece is marked.
     s.captureMade = false;
@@ -124,26 +128,27 @@ void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex) {
     }
     pos.squareIndex[toSq] = moverIndex;
     pos.squareIndex[fromSq] = 0;
-    e.make.lastMovedIndex = moverIndex;
+    make.lastMovedIndex = moverIndex;
 
-    e.make.ply = p + 1;
-    if (p == 1) e.make.rootMoveNumber = rootIndex;
+    make.ply = p + 1;
+    if (p == 1) make.rootMoveNumber = rootIndex;
+    pos.sideToMove = opp;
 
-    if (pieceKind(target) == 1) --pos.pawnsOnFile[opp][tf];
-    if (kind == 1 && target != Empty) {
+    if (pieceKind(target) == Pawn) --pos.pawnsOnFile[opp][tf];
+    if (kind == Pawn && target != Empty) {
         --pos.pawnsOnFile[me][ff];
         ++pos.pawnsOnFile[me][tf];
     }
 
-    if (kind == 6 && std::abs(tf - ff) > 1) {
+    if (kind == King && std::abs(tf - ff) > 1) {
         const CastlingRookFiles rook = castlingRookFiles(tf);
         moveListEntry(pos, packSquare(rook.from, fr), packSquare(rook.to, fr));
-        pos.board[rook.to][fr] = makePiece(2, me);
+        pos.board[rook.to][fr] = makePiece(Rook, me);
         pos.board[rook.from][fr] = Empty;
         pos.hasCastled[me] = 1;
         pos.kingFile[me] = static_cast<std::uint8_t>(tf);
         pos.kingRow[me] = static_cast<std::uint8_t>(tr);
-    } else if (kind == 1 && tf != ff && target == Empty) {
+    } else if (kind == Pawn && tf != ff && target == Empty) {
         // En passant: the victim's index goes to the save record, so that its
         // square reads empty in squareIndex until the unmake revives it.
         const PackedSquare victimSq = packSquare(tf, fr);
@@ -155,13 +160,13 @@ void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex) {
         --pos.pawnsOnFile[opp][tf];
         ++pos.pawnsOnFile[me][tf];
         --pos.pawnsOnFile[me][ff];
-    } else if (kind == 1 && std::abs(tr - fr) == 2) {
+    } else if (kind == Pawn && std::abs(tr - fr) == 2) {
         pos.doublePushed[me][tf] = 1;
-    } else if (kind == 6) {
+    } else if (kind == King) {
         pos.kingFile[me] = static_cast<std::uint8_t>(tf);
         pos.kingRow[me] = static_cast<std::uint8_t>(tr);
         pos.kingMoved[me] = 1;
-    } else if (kind == 2) {
+    } else if (kind == Rook) {
         if (ff == 8) {
             pos.kingRookMoved[me] = 1;
         } else if (ff == 1) {
@@ -172,20 +177,20 @@ void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex) {
     if (isPromotion(piece, tr)) {
         --pos.pawnsOnFile[me][tf];
         // Each promotion move runs its own cycle: a copy of another move starts at the queen.
-        const int previous = e.lists.lastPromotionMove[p] == move ? e.lists.promotionChoice[p] : 0;
+        const int previous = lists.lastPromotionMove[p] == move ? lists.promotionChoice[p] : 0;
         const PieceCode promoted = nextPromotionPiece(previous, me);
         pos.board[tf][tr] = promoted;
-        e.lists.promotionChoice[p] = promoted;
-        e.lists.lastPromotionMove[p] = move;
+        lists.promotionChoice[p] = promoted;
+        lists.lastPromotionMove[p] = move;
     } else {
         pos.board[tf][tr] = piece;
     }
     pos.board[ff][fr] = Empty;
+    checkConsistency(pos);
 }
 
-void unmakeSearchMove(Engine& e, int p, const Move& move) {
-    Position& pos = e.pos;
-    const SaveRecord& s = e.make.saves[p];
+void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move) {
+    const SaveRecord& s = make.saves[p];
     const int ff = move.fromFile;
     const int fr = move.fromRow;
     const int tf = move.toFile;
@@ -193,12 +198,12 @@ void unmakeSearchMove(Engine& e, int p, const Move& move) {
     const PackedSquare fromSq = packSquare(ff, fr);
     const PackedSquare toSq = packSquare(tf, tr);
 
-    e.make.ply = p;
+    make.ply = p;
     pos.board = s.board;
 
     const std::uint8_t moverIndex = pos.squareIndex[toSq];
     pos.pieceSquare[moverIndex] = fromSq;
-    e.make.lastMovedIndex = e.make.previousLastMovedIndex;
+    make.lastMovedIndex = make.previousLastMovedIndex;
     pos.squareIndex[fromSq] = moverIndex;
     pos.squareIndex[toSq] = s.capturedIndex;
     if (s.captureMade) {
@@ -207,11 +212,11 @@ void unmakeSearchMove(Engine& e, int p, const Move& move) {
     }
 
     const PieceCode piece = pos.board[ff][fr];
-    const int kind = pieceKind(piece);
-    if (kind == 6 && std::abs(tf - ff) > 1) {
+    const PieceKind kind = pieceKind(piece);
+    if (kind == King && std::abs(tf - ff) > 1) {
         const CastlingRookFiles rook = castlingRookFiles(tf);
         moveListEntry(pos, packSquare(rook.to, fr), packSquare(rook.from, fr));
-    } else if (kind == 1 && tf != ff && pos.board[tf][tr] == Empty && s.enPassantIndex != 0) {
+    } else if (kind == Pawn && tf != ff && pos.board[tf][tr] == Empty && s.enPassantIndex != 0) {
         const PackedSquare victimSq = packSquare(tf, fr);
         pos.pieceCaptured[s.enPassantIndex] = 0;
         pos.pieceSquare[s.enPassantIndex] = victimSq;
@@ -226,18 +231,19 @@ void unmakeSearchMove(Engine& e, int p, const Move& move) {
     pos.hasCastled = s.hasCastled;
     pos.kingFile[s.side] = s.kingFile;
     pos.kingRow[s.side] = s.kingRow;
+    pos.sideToMove = s.side;
+    checkConsistency(pos);
 }
 
-bool leavesKingAttacked(Engine& e, int kingFile, int kingRow, Color color, int fromFile,
-                        int fromRow, int toFile, int toRow) {
-    Position& pos = e.pos;
+bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int kingRow,
+                        Color color, int fromFile, int fromRow, int toFile, int toRow) {
     Board& board = pos.board;
     const PieceCode mover = board[fromFile][fromRow];
     const PieceCode taken = board[toFile][toRow];
-    const int kind = pieceKind(mover);
+    const PieceKind kind = pieceKind(mover);
 
     // En passant: the pawn beside the mover leaves the board for the test.
-    const bool enPassant = kind == 1 && fromFile != toFile && taken == Empty;
+    const bool enPassant = kind == Pawn && fromFile != toFile && taken == Empty;
     const PackedSquare victimSq = packSquare(toFile, fromRow);
     PieceCode victim = Empty;
     std::uint8_t victimIndex = 0;
@@ -251,7 +257,7 @@ bool leavesKingAttacked(Engine& e, int kingFile, int kingRow, Color color, int f
     }
 
     // Castling: the rook goes beside the king, on the board and in the list.
-    const bool castling = kind == 6 && std::abs(toFile - fromFile) > 1;
+    const bool castling = kind == King && std::abs(toFile - fromFile) > 1;
     const CastlingRookFiles rook = castlingRookFiles(toFile);
     PieceCode rookCode = Empty;
     PieceCode besideCode = Empty;
@@ -279,7 +285,7 @@ bool leavesKingAttacked(Engine& e, int kingFile, int kingRow, Color color, int f
     pos.squareIndex[fromSq] = 0;
 
     if (kingFile == 0 && kingRow == 0) {
-        if (mover == makePiece(6, color)) {
+        if (mover == makePiece(King, color)) {
             kingFile = toFile;
             kingRow = toRow;
         } else {
@@ -298,13 +304,14 @@ bool leavesKingAttacked(Engine& e, int kingFile, int kingRow, Color color, int f
             const int f = squareFile(pos.pieceSquare[i]);
             const int r = squareRow(pos.pieceSquare[i]);
             const PieceCode code = board[f][r];
-            if (pieceKind(code) == 5) {
+            if (pieceKind(code) == Queen) {
+                // A queen is asked as the rook or the bishop its line to the king needs.
                 const bool straight = f == kingFile || r == kingRow;
-                board[f][r] = static_cast<PieceCode>(straight ? code - 3 : code - 2);
-                attacked = canPieceMove(e, f, r, kingFile, kingRow);
+                board[f][r] = makePiece(straight ? Rook : Bishop, pieceColor(code));
+                attacked = canPieceMove(pos, maps, f, r, kingFile, kingRow);
                 board[f][r] = code;
             } else {
-                attacked = canPieceMove(e, f, r, kingFile, kingRow);
+                attacked = canPieceMove(pos, maps, f, r, kingFile, kingRow);
             }
         }
     }
@@ -329,9 +336,9 @@ bool leavesKingAttacked(Engine& e, int kingFile, int kingRow, Color color, int f
     return attacked;
 }
 
-bool canPieceMove(Engine& e, int fromFile, int fromRow, int toFile, int toRow) {
+bool canPieceMove(const Position& pos, const AttackMaps& maps, int fromFile, int fromRow,
+                  int toFile, int toRow) {
     if (!onBoard(fromFile, fromRow) || !onBoard(toFile, toRow)) return false;
-    const Position& pos = e.pos;
     const Board& board = pos.board;
     const PieceCode piece = board[fromFile][fromRow];
     const PieceCode target = board[toFile][toRow];
@@ -340,7 +347,7 @@ bool canPieceMove(Engine& e, int fromFile, int fromRow, int toFile, int toRow) {
     const int dr = std::abs(toRow - fromRow);
 
     switch (pieceKind(piece)) {
-        case 1: {
+        case Pawn: {
             // forward: the direction of travel; start, enPassantRow: rows the rules name.
             const int forward = own == White ? -1 : 1;
             const int start = own == White ? 7 : 2;
@@ -356,30 +363,30 @@ bool canPieceMove(Engine& e, int fromFile, int fromRow, int toFile, int toRow) {
             if (target != Empty) return pieceColor(target) == enemy;
             return fromRow == enPassantRow && pos.doublePushed[enemy][toFile] == 1;
         }
-        case 4:
+        case Knight:
             return mayTake(target, own) && ((df == 2 && dr == 1) || (df == 1 && dr == 2));
-        case 6: {
+        case King: {
             if (!mayTake(target, own)) return false;
             if (df <= 1 && dr <= 1) return df + dr > 0;
             if (toRow != fromRow || fromFile != 5 || pos.kingMoved[own] != 0) return false;
-            const PieceCode ownRook = makePiece(2, own);
+            const PieceCode ownRook = makePiece(Rook, own);
             const int r = fromRow;
             if (toFile == 7) {
                 return pos.kingRookMoved[own] == 0 && board[6][r] == Empty &&
-                       board[7][r] == Empty && squaresUnattacked(e, own, r, {5, 6, 7}) &&
+                       board[7][r] == Empty && squaresUnattacked(maps, own, r, {5, 6, 7}) &&
                        board[8][r] == ownRook;
             }
             if (toFile == 3) {
                 return pos.queenRookMoved[own] == 0 && board[4][r] == Empty &&
-                       board[3][r] == Empty && squaresUnattacked(e, own, r, {5, 4, 3}) &&
+                       board[3][r] == Empty && squaresUnattacked(maps, own, r, {5, 4, 3}) &&
                        board[1][r] == ownRook && board[2][r] == Empty;
             }
             return false;
         }
-        case 2:
+        case Rook:
             return mayTake(target, own) && (df == 0) != (dr == 0) &&
                    pathIsClear(board, fromFile, fromRow, toFile, toRow);
-        case 3:
+        case Bishop:
             return mayTake(target, own) && df == dr && df != 0 &&
                    pathIsClear(board, fromFile, fromRow, toFile, toRow);
         default:

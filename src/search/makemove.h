@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "search/attacks.h"
 #include "search/movelist.h"
 
 namespace vantrell {
@@ -36,25 +37,27 @@ struct MakeState {
     int rootMoveNumber = 1;
 };
 
-struct Engine;
+// Fills the save record of ply p from the position (its side to move moves next).
+void saveNode(const Position& pos, MakeState& make, int p);
 
-// Fills the save record of ply p from the live position (side to move: me).
-void saveNode(Engine& e, int p, Color me);
-
-// Plays the move on the board and the piece list; ends with ply = p + 1.
-// rootIndex is the move's position in the root list when p is 1.
-void makeSearchMove(Engine& e, int p, const Move& move, int rootIndex);
+// Plays the move on the board and the piece list and hands the move to the other
+// side; ends with ply = p + 1. rootIndex is the move's position in the root list
+// when p is 1. A promotion takes the next piece of the ply's promotion cycle.
+void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, const Move& move,
+                    int rootIndex);
 
 // Takes the move back from the save record of ply p; starts with ply = p.
-void unmakeSearchMove(Engine& e, int p, const Move& move);
+void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move);
 
 // Whether the king of color (on kingFile, kingRow, or found when both are 0)
-// would be attacked after the move. Leaves the position as it found it.
-bool leavesKingAttacked(Engine& e, int kingFile, int kingRow, Color color, int fromFile,
-                        int fromRow, int toFile, int toRow);
+// would be attacked after the move. Leaves the position as it found it; castling
+// reads the attack maps, which must describe the position.
+bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int kingRow,
+                        Color color, int fromFile, int fromRow, int toFile, int toRow);
 
 // Whether the piece on the from-square may go to the to-square by its own
 // movement rule (castling included); false for a queen and an empty square.
-bool canPieceMove(Engine& e, int fromFile, int fromRow, int toFile, int toRow);
+bool canPieceMove(const Position& pos, const AttackMaps& maps, int fromFile, int fromRow,
+                  int toFile, int toRow);
 
 }  // namespace vantrell

@@ -1,7 +1,6 @@
 #include "search/movegen.h"
 
 #include "search/attacks.h"
-#include "search/engine.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
 
@@ -14,16 +13,15 @@ constexpr int knightSteps[8][2] = {{2, 1}, {2, -1}, {-2, 1}, {-2, -1},
 constexpr int rookRays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
-constexpr bool onBoard(int f, int r) {
-    return f >= 1 && f <= 8 && r >= 1 && r <= 8;
-}
-
 // One generation: the side, the ply, and whether candidates must pass the legality test.
 class Generator {
   public:
-    Generator(Engine& e, int ply, Color side, bool legalOnly, int kingFile, int kingRow)
-        : e_(e),
-          board_(e.pos.board),
+    Generator(Position& pos, MoveLists& lists, const AttackMaps& maps, int ply, Color side,
+              bool legalOnly, int kingFile, int kingRow)
+        : pos_(pos),
+          lists_(lists),
+          maps_(maps),
+          board_(pos.board),
           ply_(ply),
           side_(side),
           legalOnly_(legalOnly),
@@ -35,23 +33,23 @@ class Generator {
         const PieceCode code = board_[f][r];
         if (pieceColor(code) != side_) return;
         switch (pieceKind(code)) {
-            case 1:
+            case Pawn:
                 pawn(f, r);
                 break;
-            case 2:
+            case Rook:
                 rays(f, r, rookRays);
                 break;
-            case 3:
+            case Bishop:
                 rays(f, r, bishopRays);
                 break;
-            case 4:
+            case Knight:
                 knight(f, r);
                 break;
-            case 5:
+            case Queen:
                 rays(f, r, rookRays);
                 rays(f, r, bishopRays);
                 break;
-            case 6:
+            case King:
                 king(f, r, mayCastle);
                 break;
             default:
@@ -69,9 +67,9 @@ class Generator {
         if (legalOnly_) {
             const int kf = kingMove ? 0 : kingFile_;
             const int kr = kingMove ? 0 : kingRow_;
-            if (leavesKingAttacked(e_, kf, kr, side_, ff, fr, tf, tr)) return;
+            if (leavesKingAttacked(pos_, maps_, kf, kr, side_, ff, fr, tf, tr)) return;
         }
-        addMove(e_, ply_, makeMove(ff, fr, tf, tr));
+        addMove(board_, lists_, ply_, makeMove(ff, fr, tf, tr));
     }
 
     void pawn(int f, int r) {
@@ -91,9 +89,9 @@ class Generator {
         if (f < 8 && isEnemy(board_[f + 1][ahead])) add(f, r, f + 1, ahead, false);
         if (f > 1 && isEnemy(board_[f - 1][ahead])) add(f, r, f - 1, ahead, false);
         if (r == enPassantRow) {
-            if (f < 8 && board_[f + 1][ahead] == Empty && e_.pos.doublePushed[enemy][f + 1] == 1)
+            if (f < 8 && board_[f + 1][ahead] == Empty && pos_.doublePushed[enemy][f + 1] == 1)
                 add(f, r, f + 1, ahead, false);
-            if (f > 1 && board_[f - 1][ahead] == Empty && e_.pos.doublePushed[enemy][f - 1] == 1)
+            if (f > 1 && board_[f - 1][ahead] == Empty && pos_.doublePushed[enemy][f - 1] == 1)
                 add(f, r, f - 1, ahead, false);
         }
     }
@@ -133,12 +131,12 @@ class Generator {
             }
         }
         if (!mayCastle) return;
-        const Position& pos = e_.pos;
+        const Position& pos = pos_;
         const int h = side_ == White ? 8 : 1;
         if (pos.kingMoved[side_] != 0 || f != 5 || r != h) return;
-        const PieceCode rook = makePiece(2, side_);
+        const PieceCode rook = makePiece(Rook, side_);
         const Color enemy = otherColor(side_);
-        const auto& attacked = e_.attacks.attackCount;
+        const auto& attacked = maps_.attackCount;
         if (pos.kingRookMoved[side_] == 0 && board_[8][h] == rook && board_[6][h] == Empty &&
             board_[7][h] == Empty && attacked[6][h][enemy] == 0 && attacked[7][h][enemy] == 0) {
             add(5, h, 7, h, true);
@@ -151,7 +149,9 @@ class Generator {
         }
     }
 
-    Engine& e_;
+    Position& pos_;
+    MoveLists& lists_;
+    const AttackMaps& maps_;
     const Board& board_;
     int ply_;
     Color side_;
@@ -162,27 +162,16 @@ class Generator {
 
 }  // namespace
 
-void generateMoves(Engine& e, int ply) {
-    Position& pos = e.pos;
-    const Color side = (ply & 1) ? pos.computerColor : pos.opponentColor;
-    // At even plies computerColor names the side being generated while it runs.
-    const Color saved = pos.computerColor;
-    pos.computerColor = side;
-    generateMovesFor(e, ply, side);
-    pos.computerColor = saved;
-}
-
-void generateMovesFor(Engine& e, int ply, Color side) {
-    Position& pos = e.pos;
-    MoveLists& lists = e.lists;
-    if (ply == 2 || (ply == 1 && e.iterationDepth < 3)) {
+void generateMoves(Position& pos, MoveLists& lists, AttackMaps& maps, int ply, int iterationDepth) {
+    const Color side = pos.sideToMove;
+    if (ply == 2 || (ply == 1 && iterationDepth < 3)) {
         for (auto& file : lists.mobilityCount) file.fill(0);
     }
     lists.moveCount[ply] = 0;
 
     const int first = side == White ? pos.firstWhiteIndex : pos.firstBlackIndex;
     const int last = side == White ? pos.firstBlackIndex - 1 : pos.pieceCount;
-    const PieceCode ownKing = makePiece(6, side);
+    const PieceCode ownKing = makePiece(King, side);
     int kingFile = 0;
     int kingRow = 0;
     for (int i = first; i <= last; ++i) {
@@ -197,8 +186,8 @@ void generateMovesFor(Engine& e, int ply, Color side) {
 
     // The in-check test leaves the maps describing this position, which the
     // castling tests read; nothing changes them before the king is visited.
-    const bool inCheckNow = inCheck(e, side);
-    Generator gen(e, ply, side, inCheckNow, kingFile, kingRow);
+    const bool inCheckNow = inCheck(pos, maps, side);
+    Generator gen(pos, lists, maps, ply, side, inCheckNow, kingFile, kingRow);
     for (int i = first; i <= last; ++i) {
         if (pos.pieceCaptured[i]) continue;
         const PackedSquare sq = pos.pieceSquare[i];

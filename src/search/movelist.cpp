@@ -1,6 +1,7 @@
 #include "search/movelist.h"
 
-#include "search/engine.h"
+#include "board/notation.h"
+
 
 namespace vantrell {
 
@@ -14,11 +15,15 @@ void append(MoveLists& lists, int ply, const Move& move) {
 
 }  // namespace
 
-void addMove(Engine& e, int ply, const Move& move) {
-    MoveLists& lists = e.lists;
+std::string notationAtPly(const Board& board, const MoveLists& lists, int ply, bool givesCheck,
+                          const Move& move) {
+    return moveNotation(board, movesAt(lists, ply), static_cast<PieceCode>(lists.promotionChoice[ply]),
+                        givesCheck, move);
+}
+
+void addMove(const Board& board, MoveLists& lists, int ply, const Move& move) {
     if (ply == 1 || ply == 2) ++lists.mobilityCount[move.fromFile][move.fromRow];
-    const PieceCode piece = e.pos.board[move.fromFile][move.fromRow];
-    if ((piece == WhitePawn && move.toRow == 1) || (piece == BlackPawn && move.toRow == 8)) {
+    if (isPromotion(board[move.fromFile][move.fromRow], move.toRow)) {
         lists.promotionChoice[ply] = 0;
         for (int copy = 0; copy < 4; ++copy) append(lists, ply, move);
     } else {

@@ -3,18 +3,16 @@
 #include <array>
 #include <cstdint>
 
-#include "search/engine.h"
 
 namespace vantrell {
 
-void orderMoves(Engine& e, int listPly, int lookupPly) {
-    const int n = e.lists.moveCount[listPly];
+void orderMoves(const Position& pos, MoveLists& lists, const OrderingTables& tables,
+                const MakeState& make, int listPly, int lookupPly) {
+    const int n = lists.moveCount[listPly];
     if (n < 2) return;
-    auto& list = e.lists.moveList[listPly];
-    const Position& pos = e.pos;
-    const OrderingTables& tables = e.order;
+    auto& list = lists.moveList[listPly];
     const Move killer = tables.killerMove[lookupPly];
-    const bool followLine = e.make.rootMoveNumber == 1;
+    const bool followLine = make.rootMoveNumber == 1;
     const Move lineMove = tables.savedLine[lookupPly][1];
 
     // Scores are summed wide, so no counter can turn a good move into a bad one.
@@ -26,7 +24,7 @@ void orderMoves(Engine& e, int listPly, int lookupPly) {
         if (victim != Empty) {
             const PieceCode attacker = pos.board[m.fromFile][m.fromRow];
             const bool lastMoved =
-                pos.squareIndex[packSquare(m.fromFile, m.fromRow)] == e.make.lastMovedIndex;
+                pos.squareIndex[packSquare(m.fromFile, m.fromRow)] == make.lastMovedIndex;
             s += pos.pieceValue[victim] - pos.pieceValue[attacker] + (lastMoved ? 2000 : 1000);
         }
         s += tables.historyCount[m.fromFile][m.fromRow][m.toFile][m.toRow];

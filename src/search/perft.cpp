@@ -1,7 +1,7 @@
 #include "search/perft.h"
 
 #include "search/attacks.h"
-#include "search/engine.h"
+#include "search/search_tables.h"
 #include "search/makemove.h"
 #include "search/movegen.h"
 
@@ -9,64 +9,60 @@ namespace vantrell {
 
 namespace {
 
-Color sideAtPly(const Engine& e, int ply) {
-    return (ply & 1) ? e.pos.computerColor : e.pos.opponentColor;
-}
-
 // Clears the side's double pushes, generates and saves the node at ply; returns the side.
-Color enterNode(Engine& e, int ply) {
-    const Color me = sideAtPly(e, ply);
-    e.pos.doublePushed[me].fill(0);
-    generateMoves(e, ply);
-    saveNode(e, ply, me);
-    e.make.previousLastMovedIndex = e.make.lastMovedIndex;
+Color enterNode(Position& pos, SearchTables& t, int ply) {
+    const Color me = pos.sideToMove;
+    pos.doublePushed[me].fill(0);
+    generateMoves(pos, t.lists, t.attacks, ply, t.iterationDepth);
+    saveNode(pos, t.make, ply);
+    t.make.previousLastMovedIndex = t.make.lastMovedIndex;
     return me;
 }
 
-std::uint64_t perftNode(Engine& e, int ply, int depth) {
+std::uint64_t perftNode(Position& pos, SearchTables& t, int ply, int depth) {
     if (depth == 0) {
-        e.pos.doublePushed[sideAtPly(e, ply)].fill(0);
+        pos.doublePushed[pos.sideToMove].fill(0);
         return 1;
     }
-    const Color me = enterNode(e, ply);
+    const Color me = enterNode(pos, t, ply);
     std::uint64_t nodes = 0;
-    const int count = e.lists.moveCount[ply];
+    const int count = t.lists.moveCount[ply];
     for (int i = 1; i <= count; ++i) {
-        const Move move = e.lists.moveList[ply][i];
-        makeSearchMove(e, ply, move, i);
-        if (!inCheck(e, me)) nodes += depth == 1 ? 1 : perftNode(e, ply + 1, depth - 1);
-        unmakeSearchMove(e, ply, move);
+        const Move move = t.lists.moveList[ply][i];
+        makeSearchMove(pos, t.make, t.lists, ply, move, i);
+        if (!inCheck(pos, t.attacks, me)) nodes += depth == 1 ? 1 : perftNode(pos, t, ply + 1, depth - 1);
+        unmakeSearchMove(pos, t.make, ply, move);
     }
     return nodes;
 }
 
 }  // namespace
 
-std::uint64_t perft(Engine& e, int depth) {
+std::uint64_t perft(Position& pos, SearchTables& t, int depth) {
     if (depth < 0 || depth > maxPly) return 0;
-    e.make.ply = 1;
-    return perftNode(e, 1, depth);
+    t.make.ply = 1;
+    return perftNode(pos, t, 1, depth);
 }
 
-int perftDivide(Engine& e, int depth, RootMoveCounts& out) {
+int perftDivide(Position& pos, SearchTables& t, int depth, RootMoveCounts& out) {
     if (depth < 1 || depth > maxPly) return 0;
-    e.make.ply = 1;
-    e.make.rootMoveNumber = 1;
-    const Color me = enterNode(e, 1);
+    t.make.ply = 1;
+    t.make.rootMoveNumber = 1;
+    const Color me = enterNode(pos, t, 1);
     int filled = 0;
-    const int count = e.lists.moveCount[1];
+    const int count = t.lists.moveCount[1];
     for (int i = 1; i <= count; ++i) {
-        const Move move = e.lists.moveList[1][i];
-        const PieceCode mover = e.pos.board[move.fromFile][move.fromRow];
-        makeSearchMove(e, 1, move, i);
-        if (!inCheck(e, me)) {
-            const PieceCode arrived = e.pos.board[move.toFile][move.toRow];
+        const Move move = t.lists.moveList[1][i];
+        const PieceCode mover = pos.board[move.fromFile][move.fromRow];
+        makeSearchMove(pos, t.make, t.lists, 1, move, i);
+        if (!inCheck(pos, t.attacks, me)) {
+            const PieceCode arrived = pos.board[move.toFile][move.toRow];
             RootMoveCount& entry = out[static_cast<std::size_t>(filled++)];
             entry.move = move;
             entry.promotion = arrived != mover ? arrived : Empty;
-            entry.nodes = depth == 1 ? 1 : perftNode(e, 2, depth - 1);
+            entry.nodes = depth == 1 ? 1 : perftNode(pos, t, 2, depth - 1);
         }
-        unmakeSearchMove(e, 1, move);
+        unmakeSearchMove(pos, t.make, 1, move);
     }
     return filled;
 }

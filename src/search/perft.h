@@ -5,12 +5,11 @@
 #include <array>
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/position.h"
 #include "search/movelist.h"
+#include "search/search_tables.h"
 
 namespace vantrell {
-
-struct Engine;
 
 // One root move and the leaves below it; promotion is the piece a promoting
 // copy became (Empty for other moves).
@@ -23,13 +22,13 @@ struct RootMoveCount {
 using RootMoveCounts = std::array<RootMoveCount, maxMovesPerPly>;
 
 // The number of leaves depth plies below the live position (depth 0..maxPly),
-// computerColor to move at ply 1. At every node the side to move's double-push
+// pos.sideToMove to move at ply 1. At every node the side to move's double-push
 // flags are cleared, its moves generated, and each move made, skipped when it
 // leaves the mover's king attacked, counted below and unmade, as the search does.
-std::uint64_t perft(Engine& e, int depth);
+std::uint64_t perft(Position& pos, SearchTables& t, int depth);
 
 // perft split by the legal root moves (depth 1..maxPly), in generation order;
 // returns how many entries of out it filled.
-int perftDivide(Engine& e, int depth, RootMoveCounts& out);
+int perftDivide(Position& pos, SearchTables& t, int depth, RootMoveCounts& out);
 
 }  // namespace vantrell

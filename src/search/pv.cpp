@@ -1,11 +1,9 @@
 #include "search/pv.h"
 
-#include "search/engine.h"
 
 namespace vantrell {
 
-void updatePv(Engine& e, int p, const Move& move, std::string_view text) {
-    PvTable& pv = e.pv;
+void updatePv(PvTable& pv, int p, const Move& move, std::string_view text) {
     pv.pvMove[p][p] = move;
     pv.pvText[p][p].assign(text);
     // A node below the last ply would have no row; the search never makes one.
@@ -17,8 +15,8 @@ void updatePv(Engine& e, int p, const Move& move, std::string_view text) {
     }
 }
 
-int rootLineLength(const Engine& e) {
-    return e.pv.pvLength[1] - 1;
+int rootLineLength(const PvTable& pv) {
+    return pv.pvLength[1] - 1;
 }
 
 }  // namespace vantrell

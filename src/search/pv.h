@@ -4,16 +4,14 @@
 
 #include <string_view>
 
-#include "board/types.h"
+#include "search/search_state.h"
 
 namespace vantrell {
 
-struct Engine;
-
 // Makes the node at ply p's row: its move and text, then the child's row after it.
-void updatePv(Engine& e, int p, const Move& move, std::string_view text);
+void updatePv(PvTable& pv, int p, const Move& move, std::string_view text);
 
 // The moves of the root line that are valid: pvText[i][1] for i = 1 .. pvLength[1] - 1.
-int rootLineLength(const Engine& e);
+int rootLineLength(const PvTable& pv);
 
 }  // namespace vantrell

@@ -12,7 +12,6 @@
 
 #include "board/types.h"
 #include "search/movelist.h"
-#include "search/think_view.h"
 
 namespace vantrell {
 
@@ -64,6 +63,8 @@ struct SearchState {
     std::uint8_t stopThinking = 0;
     std::uint8_t abortedOnFirstRootMove = 0;
     std::uint8_t pondering = 0;
+    // While pondering, the watch saw the game end ('{').
+    std::uint8_t gameEndedWhilePondering = 0;
     std::uint8_t givesCheck = 0;
     std::uint32_t nodeCount = 0;
     // Whole seconds since the think started, recomputed at every node.
@@ -102,30 +103,14 @@ struct ThinkState {
 
     // The decision was taken straight from the pondering search.
     std::uint8_t fromPondering = 0;
-    // The last think that searched was a pondering one (its best move answers the
-    // predicted reply).
-    std::uint8_t ponderedLastReply = 0;
     // The line behind the move about to be played comes from an aborted search,
     // so bestLine holds it rather than row 1 of the pv table.
     std::uint8_t lineAborted = 0;
-    // The echo wait ended early (the opponent's next board line, or ESC): no
-    // pondering after this move.
-    std::uint8_t echoCutShort = 0;
 
-    // While pondering: the board and side state before the predicted reply.
-    struct PonderBackup {
-        Board board{};
-        std::array<std::uint8_t, 3> kingMoved{};
-        std::array<std::uint8_t, 3> queenRookMoved{};
-        std::array<std::uint8_t, 3> kingRookMoved{};
-        std::array<std::uint8_t, 3> hasCastled{};
-        std::array<std::array<std::uint8_t, 9>, 3> doublePushed{};
-    } ponderBackup;
-
-    // Where the iterations are reported: an observer set by a tool or a test, or
-    // (when none is set) the column-44 rows of the console.
-    ThinkObserver* observer = nullptr;
-    ScreenThinkView screenView;
+    // The opponent's reply the last decision's line expects.
+    Move predictedReplyMove{};
+    std::string predictedReplyNotation;  // notation text, at most 10 characters
+    CoordText predictedReplyCoords{};
 };
 
 }  // namespace vantrell

@@ -4,15 +4,16 @@
 #include <string>
 #include <string_view>
 
-namespace vantrell {
+#include "board/position.h"
+#include "search/search_tables.h"
 
-struct Engine;
+namespace vantrell {
 
 // Loads the position's first four fields and prepares a fresh engine state on it:
 // the side to move plays as the computer, piece list, pawn counts and non-pawn
 // material built as before a think, mobility counts and promotion choices zero,
 // move number 1, ply 1. False (with a one-line reason) when the text is no position;
-// the engine is then left unchanged.
-bool setUpFromFen(Engine& e, std::string_view fen, std::string* error);
+// nothing is changed then.
+bool setUpFromFen(Position& pos, SearchTables& t, std::string_view fen, std::string* error);
 
 }  // namespace vantrell

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/settings.h"
+#include "game/settings.h"
 
 namespace vantrell {
 

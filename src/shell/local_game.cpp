@@ -1,54 +1,53 @@
 #include "shell/local_game.h"
 
-#include "console/move_entry.h"
-#include "search/engine.h"
-#include "search/think.h"
-#include "shell/record.h"
+#include "game/computer_move.h"
+#include "game/person_move.h"
+#include "game/record.h"
 
 namespace vantrell {
 namespace {
 
 // Resets the game state, the think driver's time credit, the book's opening and
 // the castling bonus flags, and takes the number of this game's record file.
-void startGame(Engine& e) {
-    GameState& game = e.game;
-    const Settings& s = e.settings;
+void startGame(Game& g) {
+    GameState& game = g.game;
+    const Settings& s = g.settings;
     for (auto& move : game.moveHistory) move = {};
     game.moveNumber = 1;
     game.nonStandardStart = 0;
     game.predictedReplyPlayed = 0;
-    e.search.timeCredit = 0;
-    e.think.ponderTimeUp = 0;
-    e.book.bookState[Black].gameCount = 0;
-    e.book.bookState[White].gameCount = 0;
+    g.engine.search.timeCredit = 0;
+    g.engine.think.ponderTimeUp = 0;
+    g.book.bookState[Black].gameCount = 0;
+    g.book.bookState[White].gameCount = 0;
 
-    if (!s.testMode) e.pos.hasCastled = {};
+    if (!s.testMode) g.pos.hasCastled = {};
     if (s.wildVariant != 99 && s.wildVariant != 1)
-        e.pos.hasCastled[Black] = e.pos.hasCastled[White] = 1;
+        g.pos.hasCastled[Black] = g.pos.hasCastled[White] = 1;
 
-    readGameNumber(e);
+    readGameNumber(g.record);
     // All problems of one whole-suite run share the first problem's file.
     const bool laterProblemOfSuite =
-        s.testMode && s.testProblemNumber == 0 && e.tests.problemsRun > 1;
-    if (!laterProblemOfSuite) ++e.record.gameNumber;
+        s.testMode && s.testProblemNumber == 0 && g.tests.problemsRun > 1;
+    if (!laterProblemOfSuite) ++g.record.gameNumber;
 }
 
 // One half-move of color: the computer thinks, or the person enters a move.
-void halfMove(Engine& e, Color color) {
-    if (e.pos.computerColor == color) {
-        think(e);
+void halfMove(Game& g, Color color) {
+    if (g.pos.computerColor == color) {
+        computerMove(g, g.settings.maxThinkSeconds);
     } else {
-        enterMove(e);
+        enterMove(g);
     }
 }
 
 }  // namespace
 
-char playLocalGame(Engine& e) {
-    GameState& game = e.game;
-    Position& pos = e.pos;
-    const Settings& s = e.settings;
-    startGame(e);
+char playLocalGame(Game& g) {
+    GameState& game = g.game;
+    Position& pos = g.pos;
+    const Settings& s = g.settings;
+    startGame(g);
 
     while (!game.gameOver) {
         if (game.moveNumber == 1 && !game.nonStandardStart && pos.board != pos.startBoard) {
@@ -58,27 +57,27 @@ char playLocalGame(Engine& e) {
             pos.sideToMove = NoColor;  // a problem with Black to move starts with Black
         } else {
             pos.doublePushed[White] = {};
-            halfMove(e, White);
+            halfMove(g, White);
         }
         if (s.testMode && pos.computerColor == White) game.gameOver = 1;
 
         pos.doublePushed[Black] = {};
-        if (!game.gameOver) halfMove(e, Black);
+        if (!game.gameOver) halfMove(g, Black);
         if (s.testMode) game.gameOver = 1;
     }
 
-    appendRecordLine(e, e.record.gameRecord);
-    e.record.gameRecord.clear();
-    saveGameNumber(e);
+    appendRecordLine(g.record, g.record.gameRecord);
+    g.record.gameRecord.clear();
+    saveGameNumber(g.record);
 
     char endKey = 'q';
     if (!game.quitRequested && !s.testMode) {
-        e.console->flush();
-        endKey = e.console->readKey();
+        g.console->flush();
+        endKey = g.console->readKey();
         // A key without a character is one press: its scan code goes with it.
-        if (endKey == '\0') e.console->readKey();
+        if (endKey == '\0') g.console->readKey();
     }
-    e.console->clearScreen();
+    g.console->clearScreen();
     return endKey;
 }
 

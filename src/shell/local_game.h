@@ -1,11 +1,11 @@
 // One local game (or one test problem) from its first half-move to its end.
 #pragma once
 
+#include "game/game.h"
+
 namespace vantrell {
 
-struct Engine;
-
 // Plays the game and returns the key that ended it ('q' ends the program).
-char playLocalGame(Engine& e);
+char playLocalGame(Game& g);
 
 }  // namespace vantrell

@@ -1,18 +1,18 @@
 #include "shell/new_game.h"
 
-#include "board/setup.h"
+#include "board/wild_arrays.h"
 #include "console/board_display.h"
-#include "shell/test_problem.h"
+#include "game/test_problem.h"
 
 namespace vantrell {
 
-bool setUpNewGame(Engine& engine) {
-    Position& pos = engine.pos;
-    Console& con = *engine.console;
+bool setUpNewGame(Game& g) {
+    Position& pos = g.pos;
+    Console& con = *g.console;
 
-    engine.game.quitRequested = 0;
+    g.game.quitRequested = 0;
     con.seedRandom();
-    engine.game.gameOver = 0;
+    g.game.gameOver = 0;
 
     for (auto& files : pos.doublePushed) files.fill(0);
     pos.kingMoved.fill(0);
@@ -21,16 +21,16 @@ bool setUpNewGame(Engine& engine) {
 
     pos.pieceCount = 99;  // not built yet
 
-    if (engine.settings.testSuiteActive) {
-        ++engine.tests.problemsRun;
-        const int k = engine.settings.testProblemNumber != 0 ? engine.settings.testProblemNumber
-                                                             : engine.tests.problemsRun;
-        if (!loadTestProblem(engine, k)) return false;
+    if (g.settings.testSuiteActive) {
+        ++g.tests.problemsRun;
+        const int k = g.settings.testProblemNumber != 0 ? g.settings.testProblemNumber
+                                                             : g.tests.problemsRun;
+        if (!loadTestProblem(g, k)) return false;
     } else {
         setStandardStart(pos);
-        setUpWild(pos.board, engine.settings.wildVariant, con);
-        if (engine.settings.colorChoice != NoColor) {
-            pos.sideToMove = engine.settings.colorChoice;
+        setUpWild(pos.board, g.settings.wildVariant, con);
+        if (g.settings.colorChoice != NoColor) {
+            pos.sideToMove = g.settings.colorChoice;
         } else {
             pos.sideToMove = con.random(2) == 0 ? Black : White;
         }
@@ -39,7 +39,7 @@ bool setUpNewGame(Engine& engine) {
     pos.computerColor = pos.sideToMove;
     pos.opponentColor = pos.computerColor == Black ? White : Black;
 
-    drawBoard(engine);
+    drawBoard(con, g.pointer(), pos.board);
     setPieceValues(pos);
     return true;
 }

@@ -1,7 +1,7 @@
 // The set-up that every local game and every test problem starts with.
 #pragma once
 
-#include "search/engine.h"
+#include "game/game.h"
 
 namespace vantrell {
 
@@ -9,6 +9,6 @@ namespace vantrell {
 // board (the next test problem, or the array of the chosen variant), decides who
 // plays which colour, draws the board and sets the piece values. Returns false
 // when the next test problem could not be loaded: there is no game to play.
-bool setUpNewGame(Engine& engine);
+bool setUpNewGame(Game& g);
 
 }  // namespace vantrell

@@ -3,8 +3,7 @@
 #include "shell/local_game.h"
 #include "shell/new_game.h"
 #include "shell/server_mode.h"
-#include "shell/test_problem.h"
-#include "shell/testsuite.h"
+#include "game/testsuite.h"
 
 namespace vantrell {
 
@@ -22,20 +21,20 @@ void resetTestCounters(TestCounters& counters) {
 
 Program::Program(std::unique_ptr<Console> console, std::unique_ptr<Mouse> mouse)
     : console_(std::move(console)), mouse_(std::move(mouse)) {
-    engine_.console = console_.get();
-    engine_.mouse = mouse_.get();
+    state_.attach(console_.get(), mouse_.get());
 }
 
 void Program::applyCommandLine(const CommandLine& commandLine) {
-    engine_.settings = commandLine.settings;
+    Game& g = state_.game;
+    g.settings = commandLine.settings;
     // A problem number of 0 or less runs the whole suite; 0 is what says so.
-    if (engine_.settings.testProblemNumber < 0) engine_.settings.testProblemNumber = 0;
-    if (commandLine.testCountersReset) resetTestCounters(engine_.tests);
-    if (commandLine.serverConfigRequested) readServerConfig(engine_);
+    if (g.settings.testProblemNumber < 0) g.settings.testProblemNumber = 0;
+    if (commandLine.testCountersReset) resetTestCounters(g.tests);
+    if (commandLine.serverConfigRequested) readServerConfig(state_);
 }
 
 void Program::passOnNotices() {
-    std::vector<std::string>& notices = engine_.epd.notices;
+    std::vector<std::string>& notices = state_.game.epd.notices;
     for (const std::string& notice : notices) {
         if (console_->isTerminal()) {
             laterMessages_.push_back(notice);
@@ -49,24 +48,25 @@ void Program::passOnNotices() {
 
 void Program::reportProblem() {
     if (console_->isTerminal()) return;  // the board and the think rows show it
-    const std::string line = testProgressLine(engine_.tests, engine_.epd.problemId);
+    const std::string line = testProgressLine(state_.game.tests, state_.game.epd.problemId);
     std::fprintf(messages_, "%s\n", line.c_str());
     std::fflush(messages_);
 }
 
 int Program::run() {
-    Settings& settings = engine_.settings;
+    Game& g = state_.game;
+    Settings& settings = g.settings;
     for (;;) {
-        if (!settings.useKeyboard && engine_.mouse != nullptr) engine_.mouse->showPointer();
+        if (!settings.useKeyboard && g.mouse != nullptr) g.mouse->showPointer();
         if (settings.serverMode) {
-            openLink(engine_);
-            resetServerGame(engine_);
-            runServerMode(engine_);
+            openLink(state_);
+            resetServerGame(state_);
+            runServerMode(state_);
             endKey_ = 'q';
         } else {
-            if (setUpNewGame(engine_)) {
+            if (setUpNewGame(g)) {
                 passOnNotices();
-                endKey_ = playLocalGame(engine_);
+                endKey_ = playLocalGame(g);
                 if (settings.testMode) reportProblem();
             } else {
                 passOnNotices();
@@ -75,16 +75,16 @@ int Program::run() {
         }
         if (endKey_ == 'Q' || endKey_ == 'q') {
             if (!settings.testSuiteActive) break;
-            for (auto& file : engine_.pos.board) file.fill(Empty);  // on to the next problem
+            for (auto& file : g.pos.board) file.fill(Empty);  // on to the next problem
         }
     }
 
-    if (engine_.tests.problemsRun > 0) {
+    if (g.tests.problemsRun > 0) {
         console_->clearScreen();
-        printTestReport(engine_);
+        printTestReport(*console_, g.tests, settings.testSuiteName);
     }
-    if (!settings.useKeyboard && engine_.mouse != nullptr) engine_.mouse->hidePointer();
-    if (settings.serverMode) closeLink(engine_);
+    if (!settings.useKeyboard && g.mouse != nullptr) g.mouse->hidePointer();
+    if (settings.serverMode) closeLink(state_);
     console_->flush();
     return 0;
 }

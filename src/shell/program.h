@@ -1,5 +1,6 @@
-// The program as a whole: the settings read from the command line, the chess
-// state, the console and the mouse, and the loop over games.
+// The program as a whole: the settings read from the command line, the state it
+// keeps (the one owner of the game and the engine's tables), the console and
+// the mouse, and the loop over games.
 #pragma once
 
 #include <cstdio>
@@ -9,8 +10,8 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "search/engine.h"
 #include "shell/command_line.h"
+#include "shell/program_state.h"
 
 namespace vantrell {
 
@@ -27,7 +28,8 @@ class Program {
     // tidies up. Returns the exit code, 0.
     int run();
 
-    Engine& engine() { return engine_; }
+    ProgramState& state() { return state_; }
+    Game& game() { return state_.game; }
     // The key that ended the last game.
     char endKey() const { return endKey_; }
 
@@ -41,7 +43,7 @@ class Program {
   private:
     std::unique_ptr<Console> console_;
     std::unique_ptr<Mouse> mouse_;
-    Engine engine_;
+    ProgramState state_;
     char endKey_ = '\0';
     std::FILE* messages_ = stderr;
     std::vector<std::string> laterMessages_;

@@ -2,14 +2,14 @@
 
 namespace vantrell {
 
-void readServerConfig(Engine& /*engine*/) {}
+void readServerConfig(ProgramState& /*state*/) {}
 
-void openLink(Engine& /*engine*/) {}
+void openLink(ProgramState& /*state*/) {}
 
-void resetServerGame(Engine& /*engine*/) {}
+void resetServerGame(ProgramState& /*state*/) {}
 
-void runServerMode(Engine& /*engine*/) {}
+void runServerMode(ProgramState& /*state*/) {}
 
-void closeLink(Engine& /*engine*/) {}
+void closeLink(ProgramState& /*state*/) {}
 
 }  // namespace vantrell

@@ -4,25 +4,25 @@
 // entry points do nothing, so "/server" ends the program straight away.
 #pragma once
 
-#include "search/engine.h"
+#include "shell/program_state.h"
 
 namespace vantrell {
 
 // Reads server.cfg from the current directory (port, speed, number to dial, rating
 // formula). Called when the command line holds /server.
-void readServerConfig(Engine& engine);
+void readServerConfig(ProgramState& state);
 
 // Opens the serial link to the modem.
-void openLink(Engine& engine);
+void openLink(ProgramState& state);
 
 // Prepares the board and the screen for a session of server games.
-void resetServerGame(Engine& engine);
+void resetServerGame(ProgramState& state);
 
 // Dials, lets the person log in and plays games on the server until the person
 // ends server mode.
-void runServerMode(Engine& engine);
+void runServerMode(ProgramState& state);
 
 // Closes the serial link.
-void closeLink(Engine& engine);
+void closeLink(ProgramState& state);
 
 }  // namespace vantrell

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
+
 namespace vantrell {
 
 struct TestCounters {
@@ -25,11 +27,6 @@ struct TestCounters {
     int answerSeconds = 0;
 };
 
-struct Engine;
-
-// Scores the computer's answer (pvText[1][1]) against the problem's best moves.
-void judgeTestAnswer(Engine& e);
-
 // Scores one answer: adds depth and seconds to the sums, keeps the answer, counts
 // it as correct when it matches a best move (exactly, or as the '+' form of a
 // best move written with '#'), else lists the problem as missed. Returns whether
@@ -47,6 +44,6 @@ std::vector<std::string> testReportLines(const TestCounters& t, const std::strin
 std::string testProgressLine(const TestCounters& t, std::string_view problemId);
 
 // Clears the screen and writes the eleven lines of the report in yellow.
-void printTestReport(Engine& e);
+void printTestReport(Console& console, const TestCounters& t, const std::string& suiteName);
 
 }  // namespace vantrell

@@ -1,4 +1,4 @@
-#include "search/think_view.h"
+#include "console/think_view.h"
 
 #include "console/console.h"
 

@@ -1,10 +1,9 @@
 // Test-suite scoring: each answer is compared with the problem's best moves, and
 // the run ends with a report of eleven lines.
-#include "shell/testsuite.h"
+#include "game/testsuite.h"
 
 #include <cstdio>
 
-#include "search/engine.h"
 
 namespace vantrell {
 namespace {
@@ -24,12 +23,6 @@ double percentOf(int part, int whole) {
 }
 
 }  // namespace
-
-// Judges the think driver's answer for the current problem: its notation, the
-// depth of the last iteration started and the seconds it thought.
-void judgeTestAnswer(Engine& e) {
-    judgeAnswer(e.tests, e.pv.pvText[1][1].view(), e.iterationDepth, e.search.elapsedSeconds);
-}
 
 // True when answer equals a best move, or is the checking form (ending in '+') of
 // a best move written as a mate (ending in '#'): Qh7# accepts Qh7+.
@@ -108,11 +101,10 @@ std::string testProgressLine(const TestCounters& t, std::string_view problemId) 
 }
 
 // Clears the screen and writes the report in yellow, then returns to grey.
-void printTestReport(Engine& e) {
-    Console& console = *e.console;
+void printTestReport(Console& console, const TestCounters& t, const std::string& suiteName) {
     console.clearScreen();
     console.setTextColor(reportColor);
-    for (const std::string& line : testReportLines(e.tests, e.settings.testSuiteName)) {
+    for (const std::string& line : testReportLines(t, suiteName)) {
         console.writeLine(line);
     }
     console.setTextColor(normalColor);

@@ -1,6 +1,6 @@
 // The game record files: gamenum.txt with the number of the last game file, and
 // "game.N" with one CR LF line per full move. Both live in the current directory.
-#include "shell/record.h"
+#include "game/record.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "search/engine.h"
 
 namespace vantrell {
 namespace {
@@ -43,21 +42,21 @@ std::uint8_t parseGameNumber(const std::string& text) {
 }  // namespace
 
 // Sets gameNumber from gamenum.txt; a missing or unreadable file gives 0.
-void readGameNumber(Engine& e) {
+void readGameNumber(RecordState& record) {
     std::ifstream in(gameNumberFile, std::ios::binary);
     if (!in) {
-        e.record.gameNumber = 0;
+        record.gameNumber = 0;
         return;
     }
     std::ostringstream text;
     text << in.rdbuf();
-    e.record.gameNumber = in.bad() ? 0 : parseGameNumber(text.str());
+    record.gameNumber = in.bad() ? 0 : parseGameNumber(text.str());
 }
 
 // Appends text and CR LF to the current game file, creating it when it does not
 // exist yet; throws RecordIoError when the file cannot be opened, written or closed.
-void appendRecordLine(Engine& e, std::string_view text) {
-    const std::string name = gameFileName(e.record.gameNumber);
+void appendRecordLine(const RecordState& record, std::string_view text) {
+    const std::string name = gameFileName(record.gameNumber);
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), "ab");
     if (file == nullptr) {
@@ -77,15 +76,14 @@ void appendRecordLine(Engine& e, std::string_view text) {
 
 // Writes gameNumber in decimal, without a line end, into a new gamenum.txt;
 // a failure is ignored (the next run then reads an older number or 0).
-void saveGameNumber(Engine& e) {
+void saveGameNumber(const RecordState& record) {
     std::ofstream out(gameNumberFile, std::ios::binary | std::ios::trunc);
-    if (out) out << static_cast<int>(e.record.gameNumber);
+    if (out) out << static_cast<int>(record.gameNumber);
 }
 
 // Keeps a White entry until Black's arrives; a Black entry writes the full-move
 // line (starting with a space when there was no White entry) and empties it.
-void recordHalfMove(Engine& e, std::string_view entry, Color color) {
-    RecordState& r = e.record;
+void recordHalfMove(RecordState& r, std::string_view entry, Color color) {
     r.lastRecordedColor = color;
     if (color == White) {
         r.gameRecord.assign(entry);
@@ -96,7 +94,7 @@ void recordHalfMove(Engine& e, std::string_view entry, Color color) {
     line += ' ';
     line.append(entry);
     r.gameRecord.clear();
-    appendRecordLine(e, line);
+    appendRecordLine(r, line);
 }
 
 }  // namespace vantrell

@@ -2,16 +2,16 @@
 #pragma once
 
 #include "board/types.h"
-#include "console/console.h"
+#include "board/random_numbers.h"
 
 namespace vantrell {
 
 // Fills board with the starting array of the variant (99 or any unknown number:
-// normal chess), drawing random numbers from the console's generator.
-void setUpWild(Board& board, int wildVariant, Console& console);
+// normal chess), drawing its random numbers from random.
+void setUpWild(Board& board, int wildVariant, RandomNumbers& random);
 
 // Puts the piece on a random empty square of its colour's back rank (row 8 for
 // White, row 1 for Black). The back rank must have an empty square.
-void placeOnBackRank(Board& board, PieceCode piece, Console& console);
+void placeOnBackRank(Board& board, PieceCode piece, RandomNumbers& random);
 
 }  // namespace vantrell

@@ -1,4 +1,4 @@
-#include "board/setup.h"
+#include "board/wild_arrays.h"
 
 namespace vantrell {
 
@@ -8,7 +8,7 @@ constexpr int whiteBackRow = 8;
 constexpr int blackBackRow = 1;
 
 // Rook, knight, bishop, queen, king, bishop, knight, rook: kinds of the normal back rank.
-constexpr int normalBackRank[9] = {0, 2, 4, 3, 5, 6, 3, 4, 2};
+constexpr PieceKind normalBackRank[9] = {NoKind, Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
 
 void putBackRank(Board& board, int row, Color color) {
     for (int f = 1; f <= 8; ++f) board[f][row] = makePiece(normalBackRank[f], color);
@@ -32,10 +32,10 @@ void mirrorWhiteBackRank(Board& board) {
 
 // Variant 3's White: a king, then seven pieces each drawn from rook, bishop,
 // knight and queen.
-void placeRandomWhiteArmy(Board& board, Console& console) {
+void placeRandomWhiteArmy(Board& board, RandomNumbers& random) {
     constexpr PieceCode choices[4] = {WhiteRook, WhiteBishop, WhiteKnight, WhiteQueen};
-    placeOnBackRank(board, WhiteKing, console);
-    for (int i = 0; i < 7; ++i) placeOnBackRank(board, choices[console.random(4)], console);
+    placeOnBackRank(board, WhiteKing, random);
+    for (int i = 0; i < 7; ++i) placeOnBackRank(board, choices[random.random(4)], random);
 }
 
 // True when the two bishops of that code on the row stand on squares of one colour.
@@ -50,9 +50,9 @@ bool bishopsOnSameColor(const Board& board, int row, PieceCode bishop) {
 
 // Variant 1: kings on d or e, rooks in the corners, the rest shuffled with the
 // bishops of each side on opposite colours.
-void setUpShuffledWithCorners(Board& board, Console& console) {
-    board[4 + console.random(2)][whiteBackRow] = WhiteKing;
-    board[4 + console.random(2)][blackBackRow] = BlackKing;
+void setUpShuffledWithCorners(Board& board, RandomNumbers& random) {
+    board[4 + random.random(2)][whiteBackRow] = WhiteKing;
+    board[4 + random.random(2)][blackBackRow] = BlackKing;
     board[1][whiteBackRow] = WhiteRook;
     board[8][whiteBackRow] = WhiteRook;
     board[1][blackBackRow] = BlackRook;
@@ -67,24 +67,24 @@ void setUpShuffledWithCorners(Board& board, Console& console) {
             const PieceCode b = board[f][blackBackRow];
             if (b != BlackRook && b != BlackKing) board[f][blackBackRow] = Empty;
         }
-        for (PieceCode piece : order) placeOnBackRank(board, piece, console);
+        for (PieceCode piece : order) placeOnBackRank(board, piece, random);
     } while (bishopsOnSameColor(board, whiteBackRow, WhiteBishop) ||
              bishopsOnSameColor(board, blackBackRow, BlackBishop));
 }
 
 }  // namespace
 
-void placeOnBackRank(Board& board, PieceCode piece, Console& console) {
+void placeOnBackRank(Board& board, PieceCode piece, RandomNumbers& random) {
     const int row = isWhitePiece(piece) ? whiteBackRow : blackBackRow;
     int file = 0;
     do {
-        file = console.random(8) + 1;
+        file = random.random(8) + 1;
     } while (board[file][row] != Empty);
     board[file][row] = piece;
 }
 
-void setUpWild(Board& board, int wildVariant, Console& console) {
-    console.seedRandom();
+void setUpWild(Board& board, int wildVariant, RandomNumbers& random) {
+    random.seedRandom();
     for (auto& file : board) file.fill(Empty);
 
     if (wildVariant == 5) {
@@ -103,23 +103,23 @@ void setUpWild(Board& board, int wildVariant, Console& console) {
             board[5][blackBackRow] = BlackQueen;
             break;
         case 1:
-            setUpShuffledWithCorners(board, console);
+            setUpShuffledWithCorners(board, random);
             break;
         case 2:
             for (PieceCode piece : {WhiteKnight, WhiteKnight, WhiteBishop, WhiteBishop, WhiteQueen,
                                     WhiteKing, WhiteRook, WhiteRook}) {
-                placeOnBackRank(board, piece, console);
+                placeOnBackRank(board, piece, random);
             }
             mirrorWhiteBackRank(board);
             break;
         case 3:
-            placeRandomWhiteArmy(board, console);
+            placeRandomWhiteArmy(board, random);
             mirrorWhiteBackRank(board);
             break;
         case 4:
-            placeRandomWhiteArmy(board, console);
+            placeRandomWhiteArmy(board, random);
             for (int f = 1; f <= 8; ++f) {
-                placeOnBackRank(board, blackCounterpart(board[f][whiteBackRow]), console);
+                placeOnBackRank(board, blackCounterpart(board[f][whiteBackRow]), random);
             }
             break;
         case 5:

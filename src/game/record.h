@@ -23,18 +23,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct Engine;
-
 // Reads gamenum.txt into gameNumber (0 when missing or unreadable).
-void readGameNumber(Engine& e);
+void readGameNumber(RecordState& record);
 
 // Appends one CR LF line to "game." + gameNumber, creating the file if needed.
-void appendRecordLine(Engine& e, std::string_view text);
+void appendRecordLine(const RecordState& record, std::string_view text);
 
 // Writes gameNumber into a new gamenum.txt; a failure is ignored.
-void saveGameNumber(Engine& e);
+void saveGameNumber(const RecordState& record);
 
 // Keeps White's entry until Black's arrives, then writes the full-move line.
-void recordHalfMove(Engine& e, std::string_view entry, Color color);
+void recordHalfMove(RecordState& record, std::string_view entry, Color color);
 
 }  // namespace vantrell

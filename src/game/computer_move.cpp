@@ -1,0 +1,329 @@
+#include "game/computer_move.h"
+
+#include <string>
+
+#include "console/board_display.h"
+#include "search/legality.h"
+#include "search/movegen.h"
+#include "search/pv.h"
+#include "search/think.h"
+#include "search/think_text.h"
+
+namespace vantrell {
+
+namespace {
+
+// The pause after each line to the server, so that it takes the line in.
+constexpr int serverLinePauseMilliseconds = 10;
+// The beeps of a played move and of a repetition draw.
+constexpr int moveBeepHertz = 500;
+constexpr int moveBeepMilliseconds = 100;
+constexpr int drawBeepHighHertz = 200;
+constexpr int drawBeepLowHertz = 100;
+constexpr int drawBeepMilliseconds = 100;
+// Blank lines that scroll the server text away before pondering.
+constexpr int ponderBlankLines = 16;
+
+// Sends one line to the server and leaves it time to take it in.
+void sendServerLine(Game& g, std::string_view text) {
+    g.server->sendLine(text);
+    if (g.console != nullptr) g.console->delay(serverLinePauseMilliseconds);
+}
+
+// A book answer worth trying: four characters, not a comment or a move number.
+bool usableBookText(const std::string& text) {
+    if (text.size() != 4) return false;
+    return text[0] != '.' && !(text[0] >= '1' && text[0] <= '9');
+}
+
+// The piece a promotion named in its notation (e8=R), or Empty when it names none.
+PieceCode promotionPiece(std::string_view notation, Color side) {
+    const std::size_t eq = notation.find('=');
+    if (eq == std::string_view::npos || eq + 1 >= notation.size()) return Empty;
+    const std::size_t kind = std::string_view("PRBNQ").find(notation[eq + 1]);
+    if (kind == std::string_view::npos || kind == 0) return Empty;
+    return makePiece(static_cast<PieceKind>(kind + 1), side);
+}
+
+// Appends the move to the history under computerColor; after Black the move
+// number goes on.
+void rememberComputerMove(Game& g, const Move& move) {
+    rememberMove(g.game, move, g.pos.computerColor);
+    if (g.pos.computerColor == Black) ++g.game.moveNumber;
+}
+
+// Whether the move just stored repeats the position for the third time.
+bool repeatsThirdTime(const Game& g, const Move& move) {
+    const GameState& game = g.game;
+    if (game.moveNumber <= 4) return false;
+    const auto& r = game.recentMoves;
+    if (!(r[1][White] == r[3][White] && r[2][White] == r[4][White] && r[1][Black] == r[3][Black] &&
+          r[2][Black] == r[4][Black])) {
+        return false;
+    }
+    const CoordText text = coordText(move);
+    if (g.pos.computerColor == White) return text == r[1][White];
+    return r[5][White] == r[3][White] && text == r[3][Black];
+}
+
+// Hands the game's settings and recent moves to the engine before a think.
+void prepareEngine(Game& g) {
+    SearchTables& t = g.engine;
+    t.limits.maxDepth = g.settings.maxDepth;
+    t.limits.keepFirstIterationTime = g.settings.testMode != 0;
+    t.history.moveNumber = g.game.moveNumber;
+    t.history.recentMoves = g.game.recentMoves;
+    g.pos.sideToMove = g.pos.computerColor;
+}
+
+}  // namespace
+
+void showGameMove(Game& g, const Move& move, Color side) {
+    Console& con = *g.console;
+    const bool serverMode = g.settings.serverMode != 0;
+    const bool predictedReply = move == g.engine.think.predictedReplyMove;
+
+    // The position before the predicted reply stays on the compact board.
+    if (serverMode && predictedReply) drawCompactBoard(con, g.pos.board);
+    const ChangedSquares changed = applyGameMove(g.pos, move, side);
+
+    const bool wholeSuiteRun = g.settings.testMode && g.settings.testProblemNumber <= 0;
+    if (!predictedReply && !wholeSuiteRun) con.beep(moveBeepHertz, moveBeepMilliseconds);
+
+    if (serverMode) {
+        if (!predictedReply) drawCompactBoard(con, g.pos.board);
+        return;
+    }
+    for (int i = 0; i < changed.count; ++i) {
+        const auto& square = changed.squares[static_cast<std::size_t>(i)];
+        drawSquare(con, g.pointer(), g.pos.board, square.file, square.row);
+    }
+}
+
+std::string serverMoveText(const Move& move, std::string_view notation) {
+    std::string text;
+    text += fileLetter(move.fromFile);
+    text += rankDigit(move.fromRow);
+    text += '-';
+    text += fileLetter(move.toFile);
+    text += rankDigit(move.toRow);
+    const std::size_t eq = notation.find('=');
+    if (eq != std::string_view::npos && eq + 1 < notation.size()) {
+        text += notation.substr(eq, 2);
+    }
+    return text;
+}
+
+std::string computerMoveEntry(const Game& g) {
+    const SearchTables& t = g.engine;
+    std::string entry;
+    if (g.pos.computerColor == White) entry = std::to_string(g.game.moveNumber) + ". ";
+    entry += t.pv.pvText[1][1].view();
+    entry += " {score : " + pawnsText(t.search.rootScore) + " pv : ";
+    const int length = decidedLineLength(t);
+    for (int i = 2; i <= length && i <= maxPly; ++i) {
+        if (i > 2) entry += ' ';
+        entry += t.think.lineAborted ? t.search.bestLineNotation[i].view() : t.pv.pvText[i][1].view();
+    }
+    entry += '}';
+    return entry;
+}
+
+void playComputerMove(Game& g) {
+    Position& pos = g.pos;
+    SearchTables& t = g.engine;
+    const Move move = t.search.rootBestMove;
+    const std::string notation(t.pv.pvText[1][1].view());
+    const Color me = pos.computerColor;
+
+    const PieceCode mover = pos.board[move.fromFile][move.fromRow];
+    showGameMove(g, move, me);
+    // The board holds, and shows, the piece the search chose, as the notation names it.
+    const PieceCode chosen = isPromotion(mover, move.toRow) ? promotionPiece(notation, me) : Empty;
+    if (chosen != Empty && chosen != pos.board[move.toFile][move.toRow]) {
+        pos.board[move.toFile][move.toRow] = chosen;
+        if (g.console != nullptr) {
+            if (g.settings.serverMode) {
+                drawCompactBoard(*g.console, pos.board);
+            } else {
+                drawSquare(*g.console, g.pointer(), pos.board, move.toFile, move.toRow);
+            }
+        }
+    }
+
+    g.ponder.echoCutShort = 0;
+    if (g.settings.serverMode && g.server != nullptr) {
+        sendServerLine(g, "set style 10");
+        sendServerLine(g, serverMoveText(move, notation));
+        sendServerLine(g, "set style 12");
+        sendServerLine(g, t.think.whisperStatsLine);
+        sendServerLine(g, t.think.whisperScoreLine);
+        switch (g.server->waitForEcho()) {
+            case Echo::Seen:
+                break;
+            case Echo::GameEnded:
+                g.game.gameOver = 1;
+                break;
+            case Echo::BoardLineArrived:
+            case Echo::Escaped:
+                g.ponder.echoCutShort = 1;
+                break;
+        }
+    }
+
+    if (g.settings.testMode && g.settings.testProblemNumber != 0 && g.console != nullptr) {
+        g.console->readKey();
+    }
+
+    g.record.lastRecordedColor = me;
+    const std::string entry = computerMoveEntry(g);
+    rememberComputerMove(g, move);
+
+    if (!g.game.gameOver && repeatsThirdTime(g, move)) {
+        if (g.settings.serverMode) {
+            if (g.server != nullptr) g.server->sendLine("draw");
+        } else {
+            if (g.console != nullptr) {
+                g.console->beep(drawBeepHighHertz, drawBeepMilliseconds);
+                g.console->beep(drawBeepLowHertz, drawBeepMilliseconds);
+            }
+            g.game.gameOver = 1;
+        }
+    }
+    recordHalfMove(g.record, entry, me);
+}
+
+bool playBookMove(Game& g, std::string_view text) {
+    Position& pos = g.pos;
+    SearchTables& t = g.engine;
+    Move move;
+    if (!parseCoordText(text, move)) return false;
+    const Color me = pos.computerColor;
+    // The piece list and the root moves of this very position: the check test and
+    // the notation read them.
+    buildPieceList(pos);
+    countPawnsOnFiles(pos);
+    pos.sideToMove = me;
+    generateMoves(pos, t.lists, t.attacks, 1, t.iterationDepth);
+    if (!isLegalMove(pos, t.lists, t.attacks, me, move)) return false;
+
+    if (g.settings.serverMode && g.server != nullptr) {
+        sendServerLine(g, text.substr(0, 4));
+        g.server->sendLine("whisper Opening Book");
+    }
+    g.record.lastRecordedColor = me;
+
+    if (isPromotion(pos.board[move.fromFile][move.fromRow], move.toRow)) {
+        t.lists.promotionChoice[1] = makePiece(Queen, me);
+    }
+    const bool check = leavesKingAttacked(pos, t.attacks, 0, 0, pos.opponentColor, move.fromFile,
+                                          move.fromRow, move.toFile, move.toRow);
+    std::string entry;
+    if (me == White) entry = std::to_string(g.game.moveNumber) + ". ";
+    entry += notationAtPly(pos.board, t.lists, 1, check, move);
+
+    showGameMove(g, move, me);
+    rememberComputerMove(g, move);
+    recordHalfMove(g.record, entry, me);
+    return true;
+}
+
+bool startPondering(Game& g) {
+    Position& pos = g.pos;
+    SearchTables& t = g.engine;
+    if (!g.settings.serverMode || g.server == nullptr || g.game.gameOver || g.ponder.echoCutShort) {
+        return false;
+    }
+    if (decidedLineLength(t) < 2) return false;
+    const Move reply = t.think.predictedReplyMove;
+    const Move lineReply = t.think.lineAborted ? t.search.bestLine[2] : t.pv.pvMove[2][1];
+    if (reply.isNull() || reply != lineReply) return false;
+    // The reply must be a legal move of the opponent after the computer's move.
+    if (!isLegalMove(pos, t.lists, t.attacks, pos.opponentColor, reply)) return false;
+
+    if (g.console != nullptr) {
+        for (int i = 0; i < ponderBlankLines; ++i) g.console->writeLine("");
+    }
+    PonderState::Backup& b = g.ponder.backup;
+    b.board = pos.board;
+    b.kingMoved = pos.kingMoved;
+    b.queenRookMoved = pos.queenRookMoved;
+    b.kingRookMoved = pos.kingRookMoved;
+    b.hasCastled = pos.hasCastled;
+    b.doublePushed = pos.doublePushed;
+    // As the game loop does before each of the opponent's moves.
+    pos.doublePushed[pos.opponentColor].fill(0);
+    showGameMove(g, reply, pos.opponentColor);
+
+    t.search.pondering = 1;
+    g.game.predictedReplyPlayed = 0;
+    t.search.stopThinking = 0;
+    t.search.timeCredit = 0;
+    return true;
+}
+
+void endPondering(Game& g) {
+    Position& pos = g.pos;
+    const PonderState::Backup& b = g.ponder.backup;
+    pos.board = b.board;
+    pos.kingMoved = b.kingMoved;
+    pos.queenRookMoved = b.queenRookMoved;
+    pos.kingRookMoved = b.kingRookMoved;
+    pos.hasCastled = b.hasCastled;
+    pos.doublePushed = b.doublePushed;
+    buildPieceList(pos);
+    countPawnsOnFiles(pos);
+}
+
+void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
+    SearchTables& t = g.engine;
+    t.search.pondering = 0;
+    const bool afterPondering = g.ponder.ponderedLastReply != 0;
+    g.ponder.ponderedLastReply = 0;
+    t.think.fromPondering = 0;
+    g.ponder.echoCutShort = 0;
+
+    std::string bookText;
+    if (g.settings.bookEnabled && !g.game.nonStandardStart) {
+        if (g.console != nullptr) {
+            bookText = bookLookup(g.book, g.game, g.pos.computerColor, *g.console);
+        }
+    } else {
+        g.settings.bookEnabled = 0;
+    }
+    prepareEngine(g);
+    if (t.observer != nullptr) t.observer->thinkStarted();
+    if (usableBookText(bookText) && playBookMove(g, bookText)) return;
+    g.settings.bookEnabled = 0;
+
+    ThinkRequest request;
+    request.thinkLimitSeconds = thinkLimitSeconds;
+    request.resume = g.game.predictedReplyPlayed != 0;
+    request.afterPondering = afterPondering;
+    request.mayAnswerAtOnce = g.game.predictedReplyPlayed != 0;
+    for (;;) {
+        prepareEngine(g);
+        const ThinkOutcome outcome = think(g.pos, t, request);
+        if (outcome == ThinkOutcome::Pondered) {
+            g.ponder.ponderedLastReply = 1;
+            if (t.search.gameEndedWhilePondering) g.game.gameOver = 1;
+            endPondering(g);
+            return;
+        }
+        if (outcome == ThinkOutcome::NoMove) {
+            g.game.gameOver = 1;
+            return;
+        }
+        if (g.settings.testMode) {
+            judgeAnswer(g.tests, t.pv.pvText[1][1].view(), t.iterationDepth,
+                        t.search.elapsedSeconds);
+        }
+
+        playComputerMove(g);
+        if (!startPondering(g)) return;
+        request.ponder = true;
+        request.resume = false;
+    }
+}
+
+}  // namespace vantrell

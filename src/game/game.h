@@ -1,0 +1,67 @@
+// The game around the engine: the position, the game so far, the engine's tables,
+// the record, the test-suite counters, the book, and the console, mouse and
+// server the game is played through. The program owns one Game (tests and tools
+// their own); the routines that run a game take it, the routines below them
+// take only the parts they use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/epd.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "console/console.h"
+#include "console/mouse.h"
+#include "game/record.h"
+#include "game/server_side.h"
+#include "game/settings.h"
+#include "game/testsuite.h"
+#include "search/search_tables.h"
+
+namespace vantrell {
+
+// Thinking on the opponent's time in server mode.
+struct PonderState {
+    // The last think that searched was a pondering one (its best move answers the
+    // predicted reply).
+    std::uint8_t ponderedLastReply = 0;
+    // The echo wait ended early (the opponent's next board line, or ESC): no
+    // pondering after this move.
+    std::uint8_t echoCutShort = 0;
+
+    // The board and side state before the predicted reply was played on it.
+    struct Backup {
+        Board board{};
+        std::array<std::uint8_t, 3> kingMoved{};
+        std::array<std::uint8_t, 3> queenRookMoved{};
+        std::array<std::uint8_t, 3> kingRookMoved{};
+        std::array<std::uint8_t, 3> hasCastled{};
+        std::array<std::array<std::uint8_t, 9>, 3> doublePushed{};
+    } backup;
+};
+
+struct Game {
+    Settings settings;
+    Position pos;
+    GameState game;
+    SearchTables engine;
+    PonderState ponder;
+    RecordState record;
+    TestCounters tests;
+    EpdState epd;  // the test suite being run
+    BookState book;
+
+    // The screen, keyboard, speaker and clock; never null once a game runs.
+    Console* console = nullptr;
+    // The mouse pointer; null when there is no mouse layer (keyboard play).
+    Mouse* mouse = nullptr;
+    // The chess server in server mode; null otherwise.
+    ServerSide* server = nullptr;
+
+    // The pointer to hide around screen writes: the mouse while moves are picked
+    // with it, otherwise none.
+    Mouse* pointer() const { return settings.useKeyboard ? nullptr : mouse; }
+};
+
+}  // namespace vantrell

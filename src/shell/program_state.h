@@ -1,0 +1,32 @@
+// Everything the program keeps while it runs, owned by Program: the game with the
+// engine's tables, the server clocks, and what the engine reaches the screen
+// and the time of day through.
+#pragma once
+
+#include "console/console_clock.h"
+#include "console/think_view.h"
+#include "game/game.h"
+#include "server/clocks.h"
+
+namespace vantrell {
+
+struct ProgramState {
+    Game game;
+    // The server clocks the think allots its time from in server mode.
+    ServerClocks clocks;
+    // The column-44 rows the iterations are shown on.
+    ScreenThinkView thinkView;
+    ConsoleClock clock;
+
+    // Wires the engine's clock and observer and the game to the console and mouse.
+    void attach(Console* console, Mouse* mouse) {
+        game.console = console;
+        game.mouse = mouse;
+        clock.attach(console);
+        thinkView.attach(console);
+        game.engine.clock = &clock;
+        game.engine.observer = &thinkView;
+    }
+};
+
+}  // namespace vantrell
