@@ -63,8 +63,6 @@ public:
     std::optional<HostPort> takeDialRequest() { return std::exchange(dialRequest, std::nullopt); }
     bool takeHangUpRequest() { return std::exchange(hangUpRequested, false); }
 
-    std::uint8_t sRegister(int n) const { return registers[static_cast<std::size_t>(n)]; }
-
 private:
     enum class Result { Ok, Connect, NoCarrier, Error, Busy };
 

@@ -20,7 +20,6 @@ void PumpedLine::open(const LineSettings& lineSettings) {
     close();
     {
         std::lock_guard lock(mutex);
-        appliedSettings = lineSettings;
         towardUart.clear();
         fromUart.clear();
         lineStatus = LineStatus{};
@@ -52,7 +51,6 @@ void PumpedLine::configure(const LineSettings& lineSettings) {
     {
         std::lock_guard lock(mutex);
         if (!opened) return;
-        appliedSettings = lineSettings;
     }
     configureDevice(lineSettings);
 }
@@ -143,11 +141,6 @@ std::size_t PumpedLine::takeFromUart(std::uint8_t* buffer, std::size_t max) {
     std::copy_n(fromUart.begin(), n, buffer);
     fromUart.erase(fromUart.begin(), fromUart.begin() + static_cast<std::ptrdiff_t>(n));
     return n;
-}
-
-LineSettings PumpedLine::currentSettings() const {
-    std::lock_guard lock(mutex);
-    return appliedSettings;
 }
 
 void PumpedLine::setStatus(const LineStatus& status) {

@@ -56,7 +56,6 @@ protected:
     void deliverToUart(const std::uint8_t* data, std::size_t size);
     // Takes up to `max` bytes the UART sent.
     std::size_t takeFromUart(std::uint8_t* buffer, std::size_t max);
-    LineSettings currentSettings() const;
     void setStatus(const LineStatus& status);
     // Moves bytes both ways between the queues and `fd` until the line closes;
     // `socket` chooses send() (never raising SIGPIPE) over write().
@@ -70,7 +69,6 @@ private:
     std::condition_variable arrived;
     std::deque<std::uint8_t> towardUart;
     std::deque<std::uint8_t> fromUart;
-    LineSettings appliedSettings;
     LineStatus lineStatus;
     bool opened = false;
     bool stopping = false;

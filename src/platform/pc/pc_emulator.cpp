@@ -87,11 +87,6 @@ std::uint8_t EmulatedPc::interruptsInService() {
     return pic.inService();
 }
 
-std::uint8_t EmulatedPc::interruptsRequested() {
-    std::lock_guard lock(picMutex);
-    return pic.requested();
-}
-
 void EmulatedPc::requestInterrupt(int irq) {
     std::lock_guard lock(picMutex);
     pic.request(irq);

@@ -52,7 +52,6 @@ public:
     Uart8250& uart(int com) { return *uarts[com]; }
     std::uint8_t interruptMask();
     std::uint8_t interruptsInService();
-    std::uint8_t interruptsRequested();
 
     // The UARTs' side of the machine.
     void requestInterrupt(int irq) override;

@@ -23,7 +23,6 @@ public:
     std::uint8_t read(std::uint16_t port) const;
 
     std::uint8_t mask() const { return imr; }
-    std::uint8_t requested() const { return irr; }
     std::uint8_t inService() const { return isr; }
 
 private:

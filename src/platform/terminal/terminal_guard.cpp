@@ -97,10 +97,6 @@ void addRestoreText(std::string_view text) {
     r.armed = wasArmed;
 }
 
-void disarm() {
-    record().armed = false;
-}
-
 void restoreNow() {
     GuardRecord& r = record();
     if (!r.armed.exchange(false)) return;

@@ -21,9 +21,6 @@ void saveModes(int fd);
 void arm(std::string_view restoreText);
 void addRestoreText(std::string_view text);
 
-// The normal end has put the terminal back itself: nothing more to do.
-void disarm();
-
 // Writes the restore text and puts the saved modes back, once; safe in a signal
 // handler. Does nothing when not armed.
 void restoreNow();
