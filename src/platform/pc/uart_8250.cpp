@@ -85,10 +85,6 @@ std::uint8_t Uart8250::modemControl() const {
     std::lock_guard lock(mutex);
     return mcr;
 }
-std::uint8_t Uart8250::interruptEnable() const {
-    std::lock_guard lock(mutex);
-    return ier;
-}
 LineSettings Uart8250::lineSettings() const {
     std::lock_guard lock(mutex);
     return lineSettingsFor(latchDivisor, lcr);

@@ -61,9 +61,7 @@ public:
     std::uint16_t divisor() const;
     std::uint8_t lineControl() const;
     std::uint8_t modemControl() const;
-    std::uint8_t interruptEnable() const;
     LineSettings lineSettings() const;
-    SerialLine& line() { return *serialLine; }
 
 private:
     // Those marked "locked" expect the mutex held.
