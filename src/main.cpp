@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/mouse.h"
-#include "platform/plain_console.h"
-#include "platform/terminal_console.h"
-#include "platform/terminal_mouse.h"
+#include "platform/terminal/plain_console.h"
+#include "platform/terminal/terminal_console.h"
+#include "platform/terminal/terminal_mouse.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 

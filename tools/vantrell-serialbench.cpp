@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pc_emulator.h"
-#include "platform/serial_line_tty.h"
+#include "platform/line/serial_line_tty.h"
+#include "platform/pc/pc_emulator.h"
 #include "serial/uart_driver.h"
 #include "serial/uart_tables.h"
 

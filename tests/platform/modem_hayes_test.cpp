@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/modem_hayes.h"
-#include "platform/modem_telnet.h"
+#include "platform/line/modem_hayes.h"
+#include "platform/line/modem_telnet.h"
 
 namespace vantrell {
 namespace {

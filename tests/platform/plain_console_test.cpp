@@ -1,4 +1,4 @@
-#include "platform/plain_console.h"
+#include "platform/terminal/plain_console.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

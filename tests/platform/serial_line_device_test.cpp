@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/pc_emulator.h"
-#include "platform/serial_line_factory.h"
-#include "platform/serial_line_tcp.h"
-#include "platform/serial_line_tty.h"
+#include "platform/line/serial_line_factory.h"
+#include "platform/line/serial_line_tcp.h"
+#include "platform/line/serial_line_tty.h"
+#include "platform/pc/pc_emulator.h"
 #include "serial/uart_driver.h"
 #include "test_support.h"
 

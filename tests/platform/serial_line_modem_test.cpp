@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/pc_emulator.h"
-#include "platform/serial_line_modem.h"
+#include "platform/line/serial_line_modem.h"
+#include "platform/pc/pc_emulator.h"
 #include "serial/uart_driver.h"
 #include "test_support.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/pc_emulator.h"
-#include "platform/serial_line_memory.h"
-#include "platform/uart_8250.h"
+#include "platform/line/serial_line_memory.h"
+#include "platform/pc/pc_emulator.h"
+#include "platform/pc/uart_8250.h"
 #include "serial/uart_driver.h"
 #include "test_support.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/interrupt_vectors.h"
-#include "platform/pc_emulator.h"
-#include "platform/serial_line_memory.h"
+#include "platform/line/serial_line_memory.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/pc_emulator.h"
 #include "recording_port_io.h"
 #include "serial/uart_driver.h"
 

@@ -1,0 +1,155 @@
+#include "platform/line/serial_line_modem.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vantrell {
+namespace {
+
+using ModemClock = std::chrono::steady_clock;
+
+// While this much waits for the far end, the program's bytes wait in the line.
+constexpr std::size_t outgoingLimit = 65536;
+
+}  // namespace
+
+ModemLine::ModemLine(ModemOptions options) : modem(options) {}
+
+ModemLine::~ModemLine() { close(); }
+
+void ModemLine::openDevice(const LineSettings& settings) {
+    rate = settings.baud;
+    modem.hangUp();
+    updateStatus();
+}
+
+void ModemLine::closeDevice() {
+    dropConnection();
+    modem.hangUp();
+}
+
+void ModemLine::configureDevice(const LineSettings& settings) { rate = settings.baud; }
+
+void ModemLine::dropConnection() {
+    connector.cancel();
+    if (socketFd >= 0) ::close(socketFd);
+    socketFd = -1;
+    outgoing.clear();
+    outgoingSent = 0;
+}
+
+void ModemLine::updateStatus() {
+    const bool online = modem.mode() == HayesModem::Mode::Online ||
+                        modem.mode() == HayesModem::Mode::OnlineCommand;
+    setStatus(LineStatus{true, true, false, online && socketFd >= 0});
+}
+
+void ModemLine::carryOut(HayesModem::Time now) {
+    for (;;) {
+        const std::vector<std::uint8_t> answer = modem.takeToTerminal();
+        deliverToUart(answer.data(), answer.size());
+        const std::vector<std::uint8_t> remote = modem.takeToRemote();
+        if (socketFd >= 0) outgoing.insert(outgoing.end(), remote.begin(), remote.end());
+        if (modem.takeHangUpRequest()) dropConnection();
+        const std::optional<HostPort> target = modem.takeDialRequest();
+        if (!target) break;
+        const TcpConnector::State state = connector.start(*target);
+        if (state == TcpConnector::State::Connected) {
+            socketFd = connector.takeSocket();
+            modem.dialResult(true, now);
+        } else if (state == TcpConnector::State::Failed) {
+            modem.dialResult(false, now);
+        }
+    }
+    updateStatus();
+}
+
+void ModemLine::serve() {
+    std::vector<pollfd> fds;
+    for (;;) {
+        modem.setRate(rate);
+        HayesModem::Time now = ModemClock::now();
+
+        // The program's bytes, unless the far end is not keeping up.
+        if (outgoing.size() - outgoingSent < outgoingLimit) {
+            std::uint8_t bytes[256];
+            const std::size_t n = takeFromUart(bytes, sizeof bytes);
+            for (std::size_t i = 0; i < n; ++i) {
+                modem.fromTerminal(bytes[i], now);
+                carryOut(now);
+            }
+        }
+        modem.tick(now);
+        carryOut(now);
+
+        fds.clear();
+        const bool connecting = connector.state() == TcpConnector::State::Connecting;
+        if (connecting) fds.push_back(pollfd{connector.descriptor(), POLLOUT, 0});
+        if (socketFd >= 0) {
+            short events = 0;
+            if (modem.readsRemote() && roomTowardUart() > 0) events |= POLLIN;
+            if (outgoingSent < outgoing.size()) events |= POLLOUT;
+            // Without POLLIN an ended connection still shows as POLLHUP only
+            // once the far end is gone for good; that is looked at when read.
+            fds.push_back(pollfd{events ? socketFd : -1, events, 0});
+        }
+        int timeout = -1;
+        if (const std::optional<HayesModem::Time> deadline = modem.nextDeadline()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
+            timeout = static_cast<int>(std::max<long long>(0, wait.count()));
+        }
+        if (!pollWithWake(fds, timeout)) return;
+        now = ModemClock::now();
+
+        std::size_t index = 0;
+        if (connecting) {
+            if (fds[index].revents) {
+                const TcpConnector::State state = connector.step();
+                if (state == TcpConnector::State::Connected) {
+                    socketFd = connector.takeSocket();
+                    modem.dialResult(true, now);
+                    carryOut(now);
+                    continue;  // the socket is polled from the next round on
+                } else if (state == TcpConnector::State::Failed) {
+                    modem.dialResult(false, now);
+                    carryOut(now);
+                }
+            }
+            ++index;
+        }
+        if (index >= fds.size() || socketFd < 0) continue;
+        const short got = fds[index].revents;
+        if ((fds[index].events & POLLIN) && (got & (POLLIN | POLLHUP | POLLERR))) {
+            std::uint8_t buffer[256];
+            const std::size_t room = roomTowardUart();
+            const ssize_t n = ::recv(socketFd, buffer, std::min(room, sizeof buffer), 0);
+            if (n > 0) {
+                modem.fromRemote(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                dropConnection();
+                modem.remoteClosed();
+            }
+            carryOut(now);
+        }
+        if (socketFd >= 0 && (fds[index].events & POLLOUT) &&
+            (got & (POLLOUT | POLLHUP | POLLERR))) {
+            const ssize_t n = ::send(socketFd, outgoing.data() + outgoingSent,
+                                     outgoing.size() - outgoingSent, MSG_NOSIGNAL);
+            if (n > 0) {
+                outgoingSent += static_cast<std::size_t>(n);
+                if (outgoingSent == outgoing.size()) {
+                    outgoing.clear();
+                    outgoingSent = 0;
+                }
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                dropConnection();
+                modem.remoteClosed();
+                carryOut(now);
+            }
+        }
+    }
+}
+
+}  // namespace vantrell

@@ -1,0 +1,200 @@
+#include "platform/line/serial_line_pumped.h"
+
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace vantrell {
+
+PumpedLine::PumpedLine() : wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+PumpedLine::~PumpedLine() {
+    // A derived line closes itself first; this only frees the wake-up.
+    if (wakeFd >= 0) ::close(wakeFd);
+}
+
+void PumpedLine::open(const LineSettings& lineSettings) {
+    close();
+    {
+        std::lock_guard lock(mutex);
+        towardUart.clear();
+        fromUart.clear();
+        lineStatus = LineStatus{};
+        stopping = false;
+        opened = true;
+    }
+    openDevice(lineSettings);
+    worker = std::thread([this] { serve(); });
+}
+
+void PumpedLine::close() {
+    {
+        std::lock_guard lock(mutex);
+        if (!opened) return;
+        stopping = true;
+        arrived.notify_all();
+    }
+    signalWorker();
+    if (worker.joinable()) worker.join();
+    closeDevice();
+    std::lock_guard lock(mutex);
+    opened = false;
+    towardUart.clear();
+    fromUart.clear();
+    lineStatus = LineStatus{};
+}
+
+void PumpedLine::configure(const LineSettings& lineSettings) {
+    {
+        std::lock_guard lock(mutex);
+        if (!opened) return;
+    }
+    configureDevice(lineSettings);
+}
+
+void PumpedLine::setRts(bool on) {
+    {
+        std::lock_guard lock(mutex);
+        if (!opened) return;
+    }
+    rtsChanged(on);
+}
+
+bool PumpedLine::send(std::uint8_t value) {
+    {
+        std::lock_guard lock(mutex);
+        if (!opened) return true;  // nothing listens: the byte is gone
+        if (fromUart.size() >= fromUartCapacity) return false;
+        fromUart.push_back(value);
+    }
+    signalWorker();
+    return true;
+}
+
+std::optional<std::uint8_t> PumpedLine::receive(std::chrono::milliseconds maxWait) {
+    std::unique_lock lock(mutex);
+    arrived.wait_for(lock, maxWait, [this] { return receiveWoken || !towardUart.empty(); });
+    receiveWoken = false;
+    if (towardUart.empty()) return std::nullopt;
+    const bool wasFull = towardUart.size() >= towardUartCapacity;
+    const std::uint8_t value = towardUart.front();
+    towardUart.pop_front();
+    lock.unlock();
+    if (wasFull) signalWorker();  // there is room to read from the far end again
+    return value;
+}
+
+void PumpedLine::wake() {
+    std::lock_guard lock(mutex);
+    receiveWoken = true;
+    arrived.notify_all();
+}
+
+LineStatus PumpedLine::status() {
+    std::lock_guard lock(mutex);
+    return lineStatus;
+}
+
+bool PumpedLine::stopRequested() const {
+    std::lock_guard lock(mutex);
+    return stopping;
+}
+
+void PumpedLine::signalWorker() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+}
+
+bool PumpedLine::pollWithWake(std::vector<pollfd>& fds, int timeoutMs) {
+    fds.push_back(pollfd{wakeFd, POLLIN, 0});
+    int n;
+    do {
+        n = ::poll(fds.data(), fds.size(), timeoutMs);
+    } while (n < 0 && errno == EINTR);
+    const bool woken = (fds.back().revents & POLLIN) != 0;
+    fds.pop_back();
+    if (woken) {
+        std::uint64_t count;
+        [[maybe_unused]] const ssize_t r = ::read(wakeFd, &count, sizeof count);
+    }
+    return !stopRequested();
+}
+
+std::size_t PumpedLine::roomTowardUart() const {
+    std::lock_guard lock(mutex);
+    return towardUart.size() >= towardUartCapacity ? 0 : towardUartCapacity - towardUart.size();
+}
+
+void PumpedLine::deliverToUart(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    std::lock_guard lock(mutex);
+    towardUart.insert(towardUart.end(), data, data + size);
+    arrived.notify_all();
+}
+
+std::size_t PumpedLine::takeFromUart(std::uint8_t* buffer, std::size_t max) {
+    std::lock_guard lock(mutex);
+    const std::size_t n = std::min(max, fromUart.size());
+    std::copy_n(fromUart.begin(), n, buffer);
+    fromUart.erase(fromUart.begin(), fromUart.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
+}
+
+void PumpedLine::setStatus(const LineStatus& status) {
+    std::lock_guard lock(mutex);
+    lineStatus = status;
+}
+
+void PumpedLine::pumpDescriptor(int fd, bool socket) {
+    std::uint8_t outgoing[4096];
+    std::size_t outStart = 0;
+    std::size_t outEnd = 0;
+    bool readable = fd >= 0;  // a line whose device could not be had stays silent
+    bool writable = fd >= 0;
+    std::vector<pollfd> fds;
+    for (;;) {
+        if (outStart == outEnd && writable) {
+            outStart = 0;
+            outEnd = takeFromUart(outgoing, sizeof outgoing);
+        }
+        if (!writable) {  // nobody takes bytes any more: they are dropped
+            takeFromUart(outgoing, sizeof outgoing);
+            outStart = outEnd = 0;
+        }
+        const std::size_t room = roomTowardUart();
+        short events = 0;
+        if (readable && room > 0) events |= POLLIN;
+        if (writable && outStart < outEnd) events |= POLLOUT;
+        fds.assign(1, pollfd{events ? fd : -1, events, 0});
+        if (!pollWithWake(fds, -1)) return;
+        const short got = fds[0].revents;
+        if ((events & POLLIN) && (got & (POLLIN | POLLHUP | POLLERR))) {
+            std::uint8_t buffer[256];
+            const ssize_t n = ::read(fd, buffer, std::min(room, sizeof buffer));
+            if (n > 0) {
+                deliverToUart(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                readable = false;  // the far end has gone: end of stream or a hung-up tty
+                LineStatus lost = status();
+                lost.carrier = false;
+                setStatus(lost);
+            }
+        }
+        if ((events & POLLOUT) && (got & (POLLOUT | POLLHUP | POLLERR))) {
+            const ssize_t n = socket
+                                  ? ::send(fd, outgoing + outStart, outEnd - outStart, MSG_NOSIGNAL)
+                                  : ::write(fd, outgoing + outStart, outEnd - outStart);
+            if (n > 0) {
+                outStart += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                writable = false;
+                outStart = outEnd = 0;
+            }
+        }
+    }
+}
+
+}  // namespace vantrell

@@ -1,0 +1,116 @@
+#include "platform/line/serial_line_socket.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+namespace vantrell {
+
+std::optional<HostPort> parseHostPort(std::string_view text, std::uint16_t defaultPort) {
+    HostPort result;
+    std::string_view portText;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        result.host = std::string(text.substr(1, close - 1));
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') return std::nullopt;
+            portText = rest.substr(1);
+            if (portText.empty()) return std::nullopt;
+        }
+    } else {
+        const std::size_t colon = text.rfind(':');
+        if (colon != std::string_view::npos && text.find(':') == colon) {
+            result.host = std::string(text.substr(0, colon));
+            portText = text.substr(colon + 1);
+            if (portText.empty()) return std::nullopt;
+        } else {
+            result.host = std::string(text);  // a bare IPv6 address has several colons
+        }
+    }
+    if (result.host.empty()) return std::nullopt;
+    result.port = defaultPort;
+    if (!portText.empty()) {
+        unsigned value = 0;
+        const auto [end, error] =
+            std::from_chars(portText.data(), portText.data() + portText.size(), value);
+        if (error != std::errc{} || end != portText.data() + portText.size() || value == 0 ||
+            value > 65535) {
+            return std::nullopt;
+        }
+        result.port = static_cast<std::uint16_t>(value);
+    }
+    return result;
+}
+
+TcpConnector::~TcpConnector() { cancel(); }
+
+TcpConnector::State TcpConnector::start(const HostPort& address) {
+    cancel();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    const std::string port = std::to_string(address.port);
+    if (::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &addresses) != 0) {
+        addresses = nullptr;
+        return current = State::Failed;
+    }
+    next = addresses;
+    return current = tryAddresses();
+}
+
+TcpConnector::State TcpConnector::tryAddresses() {
+    while (next) {
+        const addrinfo* candidate = next;
+        next = next->ai_next;
+        fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                      candidate->ai_protocol);
+        if (fd < 0) continue;
+        if (::connect(fd, candidate->ai_addr, candidate->ai_addrlen) == 0) return State::Connected;
+        if (errno == EINPROGRESS) return State::Connecting;
+        ::close(fd);
+        fd = -1;
+    }
+    return State::Failed;
+}
+
+TcpConnector::State TcpConnector::step() {
+    if (current != State::Connecting) return current;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    if (error == EINPROGRESS || error == EALREADY) return current;
+    if (error == 0) return current = State::Connected;
+    ::close(fd);
+    fd = -1;
+    return current = tryAddresses();
+}
+
+int TcpConnector::takeSocket() {
+    if (current != State::Connected) return -1;
+    const int socket = fd;
+    fd = -1;
+    current = State::Idle;
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (addresses) ::freeaddrinfo(addresses);
+    addresses = next = nullptr;
+    return socket;
+}
+
+void TcpConnector::cancel() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (addresses) ::freeaddrinfo(addresses);
+    addresses = next = nullptr;
+    current = State::Idle;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,115 @@
+#include "platform/pc/pc_emulator.h"
+
+namespace vantrell {
+namespace {
+
+constexpr std::array<std::uint16_t, 3> uartBase{0x3F8, 0x2F8, 0x3E8};
+constexpr std::array<int, 3> uartIrq{4, 3, 4};
+constexpr std::uint8_t firstIrqVector = 0x08;
+
+}  // namespace
+
+EmulatedPc::EmulatedPc(std::array<std::unique_ptr<SerialLine>, 3> lines, PcOptions options) {
+    HardwareClock& clock = options.clock ? *options.clock : realClock;
+    for (int com = 0; com < 3; ++com) {
+        uarts[com] = std::make_unique<Uart8250>(*this, uartIrq[com], clock, std::move(lines[com]),
+                                                options.receivingThreads);
+    }
+}
+
+EmulatedPc::~EmulatedPc() {
+    for (auto& uart : uarts) uart->powerOff();
+}
+
+Uart8250* EmulatedPc::uartAt(std::uint16_t port, int& offset) {
+    for (int com = 0; com < 3; ++com) {
+        if (port >= uartBase[com] && port < uartBase[com] + 8) {
+            offset = port - uartBase[com];
+            return uarts[com].get();
+        }
+    }
+    return nullptr;
+}
+
+std::uint8_t EmulatedPc::inb(std::uint16_t port) {
+    int offset = 0;
+    if (Uart8250* uart = uartAt(port, offset)) return uart->read(offset);
+    if (port == 0x20 || port == 0x21) {
+        std::lock_guard lock(picMutex);
+        return pic.read(port);
+    }
+    return 0xFF;  // nothing answers on the bus
+}
+
+void EmulatedPc::outb(std::uint16_t port, std::uint8_t value) {
+    int offset = 0;
+    if (Uart8250* uart = uartAt(port, offset)) {
+        uart->write(offset, value);
+        return;
+    }
+    if (port == 0x20 || port == 0x21) {
+        {
+            std::lock_guard lock(picMutex);
+            pic.write(port, value);
+        }
+        // An unmasked or acknowledged line may let a waiting interrupt through;
+        // a handler's own end-of-interrupt is looked after when it returns.
+        if (handlerThread.load() != std::this_thread::get_id()) {
+            for (auto& uart : uarts) uart->interruptsChanged();
+        }
+    }
+}
+
+FarPointer EmulatedPc::getInterruptVector(std::uint8_t number) {
+    std::lock_guard lock(picMutex);
+    return vectors.get(number);
+}
+
+void EmulatedPc::setInterruptVector(std::uint8_t number, FarPointer address) {
+    std::lock_guard lock(picMutex);
+    vectors.set(number, address);
+}
+
+FarPointer EmulatedPc::declareInterruptHandler(InterruptRoutine routine, void* context) {
+    std::lock_guard lock(picMutex);
+    return vectors.declare(routine, context);
+}
+
+void EmulatedPc::receiveByte(int com, std::uint8_t value) { uarts[com]->receive(value); }
+
+std::uint8_t EmulatedPc::interruptMask() {
+    std::lock_guard lock(picMutex);
+    return pic.mask();
+}
+
+std::uint8_t EmulatedPc::interruptsInService() {
+    std::lock_guard lock(picMutex);
+    return pic.inService();
+}
+
+void EmulatedPc::requestInterrupt(int irq) {
+    std::lock_guard lock(picMutex);
+    pic.request(irq);
+}
+
+void EmulatedPc::deliverInterrupts() {
+    // Inside a handler interrupts are disabled: what is pending waits for its return.
+    if (handlerThread.load() == std::this_thread::get_id()) return;
+    std::lock_guard cpu(processor);
+    handlerThread.store(std::this_thread::get_id());
+    for (;;) {
+        std::optional<InterruptVectorTable::Target> target;
+        {
+            std::lock_guard lock(picMutex);
+            const int irq = pic.acknowledge();
+            if (irq < 0) break;
+            target = vectors.target(static_cast<std::uint8_t>(firstIrqVector + irq));
+            // The BIOS routine a vector points at by default just acknowledges.
+            if (!target) pic.write(0x20, 0x20);
+        }
+        if (target) target->routine(target->context);
+    }
+    handlerThread.store(std::thread::id{});
+}
+
+}  // namespace vantrell
