@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build needs on a Debian machine when it is missing.
+# Installs what the build and its tests need on a Debian machine when it is missing.
 set -euo pipefail
 need=()
-for pkg in g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux; do
+for pkg in g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux clang-format; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -4,14 +4,14 @@
 #
 #   scripts/wac-bench.sh [problems] [seconds] [suite.epd]
 #
-# Defaults: all problems of ../shared/epd/wac.epd, 1 second each. The program is
+# Defaults: all problems of data/epd/wac.epd, 1 second each. The program is
 # build/vantrell (VANTRELL=path overrides it). The run happens in a temporary
 # folder, so no game record or gamenum.txt is left behind.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 problems=${1:-0}
 seconds=${2:-1}
-suite=${3:-$here/../shared/epd/wac.epd}
+suite=${3:-$here/data/epd/wac.epd}
 program=${VANTRELL:-$here/build/vantrell}
 
 if [ ! -f "$suite" ]; then

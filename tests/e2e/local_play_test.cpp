@@ -34,7 +34,7 @@ std::string mouseReport(int column, int line, char final) {
 class LocalPlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!testing::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+        ASSERT_TRUE(testing::tmuxAvailable()) << "tmux is missing; scripts/setup.sh installs it";
     }
 
     // Starts the program with the arguments (separated by spaces) in the test's folder.

@@ -48,14 +48,14 @@ TEST(PerftTest, PublishedCounts) {
     }
 }
 
-// Every position of the shared perft file to the depths whose published count
+// Every position of data/epd/perftsuite.epd to the depths whose published count
 // stays small: the reference perft must reproduce the published count under the
 // rules of chess, and the engine must equal the reference under its own rules.
 TEST(PerftTest, SuiteAgainstReference) {
     const std::filesystem::path file =
-        std::filesystem::path(VANTRELL_SOURCE_DIR) / ".." / "shared" / "epd" / "perftsuite.epd";
+        std::filesystem::path(VANTRELL_SOURCE_DIR) / "data" / "epd" / "perftsuite.epd";
     std::ifstream in(file);
-    if (!in) GTEST_SKIP() << "perft suite absent: " << file;
+    ASSERT_TRUE(in) << "cannot read the perft suite " << file;
     constexpr std::uint64_t maxLeaves = 20000;
     std::string line;
     int positions = 0;
@@ -78,7 +78,7 @@ TEST(PerftTest, SuiteAgainstReference) {
             differing += ref.engine != ref.standard;
         }
     }
-    EXPECT_GT(positions, 100);
+    ASSERT_GT(positions, 100) << "too few perft positions read from " << file;
     // Positions with castling rights and an attacked b-square exist in the file.
     EXPECT_GT(differing, 0);
 }
