@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_console.h"
+#include "support/memory_console.h"
 #include "server/link.h"
 
-namespace vantrell::searchtest {
+namespace vantrell::testing {
 
 class FakeLink final : public Link {
   public:
@@ -78,4 +78,4 @@ class FakeLink final : public Link {
     long idleChecks = 0;
 };
 
-}  // namespace vantrell::searchtest
+}  // namespace vantrell::testing
