@@ -17,9 +17,10 @@ void setStandardStart(Position& pos) {
 }
 
 void setPieceValues(Position& pos) {
+    // Pawn, rook, bishop, knight, queen, king.
     constexpr std::int16_t values[7] = {0, 100, 520, 330, 330, 980, 5000};
     pos.pieceValue[Empty] = 0;
-    for (int kind = 1; kind <= 6; ++kind) {
+    for (int kind = Pawn; kind <= King; ++kind) {
         pos.pieceValue[kind] = values[kind];
         pos.pieceValue[kind + 6] = values[kind];
     }
@@ -35,9 +36,9 @@ void buildPieceList(Position& pos) {
         for (int r = 1; r <= 8; ++r) {
             const PieceCode code = pos.board[f][r];
             if (code == Empty) continue;
-            const int kind = pieceKind(code);
-            if (kind >= 2 && kind <= 5) pos.nonPawnMaterial += pos.pieceValue[code];
-            if (kind == 6) {
+            const PieceKind kind = pieceKind(code);
+            if (kind != Pawn && kind != King) pos.nonPawnMaterial += pos.pieceValue[code];
+            if (kind == King) {
                 const Color c = pieceColor(code);
                 pos.kingFile[c] = static_cast<std::uint8_t>(f);
                 pos.kingRow[c] = static_cast<std::uint8_t>(r);

@@ -8,12 +8,12 @@ namespace {
 // What a word asks for: a piece kind going to a square, perhaps from a known file
 // or row; 0 where the word does not say.
 struct MovePattern {
-    int kind = 0;
+    PieceKind kind = NoKind;
     int fromFile = 0;
     int fromRow = 0;
     int toFile = 0;
     int toRow = 0;
-    int promotionKind = 0;
+    PieceKind promotionKind = NoKind;
 };
 
 bool isFileLetter(char c) {
@@ -29,41 +29,41 @@ int rowOf(char c) {
     return 9 - (c - '0');
 }
 
-// Piece kind of an upper-case SAN letter (K Q R B N), 0 for anything else.
-int kindOfLetter(char c) {
+// Piece kind of an upper-case SAN letter (K Q R B N), NoKind for anything else.
+PieceKind kindOfLetter(char c) {
     switch (c) {
         case 'K':
-            return 6;
+            return King;
         case 'Q':
-            return 5;
+            return Queen;
         case 'R':
-            return 2;
+            return Rook;
         case 'B':
-            return 3;
+            return Bishop;
         case 'N':
-            return 4;
+            return Knight;
         default:
-            return 0;
+            return NoKind;
     }
 }
 
-// Piece kind of a promotion letter in either case, 0 for anything else.
-int kindOfPromotion(char c) {
+// Piece kind of a promotion letter in either case, NoKind for anything else.
+PieceKind kindOfPromotion(char c) {
     switch (c) {
         case 'Q':
         case 'q':
-            return 5;
+            return Queen;
         case 'R':
         case 'r':
-            return 2;
+            return Rook;
         case 'B':
         case 'b':
-            return 3;
+            return Bishop;
         case 'N':
         case 'n':
-            return 4;
+            return Knight;
         default:
-            return 0;
+            return NoKind;
     }
 }
 
@@ -81,7 +81,7 @@ bool readCastling(std::string_view text, Color side, MovePattern& out) {
     for (char c : text) plain += (c == '0' || c == 'o') ? 'O' : c;
     if (plain != "O-O" && plain != "O-O-O") return false;
     const int home = side == White ? 8 : 1;
-    out = MovePattern{6, 5, home, plain == "O-O" ? 7 : 3, home, 0};
+    out = MovePattern{King, 5, home, plain == "O-O" ? 7 : 3, home, NoKind};
     return true;
 }
 
@@ -91,13 +91,13 @@ bool readCoordinates(std::string_view text, MovePattern& out) {
     std::size_t at = 2;
     if (text[at] == '-' || text[at] == 'x') ++at;
     if (text.size() < at + 2 || !isFileLetter(text[at]) || !isRankDigit(text[at + 1])) return false;
-    MovePattern pattern{0, fileOf(text[0]), rowOf(text[1]), fileOf(text[at]), rowOf(text[at + 1]),
-                        0};
+    MovePattern pattern{NoKind, fileOf(text[0]), rowOf(text[1]), fileOf(text[at]), rowOf(text[at + 1]),
+                        NoKind};
     std::string_view rest = text.substr(at + 2);
     if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
     if (rest.size() == 1) {
         pattern.promotionKind = kindOfPromotion(rest[0]);
-        if (pattern.promotionKind == 0) return false;
+        if (pattern.promotionKind == NoKind) return false;
     } else if (!rest.empty()) {
         return false;
     }
@@ -108,12 +108,12 @@ bool readCoordinates(std::string_view text, MovePattern& out) {
 // Reads short algebraic notation: [piece][file][rank][x]square[=promotion].
 bool readAlgebraic(std::string_view text, MovePattern& out) {
     MovePattern pattern;
-    pattern.kind = text.empty() ? 0 : kindOfLetter(text[0]);
-    if (pattern.kind != 0) text.remove_prefix(1);
-    if (pattern.kind == 0) pattern.kind = 1;  // a pawn
+    pattern.kind = text.empty() ? NoKind : kindOfLetter(text[0]);
+    if (pattern.kind != NoKind) text.remove_prefix(1);
+    if (pattern.kind == NoKind) pattern.kind = Pawn;
 
     // A promotion letter after the destination, with or without '='.
-    if (text.size() >= 3 && kindOfPromotion(text.back()) != 0 &&
+    if (text.size() >= 3 && kindOfPromotion(text.back()) != NoKind &&
         (text[text.size() - 2] == '=' || isRankDigit(text[text.size() - 2]))) {
         pattern.promotionKind = kindOfPromotion(text.back());
         text.remove_suffix(1);
@@ -138,10 +138,10 @@ bool readAlgebraic(std::string_view text, MovePattern& out) {
             return false;
         }
     }
-    if (pattern.promotionKind != 0 && pattern.kind != 1) return false;
+    if (pattern.promotionKind != NoKind && pattern.kind != Pawn) return false;
     // A pawn that names no file of its own moves straight ahead: a capture always
     // names the file it leaves (exd5), so "d5" never stands for cxd5.
-    if (pattern.kind == 1 && pattern.fromFile == 0) pattern.fromFile = pattern.toFile;
+    if (pattern.kind == Pawn && pattern.fromFile == 0) pattern.fromFile = pattern.toFile;
     out = pattern;
     return true;
 }
@@ -153,7 +153,7 @@ bool fits(const Board& board, Color side, const MovePattern& p, const Move& m) {
     if (p.fromRow != 0 && m.fromRow != p.fromRow) return false;
     const PieceCode piece = board[m.fromFile][m.fromRow];
     if (pieceColor(piece) != side) return false;
-    return p.kind == 0 || pieceKind(piece) == p.kind;
+    return p.kind == NoKind || pieceKind(piece) == p.kind;
 }
 
 }  // namespace
@@ -182,10 +182,9 @@ MoveTextResult matchMoveText(const Board& board, Color side, std::span<const Mov
         return result;
     }
     const PieceCode piece = board[result.move.fromFile][result.move.fromRow];
-    const int lastRow = side == White ? 1 : 8;
-    if (pieceKind(piece) == 1 && result.move.toRow == lastRow) {
-        result.promotionKind = pattern.promotionKind != 0 ? pattern.promotionKind : 5;
-    } else if (pattern.promotionKind != 0) {
+    if (isPromotion(piece, result.move.toRow)) {
+        result.promotionKind = pattern.promotionKind != NoKind ? pattern.promotionKind : Queen;
+    } else if (pattern.promotionKind != NoKind) {
         result.match =
             MoveTextMatch::NoSuchMove;  // a promotion letter on a move that does not promote
         return result;

@@ -20,7 +20,7 @@ enum class MoveTextMatch {
 struct MoveTextResult {
     MoveTextMatch match = MoveTextMatch::Unreadable;
     Move move{};
-    int promotionKind = 0;  // the piece kind asked for by a promotion (5 = queen), else 0
+    PieceKind promotionKind = NoKind;  // the piece a promotion asks for, else NoKind
 };
 
 // The move among legalMoves (the legal moves of side on board; repeated entries

@@ -314,7 +314,8 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
             g.game.gameOver = 1;
             return;
         }
-        if (g.settings.testMode) {
+        // An answer taken straight from pondering was not searched for this move.
+        if (g.settings.testMode && !t.think.fromPondering) {
             judgeAnswer(g.tests, t.pv.pvText[1][1].view(), t.iterationDepth,
                         t.search.elapsedSeconds);
         }

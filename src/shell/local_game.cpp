@@ -18,8 +18,7 @@ void startGame(Game& g) {
     game.predictedReplyPlayed = 0;
     g.engine.search.timeCredit = 0;
     g.engine.think.ponderTimeUp = 0;
-    g.book.bookState[Black].gameCount = 0;
-    g.book.bookState[White].gameCount = 0;
+    resetBookState(g.book);
 
     if (!s.testMode) g.pos.hasCastled = {};
     if (s.wildVariant != 99 && s.wildVariant != 1)
@@ -32,13 +31,17 @@ void startGame(Game& g) {
     if (!laterProblemOfSuite) ++g.record.gameNumber;
 }
 
-// One half-move of color: the computer thinks, or the person enters a move.
+// One half-move of color: the computer thinks, or the person enters a move. Both
+// set pos.sideToMove to the side they generate moves for; the game's own value
+// (cleared once a problem with Black to move has started) is put back after.
 void halfMove(Game& g, Color color) {
+    const Color sideToMove = g.pos.sideToMove;
     if (g.pos.computerColor == color) {
         computerMove(g, g.settings.maxThinkSeconds);
     } else {
         enterMove(g);
     }
+    g.pos.sideToMove = sideToMove;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "book/book.h"
 #include "book/book_format.h"
 #include "book_test_support.h"
-#include "search/engine.h"
 
 namespace vantrell {
 namespace {
@@ -26,7 +25,7 @@ TEST_F(BookDamageTest, MissingOrEmptyFilesGiveNoMove) {
     folder.write("openlib.dat", "");
     EXPECT_EQ(lookup(White, 1, {}, {}), "");
     EXPECT_TRUE(console.asked.empty());
-    EXPECT_EQ(e.book.bookState[White].gameCount, 0);
+    EXPECT_EQ(book.bookState[White].gameCount, 0);
 }
 
 TEST_F(BookDamageTest, OnlyWholeRecordsAreRead) {

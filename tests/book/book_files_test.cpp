@@ -8,7 +8,6 @@
 #include "book/book.h"
 #include "book/book_format.h"
 #include "book_test_support.h"
-#include "search/engine.h"
 
 namespace vantrell {
 namespace {
@@ -83,17 +82,16 @@ TEST(BookFilesTest, UpperCaseBookFromADosDiskIsPlayed) {
     folder.write("OPENINDX.DAT", indexBytes({bookRecord(1, "c2c4", "e7e5", 0)}));
     folder.write("OPENLIB.DAT", ".c2c4e7e5b1c3g8f6g1f3b8c6.");
     ScriptedRandomConsole console;
-    Engine e;
-    e.console = &console;
-    e.book.folder = folder.path().string();
-    e.pos.computerColor = White;
+    BookState book;
+    book.folder = folder.path().string();
+    GameState game;
     console.script = {0};
-    EXPECT_EQ(bookLookup(e), "c2c4");
-    e.game.moveNumber = 2;
-    e.game.moveHistory[1][White] = coordTextFrom("c2c4");
-    e.game.moveHistory[1][Black] = coordTextFrom("e7e5");
+    EXPECT_EQ(bookLookup(book, game, White, console), "c2c4");
+    game.moveNumber = 2;
+    game.moveHistory[1][White] = coordTextFrom("c2c4");
+    game.moveHistory[1][Black] = coordTextFrom("e7e5");
     console.script = {0};
-    EXPECT_EQ(bookLookup(e), "b1c3");
+    EXPECT_EQ(bookLookup(book, game, White, console), "b1c3");
 }
 
 TEST(BookFilesTest, ResetClearsBothColoursGameCounts) {

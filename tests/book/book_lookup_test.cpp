@@ -5,7 +5,7 @@
 
 #include "book/book.h"
 #include "book_test_support.h"
-#include "search/engine.h"
+#include "support/memory_console.h"
 
 namespace vantrell {
 namespace {
@@ -82,12 +82,12 @@ TEST_F(BookLookupTest, ChosenOpeningIsKeptForTheGame) {
     position(White, 1, {});
     EXPECT_EQ(lookup({4, 0, 0}), "e2e4");  // target 5: sums 3, 4 fall short, then 6
     EXPECT_EQ(console.asked, (std::vector<int>{6, 100, 100}));
-    const BookRecord& kept = e.book.bookState[White];
+    const BookRecord& kept = book.bookState[White];
     EXPECT_EQ(kept.gameCount, 2);
     EXPECT_EQ(kept.gamesOffset, 96u);
     EXPECT_EQ(kept.whiteMove, coordTextFrom("e2e4"));
     EXPECT_EQ(kept.blackMove, coordTextFrom("c7c5"));
-    EXPECT_EQ(e.book.bookState[Black].gameCount, 0);
+    EXPECT_EQ(book.bookState[Black].gameCount, 0);
 }
 
 TEST_F(BookLookupTest, WeightedChoiceOverASeededSequence) {
@@ -97,12 +97,11 @@ TEST_F(BookLookupTest, WeightedChoiceOverASeededSequence) {
     writeBook(records, ".");
     MemoryConsole seeded;
     seeded.seed(20240611);
-    e.console = &seeded;
     int counts[3] = {0, 0, 0};
     constexpr int draws = 3000;
     for (int i = 0; i < draws; ++i) {
         position(White, 1, {});
-        const std::string move = bookLookup(e);
+        const std::string move = bookLookup(book, game, me, seeded);
         if (move == "e2e4") ++counts[0];
         if (move == "d2d4") ++counts[1];
         if (move == "c2c4") ++counts[2];
@@ -121,16 +120,16 @@ TEST_F(BookLookupTest, AllCountsZeroLeavesOnlyTheEarlyPick) {
     position(White, 1, {});
     EXPECT_EQ(lookup({0, 0, 0}), "");
     EXPECT_EQ(console.asked, (std::vector<int>{0, 100, 100}));
-    EXPECT_EQ(e.book.bookState[White].gameCount, 0);
+    EXPECT_EQ(book.bookState[White].gameCount, 0);
 
     position(White, 1, {});
     EXPECT_EQ(lookup({0, 0, 1}), "d2d4");
-    EXPECT_EQ(e.book.bookState[White].gamesOffset, 0u);
-    EXPECT_EQ(e.book.bookState[White].gameCount, 0);
+    EXPECT_EQ(book.bookState[White].gamesOffset, 0u);
+    EXPECT_EQ(book.bookState[White].gameCount, 0);
 
     // With a count of 0 in hand the later moves ask nothing at all.
     position(Black, 2, {"d2d4", "g8f6", "c2c4"});
-    e.book.bookState[Black] = records[0];
+    book.bookState[Black] = records[0];
     EXPECT_EQ(lookup({}), "");
     EXPECT_TRUE(console.asked.empty());
 }
@@ -156,28 +155,28 @@ TEST_F(BookLookupTest, BlackAnswerWalksRoundTheIndexOneInThree) {
         position(Black, 1, {"e2e4"});
         EXPECT_EQ(lookup(c.script), c.move);
         EXPECT_EQ(console.asked, std::vector<int>(c.script.size(), 3));
-        EXPECT_EQ(e.book.bookState[Black].blackMove, coordTextFrom(c.move));
-        EXPECT_EQ(e.book.bookState[White].gameCount, 0);
+        EXPECT_EQ(book.bookState[Black].blackMove, coordTextFrom(c.move));
+        EXPECT_EQ(book.bookState[White].gameCount, 0);
     }
 
     position(Black, 1, {"g1f3"});
     EXPECT_EQ(lookup({0}), "");
     EXPECT_TRUE(console.asked.empty());
-    EXPECT_EQ(e.book.bookState[Black].gameCount, 0);
+    EXPECT_EQ(book.bookState[Black].gameCount, 0);
 }
 
 TEST_F(BookLookupTest, WhiteChoosesAgainFromTheFirstTwoMovesPlayed) {
     writeBook(smallIndex, smallLibrary);
     position(White, 1, {});
     ASSERT_EQ(lookup({0}), "e2e4");
-    ASSERT_EQ(e.book.bookState[White].blackMove, coordTextFrom("e7e5"));
+    ASSERT_EQ(book.bookState[White].blackMove, coordTextFrom("e7e5"));
 
     // Black answered c5: the e4 c5 opening takes over, then its games G5 and G6.
     position(White, 2, {"e2e4", "c7c5"});
     EXPECT_EQ(lookup({1}), "c2c3");
     EXPECT_EQ(console.asked, std::vector<int>{2});
-    EXPECT_EQ(e.book.bookState[White].gamesOffset, 96u);
-    EXPECT_EQ(e.book.bookState[White].gameCount, 2);
+    EXPECT_EQ(book.bookState[White].gamesOffset, 96u);
+    EXPECT_EQ(book.bookState[White].gameCount, 2);
     position(White, 2, {"e2e4", "c7c5"});
     EXPECT_EQ(lookup({0}), "g1f3");
 
@@ -185,7 +184,7 @@ TEST_F(BookLookupTest, WhiteChoosesAgainFromTheFirstTwoMovesPlayed) {
     position(White, 2, {"e2e4", "g7g6"});
     EXPECT_EQ(lookup({}), "");
     EXPECT_TRUE(console.asked.empty());
-    EXPECT_EQ(e.book.bookState[White].gameCount, 0);
+    EXPECT_EQ(book.bookState[White].gameCount, 0);
     position(White, 3, {"e2e4", "g7g6", "d2d4", "f8g7"});
     EXPECT_EQ(lookup({}), "");
 }
@@ -215,7 +214,7 @@ TEST_F(BookLookupTest, GameChoiceNeedsAgreementAndTwiceTheMoveNumberPlusTwoMoves
     };
     for (const Case& c : cases) {
         position(c.me, c.moveNumber, c.played);
-        e.book.bookState[c.me] = smallIndex[0];
+        book.bookState[c.me] = smallIndex[0];
         EXPECT_EQ(lookup(c.script), c.move) << c.played.back();
         EXPECT_EQ(console.asked, c.asked) << c.played.back();
     }
@@ -226,11 +225,11 @@ TEST_F(BookLookupTest, EachGameStartsRightAfterThePreviousGamesDot) {
     // skipped after each '.', G5 would read "2e4c..." and never agree.
     writeBook(smallIndex, smallLibrary);
     position(Black, 2, {"e2e4", "c7c5", "c2c3"});
-    e.book.bookState[Black] = smallIndex[2];
+    book.bookState[Black] = smallIndex[2];
     EXPECT_EQ(lookup({0}), "g8f6");
     EXPECT_EQ(console.asked, std::vector<int>{1});
     position(White, 4, {"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4"});
-    e.book.bookState[White] = smallIndex[2];
+    book.bookState[White] = smallIndex[2];
     EXPECT_EQ(lookup({}), "");  // G5 has 7 moves; move 4 needs 10
 }
 

@@ -4,54 +4,32 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/position.h"
 #include "book/book.h"
 #include "book/book_format.h"
-#include "console/memory_console.h"
-#include "search/engine.h"
+#include "support/memory_console.h"
+#include "support/temp_dir.h"
 
 namespace vantrell::testing {
 
-// A fresh folder under the system's temporary directory, removed with its contents.
-class ScratchFolder {
+// A fresh temporary folder (the current directory while it lives), removed with
+// its contents.
+class ScratchFolder : public TempDirectory {
   public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vantrell-book-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
     // Writes bytes to a file of the folder, replacing it.
     void write(std::string_view name, std::string_view bytes) const {
-        std::ofstream out(path_ / std::string(name), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        writeFileBytes(path() / std::string(name), std::string(bytes));
     }
 
     // The whole content of a file of the folder.
     std::string read(std::string_view name) const {
-        std::ifstream in(path_ / std::string(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return readFileBytes(path() / std::string(name));
     }
-
-  private:
-    std::filesystem::path path_;
 };
 
 // Answers random(n) from a script and records every n asked for; a call beyond
@@ -93,13 +71,12 @@ inline std::string indexBytes(const std::vector<BookRecord>& records) {
     return bytes;
 }
 
-// An engine whose book lives in a scratch folder and whose random numbers are
-// scripted, with the game set up move by move.
+// A book that lives in a scratch folder and draws scripted random numbers, and
+// the game so far, set up move by move, that it is asked about.
 class BookTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        e.console = &console;
-        e.book.folder = folder.path().string();
+        book.folder = folder.path().string();
         position(White, 1, {});
     }
 
@@ -109,13 +86,12 @@ class BookTest : public ::testing::Test {
     }
 
     // Sets the side the program plays, the move number and the moves played so far.
-    void position(Color me, int moveNumber, const std::vector<std::string>& played) {
-        e.pos.computerColor = me;
-        e.pos.opponentColor = otherColor(me);
-        e.game.moveNumber = static_cast<std::int16_t>(moveNumber);
-        for (auto& row : e.game.moveHistory) row = {};
+    void position(Color side, int moveNumber, const std::vector<std::string>& played) {
+        me = side;
+        game.moveNumber = static_cast<std::int16_t>(moveNumber);
+        for (auto& row : game.moveHistory) row = {};
         for (std::size_t i = 0; i < played.size(); ++i) {
-            e.game.moveHistory[i / 2 + 1][i % 2 == 0 ? White : Black] = coordTextFrom(played[i]);
+            game.moveHistory[i / 2 + 1][i % 2 == 0 ? White : Black] = coordTextFrom(played[i]);
         }
     }
 
@@ -123,18 +99,20 @@ class BookTest : public ::testing::Test {
     std::string lookup(const std::vector<int>& script) {
         console.script.assign(script.begin(), script.end());
         console.asked.clear();
-        return bookLookup(e);
+        return bookLookup(book, game, me, console);
     }
 
-    std::string lookup(Color me, int moveNumber, const std::vector<std::string>& played,
+    std::string lookup(Color side, int moveNumber, const std::vector<std::string>& played,
                        const std::vector<int>& script) {
-        position(me, moveNumber, played);
+        position(side, moveNumber, played);
         return lookup(script);
     }
 
     ScratchFolder folder;
     ScriptedRandomConsole console;
-    Engine e;
+    BookState book;
+    GameState game;
+    Color me = White;
 };
 
 }  // namespace vantrell::testing

@@ -2,8 +2,8 @@
 // from any directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +12,7 @@
 #include "book/book_format.h"
 #include "book/book_replay.h"
 #include "book_test_support.h"
-#include "console/memory_console.h"
-#include "search/engine.h"
-#include "search/legality.h"
+#include "support/memory_console.h"
 
 namespace vantrell {
 namespace {
@@ -24,11 +22,6 @@ using testing::ScratchFolder;
 
 const fs::path buildFolder = VANTRELL_BINARY_DIR;
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The words of a line of coordinate moves, as the replay takes them.
 OpeningText wordsOf(const std::vector<std::string>& moves) {
     OpeningText text;
@@ -37,13 +30,13 @@ OpeningText wordsOf(const std::vector<std::string>& moves) {
 }
 
 TEST(DefaultBookTest, EveryGameIsLegalAndLongEnough) {
-    const std::string index = fileBytes(buildFolder / bookIndexName);
-    const std::string library = fileBytes(buildFolder / bookLibraryName);
+    const std::string index = testing::readFileBytes(buildFolder / bookIndexName);
+    const std::string library = testing::readFileBytes(buildFolder / bookLibraryName);
     ASSERT_FALSE(index.empty()) << "the build writes " << (buildFolder / bookIndexName);
     ASSERT_EQ(index.size() % bookRecordSize, 0u);
     ASSERT_LE(index.size(), static_cast<std::size_t>(bookIndexRecords * bookRecordSize));
 
-    auto e = std::make_unique<Engine>();
+    auto board = std::make_unique<ReplayBoard>();
     long total = 0;
     std::size_t expectedOffset = 0;
     for (std::size_t at = 0; at < index.size(); at += bookRecordSize) {
@@ -66,7 +59,7 @@ TEST(DefaultBookTest, EveryGameIsLegalAndLongEnough) {
             ASSERT_GE(moves.size(), 10u) << library.substr(pos, end - pos);
             EXPECT_EQ(moves[0], bookMoveText(record.whiteMove));
             EXPECT_EQ(moves[1], bookMoveText(record.blackMove));
-            const ReplayResult replay = replayOpening(*e, wordsOf(moves), 140);
+            const ReplayResult replay = replayOpening(*board, wordsOf(moves), 140);
             EXPECT_FALSE(replay.failed) << library.substr(pos, end - pos) << ": " << replay.reason;
             EXPECT_FALSE(replay.shortened);
             pos = end;
@@ -79,17 +72,15 @@ TEST(DefaultBookTest, EveryGameIsLegalAndLongEnough) {
 
 // Both colours play from the book, one half-move each in turn, until it runs out;
 // returns the moves. Fails the test on a move that is not legal.
-std::vector<std::string> bookAgainstItself(Engine& e) {
-    auto board = std::make_unique<Engine>();  // replays the moves to check them
-    resetBookState(e.book);
-    e.game = GameState{};
+std::vector<std::string> bookAgainstItself(BookState& book, RandomNumbers& random) {
+    auto board = std::make_unique<ReplayBoard>();  // replays the moves to check them
+    resetBookState(book);
+    GameState game;
     std::vector<std::string> played;
     for (int number = 1;; ++number) {
         for (const Color side : {White, Black}) {
-            e.game.moveNumber = static_cast<std::int16_t>(number);
-            e.pos.computerColor = side;
-            e.pos.opponentColor = otherColor(side);
-            const std::string move = bookLookup(e);
+            game.moveNumber = static_cast<std::int16_t>(number);
+            const std::string move = bookLookup(book, game, side, random);
             if (move.empty()) return played;
             played.push_back(move);
             const ReplayResult replay = replayOpening(*board, wordsOf(played), 140);
@@ -97,7 +88,7 @@ std::vector<std::string> bookAgainstItself(Engine& e) {
             if (replay.failed) return played;
             Move m;
             EXPECT_TRUE(parseCoordText(move, m));
-            rememberMove(e.game, m, side);
+            rememberMove(game, m, side);
         }
     }
 }
@@ -105,12 +96,11 @@ std::vector<std::string> bookAgainstItself(Engine& e) {
 TEST(DefaultBookTest, PlaysLegalLinesForBothColours) {
     MemoryConsole console;
     console.seed(4242);
-    auto e = std::make_unique<Engine>();
-    e->console = &console;
-    e->book.folder = buildFolder.string();
+    BookState book;
+    book.folder = buildFolder.string();
     std::vector<std::string> firstMoves;
     for (int game = 0; game < 60; ++game) {
-        const std::vector<std::string> played = bookAgainstItself(*e);
+        const std::vector<std::string> played = bookAgainstItself(book, console);
         // Every game of the book has at least 10 half-moves, so both sides find a
         // game that agrees for at least four moves each.
         ASSERT_GE(played.size(), 8u) << game;
@@ -122,29 +112,16 @@ TEST(DefaultBookTest, PlaysLegalLinesForBothColours) {
     EXPECT_GE(firstMoves.size(), 3u);
 }
 
-// Changes the current directory for the life of the object.
-class WorkingDirectory {
-  public:
-    explicit WorkingDirectory(const fs::path& path) : saved_(fs::current_path()) {
-        fs::current_path(path);
-    }
-    ~WorkingDirectory() { fs::current_path(saved_); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-  private:
-    fs::path saved_;
-};
-
 TEST(DefaultBookTest, FoundBesideTheProgramAndOverriddenByTheCurrentDirectory) {
-    // This test program lives in the build folder, beside the book.
+    // This test program lives in the build folder, beside the book; the scratch
+    // folder is the current directory, and holds no book yet.
     ScratchFolder elsewhere;
-    WorkingDirectory inside(elsewhere.path());
+    ASSERT_TRUE(fs::equivalent(fs::current_path(), elsewhere.path()));
     testing::ScriptedRandomConsole console;
-    auto e = std::make_unique<Engine>();
-    e->console = &console;
+    BookState book;
+    GameState game;
     console.script = {0};
-    const std::string fromBeside = bookLookup(*e);
+    const std::string fromBeside = bookLookup(book, game, White, console);
     Move m;
     EXPECT_TRUE(parseCoordText(fromBeside, m)) << fromBeside;
 
@@ -153,7 +130,7 @@ TEST(DefaultBookTest, FoundBesideTheProgramAndOverriddenByTheCurrentDirectory) {
                     testing::indexBytes({testing::bookRecord(1, "b2b3", "e7e5", 0)}));
     elsewhere.write("OPENLIB.DAT", ".b2b3e7e5c1b2b8c6.");
     console.script = {0};
-    EXPECT_EQ(bookLookup(*e), "b2b3");
+    EXPECT_EQ(bookLookup(book, game, White, console), "b2b3");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include "book/book.h"
 #include "book_test_support.h"
-#include "search/engine.h"
 
 namespace vantrell {
 namespace {
@@ -104,18 +103,17 @@ TEST(MakeBookTest, SmallPgnGivesTheHandComputedBytes) {
 
     // The lookup plays from what was written.
     ScriptedRandomConsole console;
-    Engine e;
-    e.console = &console;
-    e.book.folder = where;
-    e.pos.computerColor = Black;
-    e.game.moveHistory[1][White] = coordTextFrom("d2d4");
+    BookState book;
+    book.folder = where;
+    GameState game;
+    game.moveHistory[1][White] = coordTextFrom("d2d4");
     console.script = {0};
-    EXPECT_EQ(bookLookup(e), "d7d5");
-    e.game.moveNumber = 2;
-    e.game.moveHistory[1][Black] = coordTextFrom("d7d5");
-    e.game.moveHistory[2][White] = coordTextFrom("c2c4");
+    EXPECT_EQ(bookLookup(book, game, Black, console), "d7d5");
+    game.moveNumber = 2;
+    game.moveHistory[1][Black] = coordTextFrom("d7d5");
+    game.moveHistory[2][White] = coordTextFrom("c2c4");
     console.script = {0};
-    EXPECT_EQ(bookLookup(e), "e7e6");
+    EXPECT_EQ(bookLookup(book, game, Black, console), "e7e6");
 }
 
 TEST(MakeBookTest, PlainLinesTakeSanCoordinatesAndComments) {

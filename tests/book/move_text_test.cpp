@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "search/engine.h"
 #include "search/legality.h"
-#include "search/setup.h"
+#include "support/chess_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -23,7 +21,7 @@ struct Case {
     const char* word;
     MoveTextMatch match;
     const char* move;  // coordinates when found
-    int promotionKind = 0;
+    PieceKind promotionKind = NoKind;
 };
 
 TEST(MoveTextTest, WordsAgainstTheLegalMoves) {
@@ -58,10 +56,10 @@ TEST(MoveTextTest, WordsAgainstTheLegalMoves) {
         {"4k3/8/8/3p4/2P5/8/8/4K3 w - -", "c5", MoveTextMatch::Found, "c4c5"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "exd6", MoveTextMatch::Found, "e5d6"},
         // Promotions: a queen unless the word asks for another piece.
-        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b8=Q", MoveTextMatch::Found, "b7b8", 5},
-        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b8N+", MoveTextMatch::Found, "b7b8", 4},
-        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7b8r", MoveTextMatch::Found, "b7b8", 2},
-        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b8", MoveTextMatch::Found, "b7b8", 5},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b8=Q", MoveTextMatch::Found, "b7b8", Queen},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b8N+", MoveTextMatch::Found, "b7b8", Knight},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7b8r", MoveTextMatch::Found, "b7b8", Rook},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b8", MoveTextMatch::Found, "b7b8", Queen},
         {"4k3/1P6/8/8/8/8/8/4K3 w - -", "Nb8=Q", MoveTextMatch::Unreadable, ""},
         // Castling in its usual spellings, for the side to move.
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "O-O", MoveTextMatch::Found, "e1g1"},
@@ -71,14 +69,12 @@ TEST(MoveTextTest, WordsAgainstTheLegalMoves) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w kq -", "O-O", MoveTextMatch::NoSuchMove, ""},
     };
     for (const Case& c : cases) {
-        auto e = std::make_unique<Engine>();
-        std::string error;
-        ASSERT_TRUE(setUpFromFen(*e, c.fen, &error)) << c.fen << ": " << error;
-        const Color side = e->pos.sideToMove;
+        auto chess = testing::chessFor(c.fen);
+        const Color side = chess->pos.sideToMove;
         std::array<Move, 256> legal{};
-        const int count = listLegalMoves(*e, side, legal);
+        const int count = listLegalMoves(chess->pos, chess->t.lists, chess->t.attacks, side, legal);
         const MoveTextResult result = matchMoveText(
-            e->pos.board, side,
+            chess->pos.board, side,
             std::span<const Move>(legal.data(), static_cast<std::size_t>(count)), c.word);
         EXPECT_EQ(result.match, c.match) << c.fen << " " << c.word;
         if (c.match == MoveTextMatch::Found) {

@@ -3,7 +3,7 @@
 // register behaviour the driver relies on.
 #include <gtest/gtest.h>
 
-#include "platform/line/serial_line_memory.h"
+#include "support/serial_line_memory.h"
 #include "platform/pc/pc_emulator.h"
 #include "platform/pc/pic_8259.h"
 #include "serial/uart_driver.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/line/serial_line_memory.h"
+#include "support/serial_line_memory.h"
 #include "platform/pc/pc_emulator.h"
 #include "platform/pc/uart_8250.h"
 #include "serial/uart_driver.h"

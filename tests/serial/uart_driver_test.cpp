@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/line/serial_line_memory.h"
+#include "support/serial_line_memory.h"
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/pc_emulator.h"
 #include "recording_port_io.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,21 @@ class GameFixture : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(setUpFromFen(g.pos, g.engine, fen, &error)) << fen << ": " << error;
         g.game.moveNumber = 1;
+    }
+
+    // Starts over as a new fixture would, for a table of cases that each need a
+    // clean start: a new console and game state, and an empty scratch folder. The
+    // server side and the recording observer are dropped; the fake line stays.
+    void restart() {
+        con = MemoryConsole{};
+        *state = ProgramState();
+        state->attach(&con, nullptr);
+        setPieceValues(g.pos);
+        server.reset();
+        observer.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+            std::filesystem::remove_all(entry.path());
+        }
     }
 
     // Plays through the fake server line from now on.

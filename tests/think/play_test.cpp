@@ -1,10 +1,9 @@
-#include "search/play.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "search/think.h"
+#include "game/computer_move.h"
 #include "think_fixture.h"
 
 namespace vantrell::thinktest {
@@ -15,53 +14,53 @@ class PlayTest : public ThinkFixture {
     // Puts a decision in place as the think driver leaves it: the move, its score
     // and a completed root line of the given texts.
     void decide(const char* move, std::int32_t score, std::vector<const char*> line) {
-        e.search.rootBestMove = mv(move);
-        e.search.rootScore = score;
-        e.think.lineAborted = 0;
-        e.pv.pvLength[1] = static_cast<std::int16_t>(line.size() + 1);
-        for (std::size_t i = 0; i < line.size(); ++i) e.pv.pvText[i + 1][1].assign(line[i]);
-        e.pv.pvMove[1][1] = mv(move);
+        g.engine.search.rootBestMove = mv(move);
+        g.engine.search.rootScore = score;
+        g.engine.think.lineAborted = 0;
+        g.engine.pv.pvLength[1] = static_cast<std::int16_t>(line.size() + 1);
+        for (std::size_t i = 0; i < line.size(); ++i) g.engine.pv.pvText[i + 1][1].assign(line[i]);
+        g.engine.pv.pvMove[1][1] = mv(move);
     }
 };
 
 TEST_F(PlayTest, RecordEntries) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    e.game.moveNumber = 12;
+    g.game.moveNumber = 12;
     decide("g1f3", 25, {"Nf3"});
-    EXPECT_EQ(computerMoveEntry(e), "12. Nf3 {score : 0.25 pv : }");
+    EXPECT_EQ(computerMoveEntry(g), "12. Nf3 {score : 0.25 pv : }");
 
     decide("g1f3", -150, {"Nf3", "e5", "Nxe5"});
-    EXPECT_EQ(computerMoveEntry(e), "12. Nf3 {score : -1.50 pv : e5 Nxe5}");
+    EXPECT_EQ(computerMoveEntry(g), "12. Nf3 {score : -1.50 pv : e5 Nxe5}");
 
     // An aborted search: the line comes from the best line of its last root move.
-    e.think.lineAborted = 1;
-    e.search.bestLineLength = 2;
-    e.search.bestLineNotation[2].assign("d5");
-    EXPECT_EQ(computerMoveEntry(e), "12. Nf3 {score : -1.50 pv : d5}");
+    g.engine.think.lineAborted = 1;
+    g.engine.search.bestLineLength = 2;
+    g.engine.search.bestLineNotation[2].assign("d5");
+    EXPECT_EQ(computerMoveEntry(g), "12. Nf3 {score : -1.50 pv : d5}");
 
-    e.pos.computerColor = Black;
-    e.think.lineAborted = 0;
+    g.pos.computerColor = Black;
+    g.engine.think.lineAborted = 0;
     decide("g8f6", 9999995, {"Nf6", "e5", "Ng4"});
-    EXPECT_EQ(computerMoveEntry(e), "Nf6 {score : 99999.95 pv : e5 Ng4}");
+    EXPECT_EQ(computerMoveEntry(g), "Nf6 {score : 99999.95 pv : e5 Ng4}");
 }
 
 TEST_F(PlayTest, HistoryAndRecordAfterMoveFive) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    e.game.moveNumber = 7;
+    g.game.moveNumber = 7;
     for (int row = 1; row <= 5; ++row) {
-        e.game.recentMoves[row][White] = coordTextFrom("a2a3");
-        e.game.recentMoves[row][Black] = coordTextFrom("a7a6");
+        g.game.recentMoves[row][White] = coordTextFrom("a2a3");
+        g.game.recentMoves[row][Black] = coordTextFrom("a7a6");
     }
-    e.game.recentMoves[2][White] = coordTextFrom("b2b3");
+    g.game.recentMoves[2][White] = coordTextFrom("b2b3");
     decide("g1f3", 0, {"Nf3"});
-    playComputerMove(e);
+    playComputerMove(g);
     // White's move slides the five-move window first.
-    EXPECT_EQ(e.game.recentMoves[1][White].str(), "b2b3");
-    EXPECT_EQ(e.game.recentMoves[5][White].str(), "g1f3");
-    EXPECT_EQ(e.game.moveHistory[7][White].str(), "g1f3");
-    EXPECT_EQ(e.game.moveNumber, 7);
-    EXPECT_EQ(e.record.gameRecord, "7. Nf3 {score : 0.00 pv : }");
-    EXPECT_EQ(e.record.lastRecordedColor, White);
+    EXPECT_EQ(g.game.recentMoves[1][White].str(), "b2b3");
+    EXPECT_EQ(g.game.recentMoves[5][White].str(), "g1f3");
+    EXPECT_EQ(g.game.moveHistory[7][White].str(), "g1f3");
+    EXPECT_EQ(g.game.moveNumber, 7);
+    EXPECT_EQ(g.record.gameRecord, "7. Nf3 {score : 0.00 pv : }");
+    EXPECT_EQ(g.record.lastRecordedColor, White);
 }
 
 class RepetitionTest : public PlayTest {
@@ -72,35 +71,35 @@ class RepetitionTest : public PlayTest {
         const char* white[] = {"g1f3", "f3g1", "g1f3", "f3g1"};
         const char* black[] = {"g8f6", "f6g8", "g8f6", "f6g8"};
         for (int n = 1; n <= 4; ++n) {
-            e.game.moveHistory[n][White] = e.game.recentMoves[n][White] =
+            g.game.moveHistory[n][White] = g.game.recentMoves[n][White] =
                 coordTextFrom(white[n - 1]);
-            e.game.moveHistory[n][Black] = e.game.recentMoves[n][Black] =
+            g.game.moveHistory[n][Black] = g.game.recentMoves[n][Black] =
                 coordTextFrom(black[n - 1]);
         }
-        e.game.moveNumber = 5;
+        g.game.moveNumber = 5;
     }
 };
 
 TEST_F(RepetitionTest, ThirdRepetitionIsClaimedLocally) {
     setUpRepetition();
     decide("g1f3", 0, {"Nf3", "Nf6"});
-    playComputerMove(e);
-    EXPECT_EQ(e.game.gameOver, 1);
-    ASSERT_GE(console.tones.size(), 2u);
-    const auto& tones = console.tones;
+    playComputerMove(g);
+    EXPECT_EQ(g.game.gameOver, 1);
+    ASSERT_GE(con.tones.size(), 2u);
+    const auto& tones = con.tones;
     EXPECT_EQ(tones[tones.size() - 2].hertz, 200);
     EXPECT_EQ(tones[tones.size() - 2].milliseconds, 100);
     EXPECT_EQ(tones.back().hertz, 100);
     EXPECT_EQ(tones.back().milliseconds, 100);
-    EXPECT_EQ(e.record.gameRecord, "5. Nf3 {score : 0.00 pv : Nf6}");
+    EXPECT_EQ(g.record.gameRecord, "5. Nf3 {score : 0.00 pv : Nf6}");
 }
 
 TEST_F(RepetitionTest, ADifferentMoveIsNoRepetition) {
     setUpRepetition();
     decide("b1c3", 0, {"Nc3"});
-    playComputerMove(e);
-    EXPECT_EQ(e.game.gameOver, 0);
-    for (const auto& tone : console.tones) EXPECT_NE(tone.hertz, 200);
+    playComputerMove(g);
+    EXPECT_EQ(g.game.gameOver, 0);
+    for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 200);
 }
 
 TEST_F(RepetitionTest, ServerModeSendsDraw) {
@@ -108,24 +107,24 @@ TEST_F(RepetitionTest, ServerModeSendsDraw) {
     serverMode();
     link.arrive("<<%%%%");
     decide("g1f3", 0, {"Nf3"});
-    playComputerMove(e);
-    EXPECT_EQ(e.game.gameOver, 0);
+    playComputerMove(g);
+    EXPECT_EQ(g.game.gameOver, 0);
     ASSERT_FALSE(link.sent.empty());
     EXPECT_EQ(link.sent.back(), "draw");
-    for (const auto& tone : console.tones) EXPECT_NE(tone.hertz, 200);
+    for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 200);
 }
 
 TEST_F(RepetitionTest, BlackRepeatingIsClaimedToo) {
     load("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 0 1");
     const char* white[] = {"g1f3", "f3g1", "g1f3", "f3g1", "g1f3"};
     const char* black[] = {"g8f6", "f6g8", "g8f6", "f6g8"};
-    for (int n = 1; n <= 5; ++n) e.game.recentMoves[n][White] = coordTextFrom(white[n - 1]);
-    for (int n = 1; n <= 4; ++n) e.game.recentMoves[n][Black] = coordTextFrom(black[n - 1]);
-    e.game.moveNumber = 5;
+    for (int n = 1; n <= 5; ++n) g.game.recentMoves[n][White] = coordTextFrom(white[n - 1]);
+    for (int n = 1; n <= 4; ++n) g.game.recentMoves[n][Black] = coordTextFrom(black[n - 1]);
+    g.game.moveNumber = 5;
     decide("g8f6", 0, {"Nf6"});
-    playComputerMove(e);
-    EXPECT_EQ(e.game.moveNumber, 6);
-    EXPECT_EQ(e.game.gameOver, 1);
+    playComputerMove(g);
+    EXPECT_EQ(g.game.moveNumber, 6);
+    EXPECT_EQ(g.game.gameOver, 1);
 }
 
 TEST_F(PlayTest, UnderPromotionIsPlayedAsThePieceItNames) {
@@ -133,20 +132,20 @@ TEST_F(PlayTest, UnderPromotionIsPlayedAsThePieceItNames) {
     serverMode();
     link.arrive("<<%%%%");
     decide("e7e8", 500, {"e8=R"});
-    playComputerMove(e);
-    EXPECT_EQ(e.pos.board[5][1], WhiteRook);
+    playComputerMove(g);
+    EXPECT_EQ(g.pos.board[5][1], WhiteRook);
     ASSERT_GE(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[1], "e7-e8=R");
-    EXPECT_EQ(e.game.moveHistory[1][White].str(), "e7e8");
-    EXPECT_EQ(e.record.gameRecord, "1. e8=R {score : 5.00 pv : }");
+    EXPECT_EQ(g.game.moveHistory[1][White].str(), "e7e8");
+    EXPECT_EQ(g.record.gameRecord, "1. e8=R {score : 5.00 pv : }");
 }
 
 TEST_F(PlayTest, UnderPromotionIsShownOnTheLargeBoard) {
     load("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
     decide("e7e8", 300, {"e8=N"});
-    playComputerMove(e);
-    EXPECT_EQ(e.pos.board[5][1], WhiteKnight);
-    EXPECT_EQ(console.screen.cell(23, 3).ch, 'N');  // the square e8 of the large board
+    playComputerMove(g);
+    EXPECT_EQ(g.pos.board[5][1], WhiteKnight);
+    EXPECT_EQ(con.screen.cell(23, 3).ch, 'N');  // the square e8 of the large board
 }
 
 TEST_F(PlayTest, ServerMoveTexts) {
@@ -158,13 +157,13 @@ TEST_F(PlayTest, ServerMoveTexts) {
 TEST_F(PlayTest, BookMoves) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     serverMode();
-    EXPECT_FALSE(playBookMove(e, "e2e5"));  // not a move here
-    EXPECT_FALSE(playBookMove(e, "z9a1"));
+    EXPECT_FALSE(playBookMove(g, "e2e5"));  // not a move here
+    EXPECT_FALSE(playBookMove(g, "z9a1"));
     EXPECT_TRUE(link.sent.empty());
-    EXPECT_TRUE(playBookMove(e, "e2e4"));
-    EXPECT_EQ(e.pos.board[5][5], WhitePawn);
-    EXPECT_EQ(e.record.gameRecord, "1. e4");
-    EXPECT_EQ(e.game.moveHistory[1][White].str(), "e2e4");
+    EXPECT_TRUE(playBookMove(g, "e2e4"));
+    EXPECT_EQ(g.pos.board[5][5], WhitePawn);
+    EXPECT_EQ(g.record.gameRecord, "1. e4");
+    EXPECT_EQ(g.game.moveHistory[1][White].str(), "e2e4");
     ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[0], "e2e4");
     EXPECT_EQ(link.sent[1], "whisper Opening Book");
@@ -172,9 +171,9 @@ TEST_F(PlayTest, BookMoves) {
 
 TEST_F(PlayTest, BookMoveThatGivesCheck) {
     load("rnbqkbnr/ppp1pppp/3p4/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
-    e.game.moveNumber = 2;
-    EXPECT_TRUE(playBookMove(e, "f1b5"));
-    EXPECT_EQ(e.record.gameRecord, "2. Bb5+");
+    g.game.moveNumber = 2;
+    EXPECT_TRUE(playBookMove(g, "f1b5"));
+    EXPECT_EQ(g.record.gameRecord, "2. Bb5+");
 }
 
 }  // namespace

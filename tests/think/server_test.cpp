@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "search/play.h"
-#include "search/think.h"
+#include "game/computer_move.h"
+#include "server/clocks.h"
 #include "think_fixture.h"
 
 namespace vantrell::thinktest {
@@ -17,16 +17,16 @@ class ServerTest : public ThinkFixture {
         ThinkFixture::SetUp();
         load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
         serverMode();
-        e.settings.maxDepth = 20;
-        e.clocks = ServerClocks{300, 300, 0};
-        e.game.moveNumber = 3;
-        console.clockStepPerRead = 1;
+        g.settings.maxDepth = 20;
+        state->clocks = ServerClocks{300, 300, 0};
+        g.game.moveNumber = 3;
+        con.clockStepPerRead = 1;
     }
 
     // The computer's move of full move n, as the history holds it.
     Move playedMove(int n) const {
         Move m;
-        EXPECT_TRUE(parseCoordText(e.game.moveHistory[n][White].str(), m));
+        EXPECT_TRUE(parseCoordText(g.game.moveHistory[n][White].str(), m));
         return m;
     }
 
@@ -38,17 +38,18 @@ class ServerTest : public ThinkFixture {
 
     // What the board-line parser does when the opponent played the given move.
     void opponentPlays(const Move& reply) {
-        e.pos.board[reply.toFile][reply.toRow] = e.pos.board[reply.fromFile][reply.fromRow];
-        e.pos.board[reply.fromFile][reply.fromRow] = Empty;
-        rememberMove(e.game, reply, Black);
-        ++e.game.moveNumber;
-        e.game.predictedReplyPlayed = e.game.predictedReplyCoords == coordText(reply) ? 1 : 0;
+        g.pos.board[reply.toFile][reply.toRow] = g.pos.board[reply.fromFile][reply.fromRow];
+        g.pos.board[reply.fromFile][reply.fromRow] = Empty;
+        rememberMove(g.game, reply, Black);
+        ++g.game.moveNumber;
+        g.game.predictedReplyPlayed =
+            g.engine.think.predictedReplyCoords == coordText(reply) ? 1 : 0;
     }
 };
 
 TEST_F(ServerTest, MoveLinesWhispersAndEchoWait) {
     echoThenBoardLineAfter(300);
-    think(e);
+    computersTurn();
     const Move played = playedMove(3);
     ASSERT_EQ(link.sent.size(), 5u);
     EXPECT_EQ(link.sent[0], "set style 10");
@@ -56,7 +57,7 @@ TEST_F(ServerTest, MoveLinesWhispersAndEchoWait) {
     EXPECT_EQ(link.sent[2], "set style 12");
     // The whispers are those of the last iteration before the move.
     bool whispered = false;
-    for (const IterationReport& r : observer.reports) {
+    for (const IterationReport& r : recorded.reports) {
         whispered =
             whispered || (link.sent[3] == "whisper D: " + r.statsRow.substr(3) &&
                           link.sent[4] == "whisper score: " + r.scoreText + "  pv: " + r.lineText);
@@ -65,19 +66,19 @@ TEST_F(ServerTest, MoveLinesWhispersAndEchoWait) {
     // 10 ms after each line.
     for (int i = 1; i < 5; ++i) EXPECT_GE(link.sentAt[i] - link.sentAt[i - 1], 1);
     // The allotment was 7 s.
-    EXPECT_EQ(e.search.thinkLimitSeconds, 7);
-    EXPECT_EQ(e.record.gameRecord.rfind("3. ", 0), 0u);
+    EXPECT_EQ(g.engine.search.thinkLimitSeconds, 7);
+    EXPECT_EQ(g.record.gameRecord.rfind("3. ", 0), 0u);
 }
 
 TEST_F(ServerTest, PonderingStopsOnTheBoardLineAndLeavesNoTrace) {
-    const Board start = e.pos.board;
-    const auto pushedBefore = e.pos.doublePushed;
+    const Board start = g.pos.board;
+    const auto pushedBefore = g.pos.doublePushed;
     echoThenBoardLineAfter(300);
-    think(e);
+    computersTurn();
     // Pondering ran on the predicted reply until the board line began.
-    EXPECT_EQ(e.think.ponderedLastReply, 1);
-    EXPECT_EQ(e.search.pondering, 0);
-    EXPECT_EQ(e.game.gameOver, 0);
+    EXPECT_EQ(g.ponder.ponderedLastReply, 1);
+    EXPECT_EQ(g.engine.search.pondering, 0);
+    EXPECT_EQ(g.game.gameOver, 0);
     EXPECT_EQ(link.taken, "<12> ... <b1> ...%%%% <");
     EXPECT_GE(link.sent.size(), 5u);
     // The board is the one after the computer's move, not after the prediction.
@@ -85,99 +86,118 @@ TEST_F(ServerTest, PonderingStopsOnTheBoardLineAndLeavesNoTrace) {
     Board expected = start;
     expected[played.toFile][played.toRow] = start[played.fromFile][played.fromRow];
     expected[played.fromFile][played.fromRow] = Empty;
-    EXPECT_EQ(e.pos.board, expected);
-    EXPECT_EQ(e.pos.doublePushed[Black], pushedBefore[Black]);
-    EXPECT_FALSE(e.game.predictedReplyCoords.empty());
+    EXPECT_EQ(g.pos.board, expected);
+    EXPECT_EQ(g.pos.doublePushed[Black], pushedBefore[Black]);
+    EXPECT_FALSE(g.engine.think.predictedReplyCoords.empty());
 }
 
 TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
     echoThenBoardLineAfter(300);
-    think(e);
-    ASSERT_EQ(e.think.ponderedLastReply, 1);
-    const Move reply = e.game.predictedReplyMove;
-    const auto history = e.order.historyCount;
+    computersTurn();
+    ASSERT_EQ(g.ponder.ponderedLastReply, 1);
+    const Move reply = g.engine.think.predictedReplyMove;
+    const auto history = g.engine.order.historyCount;
     int counted = 0;
     for (const auto& a : history)
         for (const auto& b : a)
             for (const auto& c : b)
                 for (std::uint16_t n : c) counted += n;
     ASSERT_GT(counted, 0);
-    const std::int16_t resume = e.think.resumeDepth;
+    const std::int16_t resume = g.engine.think.resumeDepth;
 
     opponentPlays(reply);
-    ASSERT_EQ(e.game.predictedReplyPlayed, 1);
-    observer.reports.clear();
+    ASSERT_EQ(g.game.predictedReplyPlayed, 1);
+    recorded.reports.clear();
     link.arrive("<<%<12>");  // the next board line comes early: no pondering after
-    think(e);
-    ASSERT_FALSE(observer.reports.empty());
-    EXPECT_EQ(observer.reports.front().depth, resume + 1);
+    computersTurn();
+    ASSERT_FALSE(recorded.reports.empty());
+    EXPECT_EQ(recorded.reports.front().depth, resume + 1);
     // Counters only grow: nothing was cleared.
     bool kept = true;
     for (int a = 1; a <= 8; ++a)
         for (int b = 1; b <= 8; ++b)
             for (int c = 1; c <= 8; ++c)
                 for (int d = 1; d <= 8; ++d)
-                    kept = kept && e.order.historyCount[a][b][c][d] >= history[a][b][c][d];
+                    kept = kept && g.engine.order.historyCount[a][b][c][d] >= history[a][b][c][d];
     EXPECT_TRUE(kept);
-    EXPECT_FALSE(e.game.moveHistory[4][White].empty());
+    EXPECT_FALSE(g.game.moveHistory[4][White].empty());
 }
 
 TEST_F(ServerTest, WrongPredictionStartsAfresh) {
     echoThenBoardLineAfter(300);
-    think(e);
-    const Move reply = e.game.predictedReplyMove;
+    computersTurn();
+    const Move reply = g.engine.think.predictedReplyMove;
     // Some other legal reply than the predicted one.
     const Move other = reply == mv("a7a6") ? mv("h7h6") : mv("a7a6");
     opponentPlays(other);
-    ASSERT_EQ(e.game.predictedReplyPlayed, 0);
-    observer.reports.clear();
+    ASSERT_EQ(g.game.predictedReplyPlayed, 0);
+    recorded.reports.clear();
     link.arrive("<<%%%%");
     link.arriveAfter("<", 300);
-    think(e);
-    ASSERT_FALSE(observer.reports.empty());
-    EXPECT_EQ(observer.reports.front().depth, 1);
+    computersTurn();
+    ASSERT_FALSE(recorded.reports.empty());
+    EXPECT_EQ(recorded.reports.front().depth, 1);
 }
 
 TEST_F(ServerTest, PonderingThatUsedTheWholeTimeAnswersAtOnce) {
     // The opponent takes 20 s: pondering uses up the 7 s of the next move.
     link.arrive("<<%%%%");
     link.arriveAfter("<", 2000);
-    think(e);
-    ASSERT_EQ(e.think.ponderTimeUp, 1);
-    const Move answer = e.pv.pvMove[1][1];
-    opponentPlays(e.game.predictedReplyMove);
-    ASSERT_EQ(e.game.predictedReplyPlayed, 1);
-    observer.reports.clear();
+    computersTurn();
+    ASSERT_EQ(g.engine.think.ponderTimeUp, 1);
+    const Move answer = g.engine.pv.pvMove[1][1];
+    opponentPlays(g.engine.think.predictedReplyMove);
+    ASSERT_EQ(g.game.predictedReplyPlayed, 1);
+    recorded.reports.clear();
     link.arrive("<<%%%%");
     link.arriveAfter("<", 300);
-    think(e);
+    computersTurn();
     // No search before the move: the first reports are those of the new pondering.
-    EXPECT_EQ(e.game.moveHistory[4][White], coordText(answer));
+    EXPECT_EQ(g.game.moveHistory[4][White], coordText(answer));
     EXPECT_EQ(link.sent[link.sent.size() - 4], serverMoveText(answer, ""));
+}
+
+TEST_F(ServerTest, AnAnswerStraightFromPonderingIsNotJudged) {
+    // As above, with a whole test suite running: only an answer that a search of
+    // this move decided on is judged.
+    g.settings.testMode = 1;
+    link.arrive("<<%%%%");
+    link.arriveAfter("<", 2000);
+    computersTurn();
+    ASSERT_TRUE(g.tests.answerJudged);
+    ASSERT_EQ(g.engine.think.ponderTimeUp, 1);
+    opponentPlays(g.engine.think.predictedReplyMove);
+    g.tests = TestCounters{};
+    link.arrive("<<%%%%");
+    link.arriveAfter("<", 300);
+    computersTurn();
+    ASSERT_EQ(g.engine.think.fromPondering, 1);
+    EXPECT_FALSE(g.tests.answerJudged);
+    EXPECT_TRUE(g.tests.testAnswer.empty());
 }
 
 TEST_F(ServerTest, ResumedThinkWithoutTimePlaysThePonderingsBestMove) {
     // Twenty minutes each (30 s a move); the opponent answers after 20 s.
-    e.clocks = ServerClocks{1200, 1200, 0};
+    state->clocks = ServerClocks{1200, 1200, 0};
     link.arrive("<<%%%%");
     link.arriveAfter("<", 5000);
-    think(e);
-    ASSERT_EQ(e.think.ponderedLastReply, 1);
-    ASSERT_EQ(e.think.ponderTimeUp, 0);
-    ASSERT_GE(e.think.resumeDepth, 1);
+    computersTurn();
+    ASSERT_EQ(g.ponder.ponderedLastReply, 1);
+    ASSERT_EQ(g.engine.think.ponderTimeUp, 0);
+    ASSERT_GE(g.engine.think.resumeDepth, 1);
     // The pondering search's best answer to the reply it assumed.
-    const Move answer = e.search.rootBestMove;
-    opponentPlays(e.game.predictedReplyMove);
-    ASSERT_EQ(e.game.predictedReplyPlayed, 1);
-    e.search.timeCredit = 100;  // no time left for this move
-    observer.reports.clear();
+    const Move answer = g.engine.search.rootBestMove;
+    opponentPlays(g.engine.think.predictedReplyMove);
+    ASSERT_EQ(g.game.predictedReplyPlayed, 1);
+    g.engine.search.timeCredit = 100;  // no time left for this move
+    recorded.reports.clear();
     link.arrive("<<%<");
-    think(e);
-    ASSERT_EQ(observer.reports.size(), 1u);
-    EXPECT_EQ(observer.reports[0].depth, e.think.resumeDepth + 1);
-    EXPECT_EQ(e.game.moveHistory[4][White], coordText(answer));
+    computersTurn();
+    ASSERT_EQ(recorded.reports.size(), 1u);
+    EXPECT_EQ(recorded.reports[0].depth, g.engine.think.resumeDepth + 1);
+    EXPECT_EQ(g.game.moveHistory[4][White], coordText(answer));
     EXPECT_EQ(link.sent[link.sent.size() - 4], serverMoveText(answer, ""));
-    EXPECT_EQ(observer.reports[0].pvRow, "pv: " + std::string(e.pv.pvText[1][1].view()));
+    EXPECT_EQ(recorded.reports[0].pvRow, "pv: " + std::string(g.engine.pv.pvText[1][1].view()));
 }
 
 TEST_F(ServerTest, EchoCountsEachCharacterOnce) {
@@ -186,35 +206,35 @@ TEST_F(ServerTest, EchoCountsEachCharacterOnce) {
     link.arriveAfter("<", 900);
     link.arriveAfter("%%%%", 950);
     link.arriveAfter("<12>", 1300);
-    think(e);
+    computersTurn();
     EXPECT_EQ(link.taken.substr(0, 6), "<<%%%%") << link.taken;
-    EXPECT_EQ(e.think.ponderedLastReply, 1);
+    EXPECT_EQ(g.ponder.ponderedLastReply, 1);
 }
 
 TEST_F(ServerTest, EndOfGameDuringTheEchoStillRecordsTheMove) {
     link.arrive("{Game 1 (a vs. b) b resigns} 1-0");
-    think(e);
-    EXPECT_EQ(e.game.gameOver, 1);
-    EXPECT_FALSE(e.game.moveHistory[3][White].empty());
-    EXPECT_EQ(e.record.gameRecord.rfind("3. ", 0), 0u);
-    EXPECT_EQ(e.think.ponderedLastReply, 0);
+    computersTurn();
+    EXPECT_EQ(g.game.gameOver, 1);
+    EXPECT_FALSE(g.game.moveHistory[3][White].empty());
+    EXPECT_EQ(g.record.gameRecord.rfind("3. ", 0), 0u);
+    EXPECT_EQ(g.ponder.ponderedLastReply, 0);
     EXPECT_EQ(link.taken, "{");
 }
 
 TEST_F(ServerTest, BoardLineDuringTheSecondWaitSkipsPondering) {
     link.arrive("<<%<12> rnbq");
-    think(e);
-    EXPECT_EQ(e.game.gameOver, 0);
-    EXPECT_EQ(e.think.ponderedLastReply, 0);
+    computersTurn();
+    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.ponder.ponderedLastReply, 0);
     EXPECT_EQ(link.taken, "<<%<");  // the parser reads on from here
 }
 
 TEST_F(ServerTest, EndOfGameWhilePondering) {
     link.arrive("<<%%%%");
     link.arriveAfter("{Game 1 (a vs. b) a forfeits on time} 0-1", 400);
-    think(e);
-    EXPECT_EQ(e.game.gameOver, 1);
-    EXPECT_EQ(e.search.pondering, 0);
+    computersTurn();
+    EXPECT_EQ(g.game.gameOver, 1);
+    EXPECT_EQ(g.engine.search.pondering, 0);
     EXPECT_EQ(link.taken.back(), '{');
 }
 

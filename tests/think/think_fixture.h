@@ -1,95 +1,53 @@
-// A whole engine on a test console, in a scratch directory of its own so that the
-// game record files it writes can be read back.
+// The game fixture as the think tests use it: the standard array known, no book,
+// at most 30 seconds and depth 4 a move, the record written to game.1, and every
+// iteration report kept as well as shown.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "../search/fake_link.h"
-#include "../support/temp_dir.h"
-#include "board/fen.h"
-#include "console/memory_console.h"
-#include "search/engine.h"
-#include "search/setup.h"
-#include "search/think_view.h"
+#include "board/position.h"
+#include "game/computer_move.h"
+#include "server/time_allotment.h"
+#include "support/chess_fixture.h"
+#include "support/game_fixture.h"
 
 namespace vantrell::thinktest {
 
-using searchtest::FakeLink;
+using testing::mv;
+using testing::RecordingObserver;
 
-// Keeps every iteration report, and still shows the rows on the screen.
-class RecordingObserver final : public ThinkObserver {
-  public:
-    explicit RecordingObserver(ScreenThinkView& screenView) : screen(screenView) {}
-    void thinkStarted() override {
-        ++starts;
-        screen.thinkStarted();
-    }
-    void iterationDone(const IterationReport& report) override {
-        reports.push_back(report);
-        screen.iterationDone(report);
-    }
-    std::vector<IterationReport> reports;
-    int starts = 0;
-
-  private:
-    ScreenThinkView& screen;
-};
-
-class ThinkFixture : public ::testing::Test {
+class ThinkFixture : public testing::GameFixture {
   protected:
-    ThinkFixture()
-        : engine(std::make_unique<Engine>()), e(*engine), link(console), observer(screenView) {
-        e.console = &console;
-        screenView.attach(&console);
-        e.think.observer = &observer;
-        setPieceValues(e.pos);
-        setStandardStart(e.pos);
-        e.settings.bookEnabled = 0;
-        e.settings.maxThinkSeconds = 30;
-        e.settings.maxDepth = 4;
-        e.record.gameNumber = 1;
+    ThinkFixture() : recorded(recordIterations()) {
+        setStandardStart(g.pos);
+        g.settings.bookEnabled = 0;
+        g.settings.maxThinkSeconds = 30;
+        g.settings.maxDepth = 4;
+        g.record.gameNumber = 1;
     }
 
-    // The position, with the side to move as the computer.
+    // The position, with the side to move as the computer; not the standard start,
+    // so the book stays shut.
     void load(const std::string& fen) {
-        std::string error;
-        ASSERT_TRUE(setUpFromFen(e, fen, &error)) << fen << ": " << error;
-        e.game.nonStandardStart = 1;
+        ASSERT_NO_FATAL_FAILURE(GameFixture::load(fen));
+        g.game.nonStandardStart = 1;
     }
 
-    void serverMode() {
-        e.settings.serverMode = 1;
-        e.link = &link;
-    }
-
-    // The text the screen shows from column 44 of a line, without trailing spaces.
-    std::string thinkRow(int line) const {
-        std::string text = console.screen.text(44, line, 37);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
+    // The computer's move in the time the game gives it: the settings' limit in
+    // local play, the allotment from the server clocks in server mode.
+    void computersTurn() {
+        const std::int32_t seconds = g.settings.serverMode
+                                         ? serverThinkSeconds(state->clocks, g.pos.computerColor)
+                                         : g.settings.maxThinkSeconds;
+        computerMove(g, seconds);
     }
 
     std::string recordFile() const {
-        return testing::readFileBytes("game." + std::to_string(e.record.gameNumber));
+        return fileText("game." + std::to_string(g.record.gameNumber));
     }
 
-    static Move mv(const char* text) {
-        Move m;
-        EXPECT_TRUE(parseCoordText(text, m)) << text;
-        return m;
-    }
-
-    testing::TempDirectory scratch;  // the test's working folder, for the record files
-    MemoryConsole console;
-    std::unique_ptr<Engine> engine;
-    Engine& e;
-    FakeLink link;
-    ScreenThinkView screenView;
-    RecordingObserver observer;
+    RecordingObserver& recorded;
 };
 
 }  // namespace vantrell::thinktest

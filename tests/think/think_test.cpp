@@ -1,10 +1,8 @@
-#include "search/think.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "search/pv.h"
+#include "game/computer_move.h"
 #include "think_fixture.h"
 
 namespace vantrell::thinktest {
@@ -16,43 +14,43 @@ class ThinkTest : public ThinkFixture {
     // predicted reply, so that the next think resumes two plies shallower.
     void thinkThenPlayPredictedReply() {
         load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-        e.settings.maxDepth = 4;
-        think(e);
-        ASSERT_EQ(e.think.resumeDepth, 2);
-        const Move reply = e.game.predictedReplyMove;
+        g.settings.maxDepth = 4;
+        computersTurn();
+        ASSERT_EQ(g.engine.think.resumeDepth, 2);
+        const Move reply = g.engine.think.predictedReplyMove;
         ASSERT_FALSE(reply.isNull());
-        e.pos.board[reply.toFile][reply.toRow] = e.pos.board[reply.fromFile][reply.fromRow];
-        e.pos.board[reply.fromFile][reply.fromRow] = Empty;
-        rememberMove(e.game, reply, Black);
-        ++e.game.moveNumber;
-        e.game.predictedReplyPlayed = 1;
-        observer.reports.clear();
+        g.pos.board[reply.toFile][reply.toRow] = g.pos.board[reply.fromFile][reply.fromRow];
+        g.pos.board[reply.fromFile][reply.fromRow] = Empty;
+        rememberMove(g.game, reply, Black);
+        ++g.game.moveNumber;
+        g.game.predictedReplyPlayed = 1;
+        recorded.reports.clear();
     }
 };
 
 TEST_F(ThinkTest, MateInOneIsShownAndPlayed) {
     load("6k1/5ppp/8/8/8/8/5PPP/4R1K1 w - - 0 1");
-    e.settings.maxDepth = 6;
-    think(e);
-    EXPECT_EQ(e.search.rootScore, 9999997);
-    ASSERT_EQ(observer.reports.size(), 1u);  // a mate ends the series
-    EXPECT_EQ(thinkRow(1), "D: 1  T: 0  N: " + std::to_string(e.search.nodeCount) +
-                               "  nps: " + std::to_string(e.search.nodeCount * 3));
+    g.settings.maxDepth = 6;
+    computersTurn();
+    EXPECT_EQ(g.engine.search.rootScore, 9999997);
+    ASSERT_EQ(recorded.reports.size(), 1u);  // a mate ends the series
+    EXPECT_EQ(thinkRow(1), "D: 1  T: 0  N: " + std::to_string(g.engine.search.nodeCount) +
+                               "  nps: " + std::to_string(g.engine.search.nodeCount * 3));
     EXPECT_EQ(thinkRow(2), "score: Mat01");
     EXPECT_EQ(thinkRow(3), "pv: Re8#");
-    EXPECT_EQ(console.screen.cell(44, 2).color, 3);
-    EXPECT_EQ(e.think.whisperScoreLine, "whisper score: Mat01  pv: Re8#");
-    EXPECT_EQ(e.pos.board[5][1], WhiteRook);
-    EXPECT_EQ(e.record.gameRecord, "1. Re8+ {score : 99999.97 pv : }");
-    EXPECT_EQ(e.game.moveHistory[1][White].str(), "e1e8");
+    EXPECT_EQ(con.screen.cell(44, 2).color, 3);
+    EXPECT_EQ(g.engine.think.whisperScoreLine, "whisper score: Mat01  pv: Re8#");
+    EXPECT_EQ(g.pos.board[5][1], WhiteRook);
+    EXPECT_EQ(g.record.gameRecord, "1. Re8+ {score : 99999.97 pv : }");
+    EXPECT_EQ(g.game.moveHistory[1][White].str(), "e1e8");
 }
 
 TEST_F(ThinkTest, BeingMatedIsShownWithTheOpponentsMark) {
     // Whatever White plays, Qg2 mates.
     load("8/8/8/8/8/6q1/P4k2/7K w - - 0 1");
-    e.settings.maxDepth = 6;
-    think(e);
-    EXPECT_EQ(e.search.rootScore, -9999996);
+    g.settings.maxDepth = 6;
+    computersTurn();
+    EXPECT_EQ(g.engine.search.rootScore, -9999996);
     EXPECT_EQ(thinkRow(5), "score: -Mat01");
     EXPECT_EQ(thinkRow(6).substr(0, 4), "pv: ");
     // a3 (or a4) and then Qg2# or Qh3#: the opponent's "+ " became the mark.
@@ -60,46 +58,46 @@ TEST_F(ThinkTest, BeingMatedIsShownWithTheOpponentsMark) {
     EXPECT_EQ(pv.back(), '#');
     EXPECT_EQ(pv.find('+'), std::string::npos);
     EXPECT_EQ(pv.substr(pv.size() - 5, 2), " Q");
-    EXPECT_EQ(observer.reports.back().scoreText, "-Mat01");
+    EXPECT_EQ(recorded.reports.back().scoreText, "-Mat01");
 }
 
 TEST_F(ThinkTest, NoTimeStillCompletesTheFirstIteration) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    e.settings.maxThinkSeconds = 0;
-    e.settings.maxDepth = 10;
-    const Board before = e.pos.board;
-    think(e);
-    ASSERT_EQ(observer.reports.size(), 2u);
+    g.settings.maxThinkSeconds = 0;
+    g.settings.maxDepth = 10;
+    const Board before = g.pos.board;
+    computersTurn();
+    ASSERT_EQ(recorded.reports.size(), 2u);
     EXPECT_EQ(thinkRow(1), "D: 1  T: 0  N: 20  nps: 60");
     // The second iteration searches nothing and ends the series.
     EXPECT_EQ(thinkRow(4), "D: 2  T: 0  N: 0  nps: 0");
-    EXPECT_EQ(e.search.elapsedSeconds, 0);
-    EXPECT_NE(e.pos.board, before);
-    const Move played = e.search.rootBestMove;
-    EXPECT_EQ(e.game.moveHistory[1][White], coordText(played));
-    EXPECT_FALSE(e.record.gameRecord.empty());
+    EXPECT_EQ(g.engine.search.elapsedSeconds, 0);
+    EXPECT_NE(g.pos.board, before);
+    const Move played = g.engine.search.rootBestMove;
+    EXPECT_EQ(g.game.moveHistory[1][White], coordText(played));
+    EXPECT_FALSE(g.record.gameRecord.empty());
 }
 
 TEST_F(ThinkTest, NoTimeWithACheckingFirstMoveStillPlaysAFreshMove) {
     // Rxe3+ is tried first and its reply is searched deeper (check): the first
     // iteration must still finish rather than stop inside it.
     load("r1bqr1k1/pp1p1ppp/2p5/8/3N1Q2/P2BB3/1PP2PPP/R3K2R b KQ - 0 12");
-    e.settings.maxThinkSeconds = 0;
-    e.search.rootBestMove = mv("a1a1");
-    think(e);
-    ASSERT_GE(observer.reports.size(), 1u);
-    EXPECT_EQ(observer.reports[0].depth, 1);
-    EXPECT_NE(e.search.rootBestMove, mv("a1a1"));
-    EXPECT_EQ(e.game.moveHistory[1][Black], coordText(e.search.rootBestMove));
+    g.settings.maxThinkSeconds = 0;
+    g.engine.search.rootBestMove = mv("a1a1");
+    computersTurn();
+    ASSERT_GE(recorded.reports.size(), 1u);
+    EXPECT_EQ(recorded.reports[0].depth, 1);
+    EXPECT_NE(g.engine.search.rootBestMove, mv("a1a1"));
+    EXPECT_EQ(g.game.moveHistory[1][Black], coordText(g.engine.search.rootBestMove));
 }
 
 TEST_F(ThinkTest, OnlyMoveIsPlayedAfterTheFirstIteration) {
     load("r6k/8/8/8/8/8/1r6/K7 w - - 0 1");
-    e.settings.maxDepth = 10;
-    think(e);
-    ASSERT_EQ(observer.reports.size(), 1u);
-    EXPECT_EQ(e.game.moveHistory[1][White].str(), "a1b2");
-    EXPECT_EQ(e.pos.board[2][7], WhiteKing);
+    g.settings.maxDepth = 10;
+    computersTurn();
+    ASSERT_EQ(recorded.reports.size(), 1u);
+    EXPECT_EQ(g.game.moveHistory[1][White].str(), "a1b2");
+    EXPECT_EQ(g.pos.board[2][7], WhiteKing);
 }
 
 TEST_F(ThinkTest, NoLegalMoveEndsTheGameWithoutPlaying) {
@@ -110,35 +108,35 @@ TEST_F(ThinkTest, NoLegalMoveEndsTheGameWithoutPlaying) {
     for (const char* fen : positions) {
         SCOPED_TRACE(fen);
         load(fen);
-        e.game.gameOver = 0;
-        const Board before = e.pos.board;
-        think(e);
-        EXPECT_EQ(e.game.gameOver, 1);
-        EXPECT_EQ(e.pos.board, before);
-        EXPECT_EQ(e.record.lastRecordedColor, NoColor);
-        EXPECT_TRUE(e.record.gameRecord.empty());
-        EXPECT_TRUE(e.game.moveHistory[1][Black].empty());
-        EXPECT_TRUE(console.tones.empty());
+        g.game.gameOver = 0;
+        const Board before = g.pos.board;
+        computersTurn();
+        EXPECT_EQ(g.game.gameOver, 1);
+        EXPECT_EQ(g.pos.board, before);
+        EXPECT_EQ(g.record.lastRecordedColor, NoColor);
+        EXPECT_TRUE(g.record.gameRecord.empty());
+        EXPECT_TRUE(g.game.moveHistory[1][Black].empty());
+        EXPECT_TRUE(con.tones.empty());
     }
 }
 
 TEST_F(ThinkTest, RowsScrollFromTheEighthIterationAndStayOnTheRight) {
     load("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1");
-    e.settings.maxDepth = 9;
+    g.settings.maxDepth = 9;
     // Something is already on the screen below the think area and left of it.
-    console.gotoXY(1, 22);
-    console.write("Your move:");
-    think(e);
-    ASSERT_EQ(observer.reports.size(), 9u);
+    con.gotoXY(1, 22);
+    con.write("Your move:");
+    computersTurn();
+    ASSERT_EQ(recorded.reports.size(), 9u);
     EXPECT_EQ(thinkRow(1).substr(0, 5), "D: 3 ");
     EXPECT_EQ(thinkRow(16).substr(0, 5), "D: 8 ");
     EXPECT_EQ(thinkRow(19).substr(0, 5), "D: 9 ");
     EXPECT_EQ(thinkRow(20).substr(0, 7), "score: ");
     EXPECT_EQ(thinkRow(21).substr(0, 4), "pv: ");
     for (int line = 22; line <= 25; ++line) EXPECT_EQ(thinkRow(line), "") << line;
-    EXPECT_EQ(console.screen.text(1, 22, 10), "Your move:");
+    EXPECT_EQ(con.screen.text(1, 22, 10), "Your move:");
     for (int line = 1; line <= 21; ++line) {
-        EXPECT_EQ(console.screen.text(42, line, 2), "  ") << line;  // between board and rows
+        EXPECT_EQ(con.screen.text(42, line, 2), "  ") << line;  // between board and rows
         EXPECT_LE(thinkRow(line).size(), 37u);
     }
 }
@@ -149,54 +147,54 @@ TEST_F(ThinkTest, LongRowsAreCutAtTheScreenEdge) {
     report.statsRow = "D: 1";
     report.scoreRow = "score: +0.00";
     report.pvRow = "pv: " + std::string(60, 'x');
-    screenView.iterationDone(report);
-    EXPECT_EQ(console.screen.text(44, 6, 37), "pv: " + std::string(33, 'x'));
-    EXPECT_EQ(console.screen.text(1, 7, 5), "     ");
+    state->thinkView.iterationDone(report);
+    EXPECT_EQ(con.screen.text(44, 6, 37), "pv: " + std::string(33, 'x'));
+    EXPECT_EQ(con.screen.text(1, 7, 5), "     ");
 }
 
 TEST_F(ThinkTest, BlackFirstMoveStartsItsRecordLineWithASpace) {
     load("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    e.settings.maxDepth = 2;
-    think(e);
+    g.settings.maxDepth = 2;
+    computersTurn();
     const std::string file = recordFile();
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(file[0], ' ');
     EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
     EXPECT_NE(file.find(" {score : "), std::string::npos);
-    EXPECT_EQ(e.game.moveNumber, 2);
+    EXPECT_EQ(g.game.moveNumber, 2);
 }
 
 TEST_F(ThinkTest, TestModeJudgesBeforePlaying) {
     load("6k1/5ppp/8/8/8/8/5PPP/4R1K1 w - - 0 1");
-    e.settings.testMode = 1;
-    e.settings.testProblemNumber = 0;
-    think(e);
-    EXPECT_EQ(e.tests.testAnswer, "Re8+");
+    g.settings.testMode = 1;
+    g.settings.testProblemNumber = 0;
+    computersTurn();
+    EXPECT_EQ(g.tests.testAnswer, "Re8+");
 }
 
 TEST_F(ThinkTest, ResumedThinkWithoutTimePlaysThePlannedMove) {
     ASSERT_NO_FATAL_FAILURE(thinkThenPlayPredictedReply());
-    const Move planned = e.think.plannedMove;
+    const Move planned = g.engine.think.plannedMove;
     ASSERT_FALSE(planned.isNull());
-    const std::string plannedText = e.think.plannedMoveNotation;
+    const std::string plannedText = g.engine.think.plannedMoveNotation;
     // No time is left for this decision: the third-ply answer is played at once.
-    e.search.timeCredit = e.settings.maxThinkSeconds;
-    think(e);
-    ASSERT_EQ(observer.reports.size(), 1u);
-    EXPECT_EQ(observer.reports[0].depth, 3);
-    EXPECT_EQ(e.game.moveHistory[2][White], coordText(planned));
-    EXPECT_EQ(observer.reports[0].pvRow, "pv: " + plannedText);
-    EXPECT_EQ(e.record.gameRecord.substr(0, 3 + plannedText.size()), "2. " + plannedText);
+    g.engine.search.timeCredit = g.settings.maxThinkSeconds;
+    computersTurn();
+    ASSERT_EQ(recorded.reports.size(), 1u);
+    EXPECT_EQ(recorded.reports[0].depth, 3);
+    EXPECT_EQ(g.game.moveHistory[2][White], coordText(planned));
+    EXPECT_EQ(recorded.reports[0].pvRow, "pv: " + plannedText);
+    EXPECT_EQ(g.record.gameRecord.substr(0, 3 + plannedText.size()), "2. " + plannedText);
 }
 
 TEST_F(ThinkTest, ResumedThinkWithTimeGoesOnToTheDepthLimit) {
     // The first think ends at the depth limit; after the predicted reply the next
     // one resumes two plies shallower and, with time left, goes on to the limit.
     ASSERT_NO_FATAL_FAILURE(thinkThenPlayPredictedReply());
-    think(e);
-    ASSERT_EQ(observer.reports.size(), 2u);
-    EXPECT_EQ(observer.reports[0].depth, 3);
-    EXPECT_EQ(observer.reports[1].depth, 4);
+    computersTurn();
+    ASSERT_EQ(recorded.reports.size(), 2u);
+    EXPECT_EQ(recorded.reports[0].depth, 3);
+    EXPECT_EQ(recorded.reports[1].depth, 4);
 }
 
 }  // namespace
@@ -206,33 +204,33 @@ namespace vantrell::thinktest {
 namespace {
 
 TEST_F(ThinkTest, BookMoveFromTheStandardStart) {
-    e.pos.board = e.pos.startBoard;
-    e.pos.computerColor = White;
-    e.pos.opponentColor = Black;
-    e.game.nonStandardStart = 0;
-    e.settings.bookEnabled = 1;
-    e.book.folder = VANTRELL_BINARY_DIR;
+    g.pos.board = g.pos.startBoard;
+    g.pos.computerColor = White;
+    g.pos.opponentColor = Black;
+    g.game.nonStandardStart = 0;
+    g.settings.bookEnabled = 1;
+    g.book.folder = VANTRELL_BINARY_DIR;
     serverMode();
-    think(e);
-    ASSERT_EQ(e.settings.bookEnabled, 1) << "no book answer from " << VANTRELL_BINARY_DIR;
-    EXPECT_TRUE(observer.reports.empty());  // nothing was searched
+    computersTurn();
+    ASSERT_EQ(g.settings.bookEnabled, 1) << "no book answer from " << VANTRELL_BINARY_DIR;
+    EXPECT_TRUE(recorded.reports.empty());  // nothing was searched
     ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[0].size(), 4u);
     EXPECT_EQ(link.sent[1], "whisper Opening Book");
-    EXPECT_EQ(e.game.moveHistory[1][White].str(), link.sent[0]);
-    EXPECT_EQ(e.record.gameRecord.rfind("1. ", 0), 0u);
-    EXPECT_EQ(e.record.gameRecord.find('{'), std::string::npos);
-    EXPECT_EQ(e.think.ponderedLastReply, 0);
+    EXPECT_EQ(g.game.moveHistory[1][White].str(), link.sent[0]);
+    EXPECT_EQ(g.record.gameRecord.rfind("1. ", 0), 0u);
+    EXPECT_EQ(g.record.gameRecord.find('{'), std::string::npos);
+    EXPECT_EQ(g.ponder.ponderedLastReply, 0);
 }
 
 TEST_F(ThinkTest, NoBookAwayFromTheStandardStart) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq - 0 1");
-    e.settings.bookEnabled = 1;
-    e.book.folder = VANTRELL_BINARY_DIR;
-    e.settings.maxDepth = 1;
-    think(e);
-    EXPECT_EQ(e.settings.bookEnabled, 0);
-    EXPECT_EQ(observer.reports.size(), 1u);
+    g.settings.bookEnabled = 1;
+    g.book.folder = VANTRELL_BINARY_DIR;
+    g.settings.maxDepth = 1;
+    computersTurn();
+    EXPECT_EQ(g.settings.bookEnabled, 0);
+    EXPECT_EQ(recorded.reports.size(), 1u);
 }
 
 }  // namespace

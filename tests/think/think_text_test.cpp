@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 
-#include "search/engine.h"
-#include "search/think.h"
+#include "server/clocks.h"
+#include "server/time_allotment.h"
 
 namespace vantrell {
 namespace {
@@ -78,12 +77,10 @@ TEST(ThinkTextTest, ServerTimeAllotment) {
         {Black, 100, 93, 2, 2},           // (40 + 93) / 40 + (93 - 100) / 7 = 3 - 1
         {White, 32000, -32000, 0, 9942},  // wide sums, no 16-bit wrap
     };
-    auto engine = std::make_unique<Engine>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        engine->pos.computerColor = c.computer;
-        engine->clocks = ServerClocks{c.white, c.black, c.increment};
-        EXPECT_EQ(serverThinkSeconds(*engine), c.seconds);
+        const ServerClocks clocks{c.white, c.black, c.increment};
+        EXPECT_EQ(serverThinkSeconds(clocks, c.computer), c.seconds);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/line/serial_line_memory.h"
+#include "support/serial_line_memory.h"
 
 namespace vantrell {
 
