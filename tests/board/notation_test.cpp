@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "search/engine.h"
 #include "search/movegen.h"
-#include "search/setup.h"
+#include "search/movelist.h"
+#include "support/chess_fixture.h"
 
 namespace vantrell {
 namespace {
+
+using testing::chessFor;
+using testing::mv;
 
 struct Case {
     const char* fen;
@@ -21,16 +23,13 @@ struct Case {
 };
 
 // Sets the engine up on the position, generates ply 1 (the side to move), and
-// writes the notation of the move.
+// writes the notation of the move, told apart from the other moves of that list.
 std::string notationIn(const Case& c) {
-    auto e = std::make_unique<Engine>();
-    std::string error;
-    EXPECT_TRUE(setUpFromFen(*e, c.fen, &error)) << error;
-    generateMoves(*e, 1);
-    e->lists.promotionChoice[1] = c.promotionChoice;
-    Move m;
-    EXPECT_TRUE(parseCoordText(c.move, m));
-    return moveNotation(*e, 1, c.givesCheck, m);
+    auto chess = chessFor(c.fen);
+    SearchTables& t = chess->t;
+    generateMoves(chess->pos, t.lists, t.attacks, 1, t.iterationDepth);
+    return moveNotation(chess->pos.board, movesAt(t.lists, 1), c.promotionChoice, c.givesCheck,
+                        mv(c.move));
 }
 
 TEST(NotationTest, Table) {

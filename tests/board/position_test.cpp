@@ -1,8 +1,9 @@
+#include "board/position.h"
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
-
-#include "board/position.h"
 
 namespace vantrell {
 namespace {

@@ -1,4 +1,4 @@
-#include "board/setup.h"
+#include "board/wild_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/position.h"
-#include "console/memory_console.h"
+#include "support/memory_console.h"
 
 namespace vantrell {
 namespace {
@@ -43,7 +43,7 @@ struct FixedCase {
     int whitePawnRow, blackPawnRow;
 };
 
-TEST(SetupTest, FixedArrays) {
+TEST(WildArraysTest, FixedArrays) {
     const FixedCase cases[] = {
         {99, "rnbqkbnr", "RNBQKBNR", 7, 2}, {8, "rnbqkbnr", "RNBQKBNR", 5, 4},
         {0, "rnbkqbnr", "RNBQKBNR", 7, 2},  {5, "RNBQKBNR", "rnbqkbnr", 2, 7},
@@ -78,7 +78,7 @@ void forManyDraws(int variant, Check check) {
                      rowText(board, 1) + "/" + rowText(board, 8));
         expectPawns(board, 7, 2);
         check(board);
-        if (testing::Test::HasFailure()) return;
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
@@ -88,7 +88,7 @@ bool bishopsOnOppositeColors(const std::string& rank, char bishop) {
     return first != std::string::npos && second != std::string::npos && (first % 2) != (second % 2);
 }
 
-TEST(SetupTest, VariantOneKeepsKingsRooksAndBishopColors) {
+TEST(WildArraysTest, VariantOneKeepsKingsRooksAndBishopColors) {
     std::string whiteKingFiles;
     forManyDraws(1, [&](const Board& board) {
         const std::string white = rowText(board, 8);
@@ -108,7 +108,7 @@ TEST(SetupTest, VariantOneKeepsKingsRooksAndBishopColors) {
     EXPECT_NE(whiteKingFiles.find('e'), std::string::npos);
 }
 
-TEST(SetupTest, VariantTwoShufflesAndMirrors) {
+TEST(WildArraysTest, VariantTwoShufflesAndMirrors) {
     bool sameColorBishopsSeen = false;
     forManyDraws(2, [&](const Board& board) {
         const std::string white = rowText(board, 8);
@@ -119,7 +119,7 @@ TEST(SetupTest, VariantTwoShufflesAndMirrors) {
     EXPECT_TRUE(sameColorBishopsSeen);  // no bishop rule in this variant
 }
 
-TEST(SetupTest, VariantThreeRandomArmyMirrored) {
+TEST(WildArraysTest, VariantThreeRandomArmyMirrored) {
     bool unusualMaterialSeen = false;
     forManyDraws(3, [&](const Board& board) {
         const std::string white = rowText(board, 8);
@@ -131,7 +131,7 @@ TEST(SetupTest, VariantThreeRandomArmyMirrored) {
     EXPECT_TRUE(unusualMaterialSeen);
 }
 
-TEST(SetupTest, VariantFourSameArmyPlacedIndependently) {
+TEST(WildArraysTest, VariantFourSameArmyPlacedIndependently) {
     bool unmirroredSeen = false;
     forManyDraws(4, [&](const Board& board) {
         const std::string white = rowText(board, 8);
@@ -144,7 +144,7 @@ TEST(SetupTest, VariantFourSameArmyPlacedIndependently) {
     EXPECT_TRUE(unmirroredSeen);
 }
 
-TEST(SetupTest, PlaceOnBackRankFindsTheOnlyEmptySquare) {
+TEST(WildArraysTest, PlaceOnBackRankFindsTheOnlyEmptySquare) {
     MemoryConsole con;
     Board board{};
     for (int f = 1; f <= 8; ++f) board[f][1] = BlackPawn;

@@ -1,43 +1,19 @@
-// Small positions for the evaluation tests: a board from the piece field of a
-// FEN line, with the piece list, king squares, material and pawn counts built as
-// the think driver builds them before a search.
+// Scoring small positions for the evaluation tests. The positions come through
+// the FEN reader (chessFor) as the tools set them up; the score is taken as the
+// search takes it at a leaf: the attack maps built first, then evaluate from the
+// view of pos.sideToMove.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string_view>
 
 #include "eval/evaluate.h"
-#include "search/engine.h"
+#include "search/attacks.h"
+#include "support/chess_fixture.h"
 
 namespace vantrell::testing {
-
-// Fills board from a FEN piece field ("4k3/8/8/8/8/8/8/4K3", rank 8 first) and
-// rebuilds the derived state; computerColor is the side to move of the test.
-inline void setUpBoard(Engine& e, std::string_view placement, Color computerColor = White) {
-    for (auto& file : e.pos.board) file.fill(Empty);
-    int file = 1;
-    int row = 1;
-    for (char ch : placement) {
-        if (ch == '/') {
-            ++row;
-            file = 1;
-        } else if (ch >= '1' && ch <= '8') {
-            file += ch - '0';
-        } else {
-            const auto at = pieceLetters.find(ch);
-            ASSERT_NE(at, std::string_view::npos) << "bad piece letter " << ch;
-            ASSERT_TRUE(file <= 8 && row <= 8) << "piece off the board in " << placement;
-            e.pos.board[file][row] = static_cast<PieceCode>(at);
-            ++file;
-        }
-    }
-    setPieceValues(e.pos);
-    buildPieceList(e.pos);
-    countPawnsOnFiles(e.pos);
-    e.pos.computerColor = computerColor;
-    e.pos.opponentColor = otherColor(computerColor);
-}
 
 // The square (file, row) named by algebraic text such as "d5".
 struct Square {
@@ -48,16 +24,16 @@ inline Square at(std::string_view name) {
     return {name[0] - 'a' + 1, '9' - name[1]};
 }
 
-// One evaluation of the set-up position with its breakdown kept.
+// One evaluation of a position with its breakdown kept.
 struct Scored {
     std::int32_t score = 0;
     EvalBreakdown parts;
-    const Engine* engine = nullptr;
+    const Position* pos = nullptr;
 
     // The piece-list index of the piece on the named square.
     int index(std::string_view name) const {
         const Square s = at(name);
-        const int i = engine->pos.squareIndex[packSquare(s.file, s.row)];
+        const int i = pos->squareIndex[packSquare(s.file, s.row)];
         EXPECT_NE(i, 0) << "no piece on " << name;
         return i;
     }
@@ -65,11 +41,19 @@ struct Scored {
     std::int32_t hanging(std::string_view name) const { return parts.hanging[index(name)]; }
 };
 
-inline Scored scoreOf(Engine& e, std::int16_t plyArgument = 0) {
+// Scores the position from its side to move's view with the mobility counts of
+// the tables and no repetition draw.
+inline Scored scoreOf(Chess& c) {
     Scored s;
-    s.engine = &e;
-    s.score = evaluate(e, plyArgument, &s.parts);
+    s.pos = &c.pos;
+    buildAttackMaps(c.pos, c.t.attacks);
+    s.score = evaluate(c.pos, c.t.attacks, c.t.lists.mobilityCount, false, &s.parts);
     return s;
+}
+
+// The score of the position the FEN names, from its side to move's view.
+inline std::int32_t scoreOf(std::string_view fen) {
+    return scoreOf(*chessFor(fen)).score;
 }
 
 }  // namespace vantrell::testing

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "fake_link.h"
 #include "search_fixture.h"
+#include "server/link_server_side.h"
+#include "support/fake_link.h"
 
-namespace vantrell::searchtest {
+namespace vantrell::testing {
 namespace {
 
 class AlphaBetaTest : public SearchFixture {};
@@ -30,106 +31,106 @@ TEST_F(AlphaBetaTest, MateScoresCountPliesFromTheRoot) {
         SCOPED_TRACE(c.fen);
         load(c.fen);
         EXPECT_EQ(searchRoot(c.depth), c.score);
-        EXPECT_EQ(e.search.rootScore, c.score);
-        EXPECT_EQ(coordText(e.search.rootBestMove).str(), c.best);
-        EXPECT_EQ(e.search.searchAborted, 0);
+        EXPECT_EQ(t.search.rootScore, c.score);
+        EXPECT_EQ(coordText(t.search.rootBestMove).str(), c.best);
+        EXPECT_EQ(t.search.searchAborted, 0);
     }
 }
 
 TEST_F(AlphaBetaTest, NoLegalMoveAtTheRoot) {
     // Stalemate: the king has pseudo-legal moves, all of them illegal.
     load("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-    e.search.rootBestMove = mv("a1a2");
+    t.search.rootBestMove = mv("a1a2");
     EXPECT_EQ(searchRoot(3), 0);
-    EXPECT_GT(e.search.rootMoveCount, 0);
-    EXPECT_EQ(e.search.rootLegalMoveFound, 0);
-    EXPECT_EQ(e.search.nodeCount, 0u);
-    EXPECT_EQ(e.search.rootBestMove, mv("a1a2"));
+    EXPECT_GT(t.search.rootMoveCount, 0);
+    EXPECT_EQ(t.search.rootLegalMoveFound, 0);
+    EXPECT_EQ(t.search.nodeCount, 0u);
+    EXPECT_EQ(t.search.rootBestMove, mv("a1a2"));
 
     // Checkmate: in check the list holds legal moves only, so it is empty.
     load("4R1k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
     EXPECT_EQ(searchRoot(3), -mateScore + 1);
-    EXPECT_EQ(e.search.rootMoveCount, 0);
+    EXPECT_EQ(t.search.rootMoveCount, 0);
 }
 
 TEST_F(AlphaBetaTest, StalemateBelowTheRootScoresZero) {
     // The same stalemate as the opponent's node at ply 2.
     load("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-    e.pos.computerColor = White;
-    e.pos.opponentColor = Black;
+    pos.computerColor = White;  // Black, to move, is the opponent
+    pos.opponentColor = Black;
     prepare();
-    e.make.ply = 2;
-    EXPECT_EQ(search(e, -searchWindow, searchWindow, 3), 0);
+    t.make.ply = 2;
+    EXPECT_EQ(search(pos, t, -searchWindow, searchWindow, 3), 0);
 }
 
 TEST_F(AlphaBetaTest, ASideInCheckIsSearchedOnePlyDeeper) {
     // Black in check from the rook with two evasions: depth 0 becomes depth 1.
     load("k6R/8/8/8/8/8/8/K7 b - - 0 1");
     searchRoot(0);
-    EXPECT_EQ(e.search.nodeCount, 2u);
-    EXPECT_EQ(coordText(e.search.rootBestMove).str().substr(0, 2), "a8");
+    EXPECT_EQ(t.search.nodeCount, 2u);
+    EXPECT_EQ(coordText(t.search.rootBestMove).str().substr(0, 2), "a8");
 
     // Not in check: depth 0 is a leaf.
     load("k7/8/8/8/8/8/8/K6R b - - 0 1");
     searchRoot(0);
-    EXPECT_EQ(e.search.nodeCount, 0u);
+    EXPECT_EQ(t.search.nodeCount, 0u);
 
     // At the last ply there is no extension and no room: the node is evaluated.
     load("k6R/8/8/8/8/8/8/K7 b - - 0 1");
-    e.pos.computerColor = White;  // ply 20 is even: Black to move there
-    e.pos.opponentColor = Black;
+    pos.computerColor = White;  // Black, to move at the even ply 20, is the opponent
+    pos.opponentColor = Black;
     prepare();
-    e.make.ply = maxPly;
-    e.search.nodeCount = 0;
-    search(e, -searchWindow, searchWindow, 3);
-    EXPECT_EQ(e.search.nodeCount, 0u);
-    EXPECT_EQ(e.pv.pvLength[maxPly], maxPly);
+    t.make.ply = maxPly;
+    t.search.nodeCount = 0;
+    search(pos, t, -searchWindow, searchWindow, 3);
+    EXPECT_EQ(t.search.nodeCount, 0u);
+    EXPECT_EQ(t.pv.pvLength[maxPly], maxPly);
 }
 
 TEST_F(AlphaBetaTest, FailHardCutOffRecordsKillerAndHistory) {
     load("4k3/8/8/3q4/4P3/8/8/3QK3 w - - 0 1");
     // Every move scores far above beta: the first legal move cuts off.
     const std::int32_t beta = -5000000;
-    e.make.ply = 1;
-    EXPECT_EQ(search(e, beta - 1, beta, 1), beta);
-    const Move first = e.lists.moveList[1][1];
-    EXPECT_EQ(e.order.killerMove[1], first);
-    EXPECT_EQ(e.search.nodeCount, 1u);
-    EXPECT_EQ(e.order.historyCount[first.fromFile][first.fromRow][first.toFile][first.toRow], 0);
+    t.make.ply = 1;
+    EXPECT_EQ(search(pos, t, beta - 1, beta, 1), beta);
+    const Move first = t.lists.moveList[1][1];
+    EXPECT_EQ(t.order.killerMove[1], first);
+    EXPECT_EQ(t.search.nodeCount, 1u);
+    EXPECT_EQ(t.order.historyCount[first.fromFile][first.fromRow][first.toFile][first.toRow], 0);
 
     // Below the root the same cut-off counts in the history table.
     load("4k3/8/8/3q4/4P3/8/8/3QK3 w - - 0 1");
-    e.pos.computerColor = Black;  // ply 2 is White's
-    e.pos.opponentColor = White;
+    pos.computerColor = Black;  // White, to move at ply 2, is the opponent
+    pos.opponentColor = White;
     prepare();
-    e.make.ply = 2;
-    EXPECT_EQ(search(e, beta - 1, beta, 2), beta);
-    const Move cut = e.lists.moveList[2][1];
-    EXPECT_EQ(e.order.killerMove[2], cut);
-    EXPECT_EQ(e.order.historyCount[cut.fromFile][cut.fromRow][cut.toFile][cut.toRow], 1);
+    t.make.ply = 2;
+    EXPECT_EQ(search(pos, t, beta - 1, beta, 2), beta);
+    const Move cut = t.lists.moveList[2][1];
+    EXPECT_EQ(t.order.killerMove[2], cut);
+    EXPECT_EQ(t.order.historyCount[cut.fromFile][cut.fromRow][cut.toFile][cut.toRow], 1);
 }
 
 TEST_F(AlphaBetaTest, PrincipalVariationRows) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     searchRoot(1);
-    EXPECT_EQ(e.pv.pvLength[1], 2);
-    EXPECT_EQ(e.pv.pvMove[1][1], e.search.rootBestMove);
-    EXPECT_EQ(e.search.bestLineLength, 1);
+    EXPECT_EQ(t.pv.pvLength[1], 2);
+    EXPECT_EQ(t.pv.pvMove[1][1], t.search.rootBestMove);
+    EXPECT_EQ(t.search.bestLineLength, 1);
 
     searchRoot(2);
-    EXPECT_EQ(e.pv.pvLength[1], 3);
-    EXPECT_EQ(e.pv.pvMove[1][1], e.search.rootBestMove);
-    EXPECT_EQ(e.search.bestLine[2], e.pv.pvMove[2][1]);
-    EXPECT_EQ(e.pos.board[e.pv.pvMove[2][1].fromFile][e.pv.pvMove[2][1].fromRow] != Empty, true);
-    EXPECT_EQ(e.search.bestLineLength, 2);
+    EXPECT_EQ(t.pv.pvLength[1], 3);
+    EXPECT_EQ(t.pv.pvMove[1][1], t.search.rootBestMove);
+    EXPECT_EQ(t.search.bestLine[2], t.pv.pvMove[2][1]);
+    EXPECT_EQ(pos.board[t.pv.pvMove[2][1].fromFile][t.pv.pvMove[2][1].fromRow] != Empty, true);
+    EXPECT_EQ(t.search.bestLineLength, 2);
 }
 
 TEST_F(AlphaBetaTest, SevenCharacterNotationIsCutOnlyInTheBestLine) {
     // exd8=Q+ wins the queen with check along d8-h4.
     load("3q4/4P3/8/8/7k/8/8/K7 w - - 0 1");
     searchRoot(1);
-    EXPECT_EQ(e.pv.pvText[1][1].view(), "exd8=Q+");
-    EXPECT_EQ(e.search.bestLineNotation[1].view(), "exd8=Q");
+    EXPECT_EQ(t.pv.pvText[1][1].view(), "exd8=Q+");
+    EXPECT_EQ(t.search.bestLineNotation[1].view(), "exd8=Q");
 }
 
 TEST_F(AlphaBetaTest, TimeUpStopsAndUnwinds) {
@@ -137,8 +138,8 @@ TEST_F(AlphaBetaTest, TimeUpStopsAndUnwinds) {
     load(fen);
     console.clockStepPerRead = 0;
     searchRoot(4);
-    const std::uint32_t fullNodes = e.search.nodeCount;
-    ASSERT_EQ(e.search.searchAborted, 0);
+    const std::uint32_t fullNodes = t.search.nodeCount;
+    ASSERT_EQ(t.search.searchAborted, 0);
 
     // Each clock read (one per node) now lets 0.01 s pass; the limit falls
     // after the first root move and well before the end.
@@ -149,103 +150,104 @@ TEST_F(AlphaBetaTest, TimeUpStopsAndUnwinds) {
     const long fullReads = console.clock - before;
 
     load(fen);
-    e.search.rootBestMove = Move{};
-    e.search.thinkLimitSeconds = static_cast<std::int32_t>(fullReads * 3 / 4 / 100);
+    t.search.rootBestMove = Move{};
+    t.search.thinkLimitSeconds = static_cast<std::int32_t>(fullReads * 3 / 4 / 100);
     searchRoot(4);
-    EXPECT_EQ(e.search.searchAborted, 1);
-    EXPECT_EQ(e.search.stopThinking, 1);
-    EXPECT_LT(e.search.nodeCount, fullNodes);
-    EXPECT_GE(e.search.elapsedSeconds, e.search.thinkLimitSeconds);
+    EXPECT_EQ(t.search.searchAborted, 1);
+    EXPECT_EQ(t.search.stopThinking, 1);
+    EXPECT_LT(t.search.nodeCount, fullNodes);
+    EXPECT_GE(t.search.elapsedSeconds, t.search.thinkLimitSeconds);
     // The best move so far, with its line, from this very iteration.
-    ASSERT_EQ(e.search.abortedOnFirstRootMove, 0);
-    EXPECT_FALSE(e.search.rootBestMove.isNull());
-    EXPECT_EQ(e.search.bestLine[1], e.search.rootBestMove);
-    EXPECT_EQ(e.pv.pvMove[1][1], e.search.rootBestMove);
+    ASSERT_EQ(t.search.abortedOnFirstRootMove, 0);
+    EXPECT_FALSE(t.search.rootBestMove.isNull());
+    EXPECT_EQ(t.search.bestLine[1], t.search.rootBestMove);
+    EXPECT_EQ(t.pv.pvMove[1][1], t.search.rootBestMove);
     // A search entered once stopped does nothing.
-    const std::uint32_t nodes = e.search.nodeCount;
-    search(e, -searchWindow, searchWindow, 4);
-    EXPECT_EQ(e.search.nodeCount, nodes);
+    const std::uint32_t nodes = t.search.nodeCount;
+    search(pos, t, -searchWindow, searchWindow, 4);
+    EXPECT_EQ(t.search.nodeCount, nodes);
 }
 
 TEST_F(AlphaBetaTest, StopDuringTheFirstRootMoveIsMarked) {
     load("r1bqr1k1/pp1p1ppp/2p5/8/3N1Q2/P2BB3/1PP2PPP/R3K2R b KQ - 0 12");
-    e.search.thinkLimitSeconds = 0;  // the first interior node to finish stops
-    e.search.rootScore = 1234;
+    t.search.thinkLimitSeconds = 0;  // the first interior node to finish stops
+    t.search.rootScore = 1234;
     searchRoot(3);
-    EXPECT_EQ(e.search.searchAborted, 1);
-    EXPECT_EQ(e.search.abortedOnFirstRootMove, 1);
-    EXPECT_EQ(e.search.rootScore, 1234);
+    EXPECT_EQ(t.search.searchAborted, 1);
+    EXPECT_EQ(t.search.abortedOnFirstRootMove, 1);
+    EXPECT_EQ(t.search.rootScore, 1234);
 
     // At depth 1 only the root tests the clock, after all its moves, even when a
     // checking move (Rxe3+ comes first here) makes its reply an interior node.
     load("r1bqr1k1/pp1p1ppp/2p5/8/3N1Q2/P2BB3/1PP2PPP/R3K2R b KQ - 0 12");
-    e.search.thinkLimitSeconds = 0;
+    t.search.thinkLimitSeconds = 0;
     searchRoot(1);
-    EXPECT_EQ(e.search.searchAborted, 1);
-    EXPECT_EQ(e.search.abortedOnFirstRootMove, 0);
-    EXPECT_GT(e.search.nodeCount, static_cast<std::uint32_t>(e.search.rootMoveCount));
+    EXPECT_EQ(t.search.searchAborted, 1);
+    EXPECT_EQ(t.search.abortedOnFirstRootMove, 0);
+    EXPECT_GT(t.search.nodeCount, static_cast<std::uint32_t>(t.search.rootMoveCount));
 }
 
 TEST_F(AlphaBetaTest, ElapsedTimeCountsAcrossMidnight) {
     console.setTime(23, 59, 59, 50);
-    e.search.thinkStartHundredths =
+    t.search.thinkStartHundredths =
         static_cast<std::int32_t>(console.timeOfDay().totalHundredths());
     console.setTime(0, 0, 1, 0);
-    EXPECT_EQ(secondsSinceThinkStart(e), 2);  // 1.5 s, rounded
+    EXPECT_EQ(secondsSinceThinkStart(t), 2);  // 1.5 s, rounded
 
     // A search that runs over midnight still stops on time.
     load("r1bqr1k1/pp1p1ppp/2p5/8/3N1Q2/P2BB3/1PP2PPP/R3K2R b KQ - 0 12");
     console.setTime(23, 59, 59, 0);
-    e.search.thinkStartHundredths =
+    t.search.thinkStartHundredths =
         static_cast<std::int32_t>(console.timeOfDay().totalHundredths());
     console.clockStepPerRead = 1;
-    e.search.thinkLimitSeconds = 3;
+    t.search.thinkLimitSeconds = 3;
     searchRoot(6);
-    EXPECT_EQ(e.search.searchAborted, 1);
-    EXPECT_GE(e.search.elapsedSeconds, 3);
-    EXPECT_LT(e.search.elapsedSeconds, 10);
+    EXPECT_EQ(t.search.searchAborted, 1);
+    EXPECT_GE(t.search.elapsedSeconds, 3);
+    EXPECT_LT(t.search.elapsedSeconds, 10);
 }
 
 class PonderingSearchTest : public SearchFixture {
   protected:
-    PonderingSearchTest() : link(console) { e.link = &link; }
+    PonderingSearchTest() : link(console), watch(link, &console) { t.ponderWatch = &watch; }
 
     void ponderOn(const char* arrivals) {
         load("r1bqr1k1/pp1p1ppp/2p5/8/3N1Q2/P2BB3/1PP2PPP/R3K2R b KQ - 0 12");
-        e.search.pondering = 1;
-        e.search.thinkLimitSeconds = 0;  // never looked at while pondering
+        t.search.pondering = 1;
+        t.search.thinkLimitSeconds = 0;  // never looked at while pondering
         link.arrive(arrivals);
     }
 
     FakeLink link;
+    LinkServerSide watch;
 };
 
 TEST_F(PonderingSearchTest, OtherCharactersAndTheClockDoNotStopIt) {
     ponderOn("abc%");
     console.clockStepPerRead = 100;
     searchRoot(3);
-    EXPECT_EQ(e.search.searchAborted, 0);
-    EXPECT_EQ(e.search.pondering, 1);
+    EXPECT_EQ(t.search.searchAborted, 0);
+    EXPECT_EQ(t.search.pondering, 1);
     EXPECT_EQ(link.taken, "abc%");
-    EXPECT_GT(e.search.elapsedSeconds, 10);
+    EXPECT_GT(t.search.elapsedSeconds, 10);
 }
 
 TEST_F(PonderingSearchTest, BoardLineStopsIt) {
     ponderOn("ab<12> rnbq");
     searchRoot(4);
-    EXPECT_EQ(e.search.searchAborted, 1);
-    EXPECT_EQ(e.search.stopThinking, 1);
-    EXPECT_EQ(e.search.pondering, 0);
-    EXPECT_EQ(e.game.gameOver, 0);
+    EXPECT_EQ(t.search.searchAborted, 1);
+    EXPECT_EQ(t.search.stopThinking, 1);
+    EXPECT_EQ(t.search.pondering, 0);
+    EXPECT_EQ(t.search.gameEndedWhilePondering, 0);
     EXPECT_EQ(link.taken, "ab<");  // the rest is left for the board-line parser
 }
 
-TEST_F(PonderingSearchTest, EndOfGameStopsItAndEndsTheGame) {
+TEST_F(PonderingSearchTest, EndOfGameStopsItAndMarksTheGameEnded) {
     ponderOn("{Game 12 (a vs. b) a resigns} 1-0");
     searchRoot(4);
-    EXPECT_EQ(e.search.searchAborted, 1);
-    EXPECT_EQ(e.search.pondering, 0);
-    EXPECT_EQ(e.game.gameOver, 1);
+    EXPECT_EQ(t.search.searchAborted, 1);
+    EXPECT_EQ(t.search.pondering, 0);
+    EXPECT_EQ(t.search.gameEndedWhilePondering, 1);
     EXPECT_EQ(link.taken, "{");
 }
 
@@ -255,8 +257,8 @@ TEST_F(PonderingSearchTest, AWaitingKeyGoesFirst) {
     searchRoot(3);
     EXPECT_EQ(link.typed, "x");
     EXPECT_EQ(link.taken, "<");
-    EXPECT_EQ(e.search.searchAborted, 1);
+    EXPECT_EQ(t.search.searchAborted, 1);
 }
 
 }  // namespace
-}  // namespace vantrell::searchtest
+}  // namespace vantrell::testing

@@ -2,81 +2,81 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
 #include "search/attacks.h"
-#include "search/movegen.h"
+#include "search_fixture.h"
 
 namespace vantrell::testing {
 namespace {
 
 // Makes a move at ply 1 as the search would, after saving the node.
-void makeAtRoot(Engine& e, const char* move) {
-    saveNode(e, 1, e.pos.computerColor);
-    e.make.previousLastMovedIndex = e.make.lastMovedIndex;
-    makeSearchMove(e, 1, mv(move), 1);
+void makeAtRoot(Chess& c, const char* move) {
+    saveAt(c, 1);
+    c.t.make.previousLastMovedIndex = c.t.make.lastMovedIndex;
+    makeAt(c, 1, mv(move), 1);
 }
 
 TEST(MakeMoveTest, KingSideCastlingAndItsUnmake) {
-    auto e = engineFor("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
-    const Position before = e->pos;
-    const std::uint8_t rookIndex = e->pos.squareIndex[packSquare(8, 8)];
-    makeAtRoot(*e, "e1g1");
-    EXPECT_EQ(e->make.ply, 2);
-    EXPECT_EQ(e->pos.kingFile[White], 7);
-    EXPECT_EQ(e->pos.board[6][8], WhiteRook);
-    EXPECT_EQ(e->pos.board[8][8], Empty);
-    EXPECT_EQ(e->pos.pieceSquare[rookIndex], packSquare(6, 8));
-    EXPECT_EQ(e->pos.hasCastled[White], 1);
-    EXPECT_EQ(e->pos.kingMoved[White], 0);
-    EXPECT_EQ(positionInconsistency(e->pos), "");
-    unmakeSearchMove(*e, 1, mv("e1g1"));
-    EXPECT_EQ(e->make.ply, 1);
-    EXPECT_EQ(e->pos.kingFile[White], 5);
-    EXPECT_EQ(e->pos.board[8][8], WhiteRook);
-    EXPECT_EQ(e->pos.pieceSquare[rookIndex], packSquare(8, 8));
-    EXPECT_TRUE(samePositionState(e->pos, before));
+    auto c = chessFor("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    const Position before = c->pos;
+    const std::uint8_t rookIndex = c->pos.squareIndex[packSquare(8, 8)];
+    makeAtRoot(*c, "e1g1");
+    EXPECT_EQ(c->t.make.ply, 2);
+    EXPECT_EQ(c->pos.sideToMove, Black);  // the move hands the turn over; unmake gives it back
+    EXPECT_EQ(c->pos.kingFile[White], 7);
+    EXPECT_EQ(c->pos.board[6][8], WhiteRook);
+    EXPECT_EQ(c->pos.board[8][8], Empty);
+    EXPECT_EQ(c->pos.pieceSquare[rookIndex], packSquare(6, 8));
+    EXPECT_EQ(c->pos.hasCastled[White], 1);
+    EXPECT_EQ(c->pos.kingMoved[White], 0);
+    EXPECT_EQ(positionInconsistency(c->pos), "");
+    unmakeAt(*c, 1, mv("e1g1"));
+    EXPECT_EQ(c->t.make.ply, 1);
+    EXPECT_EQ(c->pos.kingFile[White], 5);
+    EXPECT_EQ(c->pos.board[8][8], WhiteRook);
+    EXPECT_EQ(c->pos.pieceSquare[rookIndex], packSquare(8, 8));
+    EXPECT_TRUE(samePositionState(c->pos, before));
 }
 
 TEST(MakeMoveTest, CastledKingIsTheOneInCheckTest) {
     // After o-o the king stands on g1, where the g-file rook attacks it.
-    auto e = engineFor("4k3/8/8/6r1/8/8/8/4K2R w K - 0 1");
-    makeAtRoot(*e, "e1g1");
-    EXPECT_TRUE(inCheck(*e, White));
-    unmakeSearchMove(*e, 1, mv("e1g1"));
-    EXPECT_FALSE(inCheck(*e, White));
+    auto c = chessFor("4k3/8/8/6r1/8/8/8/4K2R w K - 0 1");
+    makeAtRoot(*c, "e1g1");
+    EXPECT_TRUE(inCheck(c->pos, c->t.attacks, White));
+    unmakeAt(*c, 1, mv("e1g1"));
+    EXPECT_FALSE(inCheck(c->pos, c->t.attacks, White));
 }
 
 TEST(MakeMoveTest, PromotionCopiesCycleQueenRookBishopKnight) {
-    auto e = engineFor("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-    generateMoves(*e, 1);
-    saveNode(*e, 1, White);
+    auto c = chessFor("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    generateAt(*c, 1);
+    saveAt(*c, 1);
     std::string made;
-    for (int i = 1; i <= e->lists.moveCount[1]; ++i) {
-        const Move m = e->lists.moveList[1][i];
+    for (int i = 1; i <= c->t.lists.moveCount[1]; ++i) {
+        const Move m = c->t.lists.moveList[1][i];
         if (m != mv("b7b8")) continue;
-        makeSearchMove(*e, 1, m, i);
-        made += pieceLetter(e->pos.board[2][1]);
-        EXPECT_EQ(e->lists.promotionChoice[1], e->pos.board[2][1]);
-        EXPECT_EQ(e->pos.pawnsOnFile[White][2], 0);
-        unmakeSearchMove(*e, 1, m);
-        EXPECT_EQ(e->pos.board[2][2], WhitePawn);
-        EXPECT_EQ(e->pos.pawnsOnFile[White][2], 1);
+        makeAt(*c, 1, m, i);
+        made += pieceLetter(c->pos.board[2][1]);
+        EXPECT_EQ(c->t.lists.promotionChoice[1], c->pos.board[2][1]);
+        EXPECT_EQ(c->pos.pawnsOnFile[White][2], 0);
+        unmakeAt(*c, 1, m);
+        EXPECT_EQ(c->pos.board[2][2], WhitePawn);
+        EXPECT_EQ(c->pos.pawnsOnFile[White][2], 1);
     }
     EXPECT_EQ(made, "QRBN");
 }
 
 TEST(MakeMoveTest, EachPromotionMoveRunsItsOwnCycle) {
     // Black's b2 pawn can push to b1 and take on a1 or c1: three moves of four copies.
-    auto e = engineFor("4k3/8/8/8/8/8/1p6/R1N1K3 b - - 0 1");
-    generateMoves(*e, 1);
-    saveNode(*e, 1, Black);
+    auto c = chessFor("4k3/8/8/8/8/8/1p6/R1N1K3 b - - 0 1");
+    generateAt(*c, 1);
+    saveAt(*c, 1);
     std::string made;
-    for (int i = 1; i <= e->lists.moveCount[1]; ++i) {
-        const Move m = e->lists.moveList[1][i];
+    for (int i = 1; i <= c->t.lists.moveCount[1]; ++i) {
+        const Move m = c->t.lists.moveList[1][i];
         if (m.fromFile != 2 || m.fromRow != 7) continue;
-        makeSearchMove(*e, 1, m, i);
-        made += pieceLetter(e->pos.board[m.toFile][m.toRow]);
-        unmakeSearchMove(*e, 1, m);
+        makeAt(*c, 1, m, i);
+        made += pieceLetter(c->pos.board[m.toFile][m.toRow]);
+        unmakeAt(*c, 1, m);
     }
     EXPECT_EQ(made, "qrbnqrbnqrbn");
 }
@@ -87,45 +87,45 @@ TEST(MakeMoveTest, PawnCountsAfterCapturingPromotion) {
         int opponentPawnsOnD;
     };
     // A rook on d8, then a Black pawn on d8 (only a loaded position has one there).
-    for (const Case c : {Case{"3rk3/4P3/8/8/8/8/8/4K3 w - - 0 1", 0},
-                         Case{"3pk3/4P3/8/8/8/8/8/4K3 w - - 0 1", 1}}) {
-        auto e = engineFor(c.fen);
-        EXPECT_EQ(e->pos.pawnsOnFile[Black][4], c.opponentPawnsOnD);
-        makeAtRoot(*e, "e7d8");
-        EXPECT_EQ(e->pos.board[4][1], WhiteQueen);
-        EXPECT_EQ(e->pos.pawnsOnFile[White][5], 0);
-        EXPECT_EQ(e->pos.pawnsOnFile[White][4], 0);
-        EXPECT_EQ(e->pos.pawnsOnFile[Black][4], 0);
-        EXPECT_EQ(positionInconsistency(e->pos), "");
+    for (const Case test : {Case{"3rk3/4P3/8/8/8/8/8/4K3 w - - 0 1", 0},
+                            Case{"3pk3/4P3/8/8/8/8/8/4K3 w - - 0 1", 1}}) {
+        auto c = chessFor(test.fen);
+        EXPECT_EQ(c->pos.pawnsOnFile[Black][4], test.opponentPawnsOnD);
+        makeAtRoot(*c, "e7d8");
+        EXPECT_EQ(c->pos.board[4][1], WhiteQueen);
+        EXPECT_EQ(c->pos.pawnsOnFile[White][5], 0);
+        EXPECT_EQ(c->pos.pawnsOnFile[White][4], 0);
+        EXPECT_EQ(c->pos.pawnsOnFile[Black][4], 0);
+        EXPECT_EQ(positionInconsistency(c->pos), "");
     }
 }
 
 TEST(MakeMoveTest, EnPassantKeepsTheVictimInTheSaveRecord) {
-    auto e = engineFor("4k3/8/8/3pP3/8/8/8/3RK3 w - d6 0 1");
-    const Position before = e->pos;
+    auto c = chessFor("4k3/8/8/3pP3/8/8/8/3RK3 w - d6 0 1");
+    const Position before = c->pos;
     const PackedSquare victimSq = packSquare(4, 4);  // d5
-    const std::uint8_t victim = e->pos.squareIndex[victimSq];
-    makeAtRoot(*e, "e5d6");
-    EXPECT_EQ(e->pos.board[4][4], Empty);
-    EXPECT_EQ(e->pos.squareIndex[victimSq], 0);
-    EXPECT_EQ(e->pos.pieceCaptured[victim], 1);
-    EXPECT_EQ(e->make.saves[1].enPassantIndex, victim);
-    EXPECT_EQ(e->pos.pawnsOnFile[Black][4], 0);
-    EXPECT_EQ(e->pos.pawnsOnFile[White][4], 1);
-    EXPECT_EQ(e->pos.pawnsOnFile[White][5], 0);
-    EXPECT_EQ(positionInconsistency(e->pos), "");
+    const std::uint8_t victim = c->pos.squareIndex[victimSq];
+    makeAtRoot(*c, "e5d6");
+    EXPECT_EQ(c->pos.board[4][4], Empty);
+    EXPECT_EQ(c->pos.squareIndex[victimSq], 0);
+    EXPECT_EQ(c->pos.pieceCaptured[victim], 1);
+    EXPECT_EQ(c->t.make.saves[1].enPassantIndex, victim);
+    EXPECT_EQ(c->pos.pawnsOnFile[Black][4], 0);
+    EXPECT_EQ(c->pos.pawnsOnFile[White][4], 1);
+    EXPECT_EQ(c->pos.pawnsOnFile[White][5], 0);
+    EXPECT_EQ(positionInconsistency(c->pos), "");
     // A later move onto the emptied square captures nothing.
-    saveNode(*e, 2, Black);
-    makeSearchMove(*e, 2, mv("e8d7"), 1);
-    saveNode(*e, 3, White);
-    makeSearchMove(*e, 3, mv("d1d5"), 1);
-    EXPECT_FALSE(e->make.saves[3].captureMade);
-    EXPECT_EQ(positionInconsistency(e->pos), "");
-    unmakeSearchMove(*e, 3, mv("d1d5"));
-    EXPECT_EQ(e->pos.pieceCaptured[victim], 1);
-    unmakeSearchMove(*e, 2, mv("e8d7"));
-    unmakeSearchMove(*e, 1, mv("e5d6"));
-    EXPECT_TRUE(samePositionState(e->pos, before));
+    saveAt(*c, 2);
+    makeAt(*c, 2, mv("e8d7"), 1);
+    saveAt(*c, 3);
+    makeAt(*c, 3, mv("d1d5"), 1);
+    EXPECT_FALSE(c->t.make.saves[3].captureMade);
+    EXPECT_EQ(positionInconsistency(c->pos), "");
+    unmakeAt(*c, 3, mv("d1d5"));
+    EXPECT_EQ(c->pos.pieceCaptured[victim], 1);
+    unmakeAt(*c, 2, mv("e8d7"));
+    unmakeAt(*c, 1, mv("e5d6"));
+    EXPECT_TRUE(samePositionState(c->pos, before));
 }
 
 TEST(MakeMoveTest, FlagsSetByTheMove) {
@@ -141,32 +141,32 @@ TEST(MakeMoveTest, FlagsSetByTheMove) {
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1", 0, 0, 0, 0},
         {"4k3/8/8/8/8/8/6P1/4K3 w - - 0 1", "g2g4", 0, 0, 0, 7},
     };
-    for (const Case& c : cases) {
-        auto e = engineFor(c.fen);
-        e->pos.kingMoved[White] = e->pos.kingRookMoved[White] = e->pos.queenRookMoved[White] = 0;
-        makeAtRoot(*e, c.move);
-        EXPECT_EQ(e->pos.kingMoved[White], c.kingMoved) << c.move;
-        EXPECT_EQ(e->pos.kingRookMoved[White], c.kingRookMoved) << c.move;
-        EXPECT_EQ(e->pos.queenRookMoved[White], c.queenRookMoved) << c.move;
+    for (const Case& test : cases) {
+        auto c = chessFor(test.fen);
+        c->pos.kingMoved[White] = c->pos.kingRookMoved[White] = c->pos.queenRookMoved[White] = 0;
+        makeAtRoot(*c, test.move);
+        EXPECT_EQ(c->pos.kingMoved[White], test.kingMoved) << test.move;
+        EXPECT_EQ(c->pos.kingRookMoved[White], test.kingRookMoved) << test.move;
+        EXPECT_EQ(c->pos.queenRookMoved[White], test.queenRookMoved) << test.move;
         for (int f = 1; f <= 8; ++f) {
-            EXPECT_EQ(e->pos.doublePushed[White][f], f == c.doublePushedFile) << c.move;
+            EXPECT_EQ(c->pos.doublePushed[White][f], f == test.doublePushedFile) << test.move;
         }
-        unmakeSearchMove(*e, 1, mv(c.move));
-        EXPECT_EQ(e->pos.kingRookMoved[White], 0);
-        EXPECT_EQ(e->pos.queenRookMoved[White], 0);
+        unmakeAt(*c, 1, mv(test.move));
+        EXPECT_EQ(c->pos.kingRookMoved[White], 0);
+        EXPECT_EQ(c->pos.queenRookMoved[White], 0);
     }
 }
 
 TEST(MakeMoveTest, LastMovedAndRootMoveNumber) {
-    auto e = engineFor("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-    e->make.lastMovedIndex = 7;
-    saveNode(*e, 1, White);
-    e->make.previousLastMovedIndex = e->make.lastMovedIndex;
-    makeSearchMove(*e, 1, mv("e2e3"), 5);
-    EXPECT_EQ(e->make.rootMoveNumber, 5);
-    EXPECT_EQ(e->make.lastMovedIndex, e->pos.squareIndex[packSquare(5, 6)]);
-    unmakeSearchMove(*e, 1, mv("e2e3"));
-    EXPECT_EQ(e->make.lastMovedIndex, 7);
+    auto c = chessFor("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    c->t.make.lastMovedIndex = 7;
+    saveAt(*c, 1);
+    c->t.make.previousLastMovedIndex = c->t.make.lastMovedIndex;
+    makeAt(*c, 1, mv("e2e3"), 5);
+    EXPECT_EQ(c->t.make.rootMoveNumber, 5);
+    EXPECT_EQ(c->t.make.lastMovedIndex, c->pos.squareIndex[packSquare(5, 6)]);
+    unmakeAt(*c, 1, mv("e2e3"));
+    EXPECT_EQ(c->t.make.lastMovedIndex, 7);
 }
 
 struct AttackCase {
@@ -198,15 +198,15 @@ TEST(MakeMoveTest, LeavesKingAttacked) {
         {"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1", 0, 0, White, "b5c6", true,
          "en passant opens the rank"},
     };
-    for (const AttackCase& c : cases) {
-        auto e = engineFor(c.fen);
-        const Position before = e->pos;
-        const Move m = mv(c.move);
-        EXPECT_EQ(leavesKingAttacked(*e, c.kingFile, c.kingRow, c.color, m.fromFile, m.fromRow,
-                                     m.toFile, m.toRow),
-                  c.attacked)
-            << c.why;
-        EXPECT_TRUE(samePositionState(e->pos, before)) << c.why;
+    for (const AttackCase& test : cases) {
+        auto c = chessFor(test.fen);
+        const Position before = c->pos;
+        const Move m = mv(test.move);
+        EXPECT_EQ(leavesKingAttacked(c->pos, c->t.attacks, test.kingFile, test.kingRow, test.color,
+                                     m.fromFile, m.fromRow, m.toFile, m.toRow),
+                  test.attacked)
+            << test.why;
+        EXPECT_TRUE(samePositionState(c->pos, before)) << test.why;
     }
 }
 
@@ -242,11 +242,13 @@ TEST(MakeMoveTest, CanPieceMove) {
         {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1g1", false, "o-o without the right"},
         {"4k1r1/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false, "o-o onto an attacked square"},
     };
-    for (const PieceMoveCase& c : cases) {
-        auto e = engineFor(c.fen);
-        buildAttackMaps(*e);
-        const Move m = mv(c.move);
-        EXPECT_EQ(canPieceMove(*e, m.fromFile, m.fromRow, m.toFile, m.toRow), c.allowed) << c.why;
+    for (const PieceMoveCase& test : cases) {
+        auto c = chessFor(test.fen);
+        buildAttackMaps(c->pos, c->t.attacks);
+        const Move m = mv(test.move);
+        EXPECT_EQ(canPieceMove(c->pos, c->t.attacks, m.fromFile, m.fromRow, m.toFile, m.toRow),
+                  test.allowed)
+            << test.why;
     }
 }
 

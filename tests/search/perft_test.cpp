@@ -8,11 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine_fixture.h"
 #include "reference_perft.h"
 #include "search/attacks.h"
-#include "search/makemove.h"
-#include "search/movegen.h"
+#include "search_fixture.h"
 
 namespace vantrell::testing {
 namespace {
@@ -42,9 +40,10 @@ TEST(PerftTest, PublishedCounts) {
         {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4, 43238},
         {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
     };
-    for (const PerftCase& c : cases) {
-        auto e = engineFor(c.fen);
-        EXPECT_EQ(perft(*e, c.depth), c.nodes) << c.fen << " depth " << c.depth;
+    for (const PerftCase& test : cases) {
+        auto c = chessFor(test.fen);
+        EXPECT_EQ(perft(c->pos, c->t, test.depth), test.nodes)
+            << test.fen << " depth " << test.depth;
     }
 }
 
@@ -73,8 +72,8 @@ TEST(PerftTest, SuiteAgainstReference) {
             const int depth = std::stoi(depthField.substr(1));
             const ReferenceCounts ref = referencePerft(fen, depth);
             ASSERT_EQ(ref.standard, published) << "reference perft is wrong on " << fen;
-            auto e = engineFor(fen);
-            EXPECT_EQ(perft(*e, depth), ref.engine) << fen << " depth " << depth;
+            auto c = chessFor(fen);
+            EXPECT_EQ(perft(c->pos, c->t, depth), ref.engine) << fen << " depth " << depth;
             differing += ref.engine != ref.standard;
         }
     }
@@ -85,24 +84,25 @@ TEST(PerftTest, SuiteAgainstReference) {
 
 // Walks the tree as perft does, checking the position after every make and
 // comparing it with its state before the make after every unmake.
-void walkChecked(Engine& e, int ply, int depth, int& checkedMoves) {
-    const Color me = (ply & 1) ? e.pos.computerColor : e.pos.opponentColor;
-    e.pos.doublePushed[me].fill(0);
+void walkChecked(Chess& c, int ply, int depth, int& checkedMoves) {
+    const Color me = c.pos.sideToMove;
+    c.pos.doublePushed[me].fill(0);
     if (depth == 0) return;
-    generateMoves(e, ply);
-    saveNode(e, ply, me);
-    e.make.previousLastMovedIndex = e.make.lastMovedIndex;
-    const Position before = e.pos;
-    for (int i = 1; i <= e.lists.moveCount[ply]; ++i) {
-        const Move move = e.lists.moveList[ply][i];
-        makeSearchMove(e, ply, move, i);
-        ASSERT_EQ(e.make.ply, ply + 1);
-        const std::string fault = positionInconsistency(e.pos);
+    generateAt(c, ply);
+    saveAt(c, ply);
+    c.t.make.previousLastMovedIndex = c.t.make.lastMovedIndex;
+    const Position before = c.pos;
+    for (int i = 1; i <= c.t.lists.moveCount[ply]; ++i) {
+        const Move move = c.t.lists.moveList[ply][i];
+        makeAt(c, ply, move, i);
+        ASSERT_EQ(c.t.make.ply, ply + 1);
+        ASSERT_EQ(c.pos.sideToMove, otherColor(me));
+        const std::string fault = positionInconsistency(c.pos);
         ASSERT_EQ(fault, "") << "after " << coordText(move).str() << " at ply " << ply;
-        if (!inCheck(e, me)) walkChecked(e, ply + 1, depth - 1, checkedMoves);
-        unmakeSearchMove(e, ply, move);
-        ASSERT_EQ(e.make.ply, ply);
-        ASSERT_TRUE(samePositionState(e.pos, before))
+        if (!inCheck(c.pos, c.t.attacks, me)) walkChecked(c, ply + 1, depth - 1, checkedMoves);
+        unmakeAt(c, ply, move);
+        ASSERT_EQ(c.t.make.ply, ply);
+        ASSERT_TRUE(samePositionState(c.pos, before))
             << "unmake of " << coordText(move).str() << " at ply " << ply;
         ++checkedMoves;
     }
@@ -118,19 +118,19 @@ TEST(PerftTest, MakeAndUnmakeKeepThePositionConsistent) {
         {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 3, 0},
         {"8/8/3k4/8/2pPp3/8/8/4K3 b - d3 0 1", 4, 0},
     };
-    for (const PerftCase& c : cases) {
-        auto e = engineFor(c.fen);
-        ASSERT_EQ(positionInconsistency(e->pos), "");
+    for (const PerftCase& test : cases) {
+        auto c = chessFor(test.fen);
+        ASSERT_EQ(positionInconsistency(c->pos), "");
         int checkedMoves = 0;
-        walkChecked(*e, 1, c.depth, checkedMoves);
-        EXPECT_GT(checkedMoves, 100) << c.fen;
+        walkChecked(*c, 1, test.depth, checkedMoves);
+        EXPECT_GT(checkedMoves, 100) << test.fen;
     }
 }
 
 TEST(PerftTest, DivideSplitsTheTotalByLegalRootMoves) {
-    auto e = engineFor("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");  // b7b8 promotes four ways
+    auto c = chessFor("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");  // b7b8 promotes four ways
     auto counts = std::make_unique<RootMoveCounts>();
-    const int n = perftDivide(*e, 2, *counts);
+    const int n = perftDivide(c->pos, c->t, 2, *counts);
     std::uint64_t sum = 0;
     std::string promotions;
     for (int i = 0; i < n; ++i) {
@@ -138,8 +138,8 @@ TEST(PerftTest, DivideSplitsTheTotalByLegalRootMoves) {
         if ((*counts)[i].promotion != Empty) promotions += pieceLetter((*counts)[i].promotion);
     }
     EXPECT_EQ(promotions, "QRBN");
-    auto fresh = engineFor("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(sum, perft(*fresh, 2));
+    auto fresh = chessFor("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(sum, perft(fresh->pos, fresh->t, 2));
     EXPECT_EQ(n, 4 + 5);  // four promotions and the king's five squares
 }
 

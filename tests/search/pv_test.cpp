@@ -2,48 +2,51 @@
 
 #include <gtest/gtest.h>
 
-#include "search_fixture.h"
+#include "support/chess_fixture.h"
 
-namespace vantrell::searchtest {
+namespace vantrell::testing {
 namespace {
 
-class PvTableTest : public SearchFixture {};
+class PvTableTest : public ::testing::Test {
+  protected:
+    PvTable pv;
+};
 
 TEST_F(PvTableTest, NodeRowTakesItsMoveThenTheChildRow) {
     // The child at ply 3 holds a line up to position 5.
-    e.pv.pvLength[3] = 5;
+    pv.pvLength[3] = 5;
     const Move childMoves[] = {mv("e7e5"), mv("g1f3"), mv("b8c6")};
     const char* childTexts[] = {"e5", "Nf3", "Nc6"};
     for (int i = 3; i <= 5; ++i) {
-        e.pv.pvMove[i][3] = childMoves[i - 3];
-        e.pv.pvText[i][3].assign(childTexts[i - 3]);
+        pv.pvMove[i][3] = childMoves[i - 3];
+        pv.pvText[i][3].assign(childTexts[i - 3]);
     }
-    updatePv(e, 2, mv("e2e4"), "e4");
-    EXPECT_EQ(e.pv.pvLength[2], 5);
-    EXPECT_EQ(e.pv.pvMove[2][2], mv("e2e4"));
-    EXPECT_EQ(e.pv.pvText[2][2].view(), "e4");
+    updatePv(pv, 2, mv("e2e4"), "e4");
+    EXPECT_EQ(pv.pvLength[2], 5);
+    EXPECT_EQ(pv.pvMove[2][2], mv("e2e4"));
+    EXPECT_EQ(pv.pvText[2][2].view(), "e4");
     for (int i = 3; i <= 5; ++i) {
-        EXPECT_EQ(e.pv.pvMove[i][2], childMoves[i - 3]);
-        EXPECT_EQ(e.pv.pvText[i][2].view(), childTexts[i - 3]);
+        EXPECT_EQ(pv.pvMove[i][2], childMoves[i - 3]);
+        EXPECT_EQ(pv.pvText[i][2].view(), childTexts[i - 3]);
     }
 }
 
 TEST_F(PvTableTest, TextsKeepSevenCharacters) {
-    e.pv.pvLength[2] = 2;
-    updatePv(e, 1, mv("e7d8"), "exd8=Q+");
-    EXPECT_EQ(e.pv.pvText[1][1].view(), "exd8=Q+");
-    updatePv(e, 1, mv("e7d8"), "overlongtext");
-    EXPECT_EQ(e.pv.pvText[1][1].view(), "overlon");
+    pv.pvLength[2] = 2;
+    updatePv(pv, 1, mv("e7d8"), "exd8=Q+");
+    EXPECT_EQ(pv.pvText[1][1].view(), "exd8=Q+");
+    updatePv(pv, 1, mv("e7d8"), "overlongtext");
+    EXPECT_EQ(pv.pvText[1][1].view(), "overlon");
 }
 
 TEST_F(PvTableTest, TheLastPlyHasARowOfItsOwn) {
-    e.pv.pvLength[maxPly] = maxPly;
-    updatePv(e, maxPly - 1, mv("a2a3"), "a3");
-    EXPECT_EQ(e.pv.pvLength[maxPly - 1], maxPly);
-    updatePv(e, maxPly, mv("a3a4"), "a4");
-    EXPECT_EQ(e.pv.pvLength[maxPly], maxPly);
-    EXPECT_EQ(e.pv.pvMove[maxPly][maxPly], mv("a3a4"));
+    pv.pvLength[maxPly] = maxPly;
+    updatePv(pv, maxPly - 1, mv("a2a3"), "a3");
+    EXPECT_EQ(pv.pvLength[maxPly - 1], maxPly);
+    updatePv(pv, maxPly, mv("a3a4"), "a4");
+    EXPECT_EQ(pv.pvLength[maxPly], maxPly);
+    EXPECT_EQ(pv.pvMove[maxPly][maxPly], mv("a3a4"));
 }
 
 }  // namespace
-}  // namespace vantrell::searchtest
+}  // namespace vantrell::testing

@@ -1,72 +1,86 @@
-// An engine on a test console, set up on a FEN with the side to move as the
-// computer, ready for a search at ply 1.
+// The search tests' fixture: the shared chess fixture's position and tables with
+// the test console as the search's clock, set up on a FEN with the side to move
+// as the computer, ready for a search at ply 1. Also the one-line steps of a
+// search node (generate, save, make, unmake) on a Chess, so that the tests of
+// move generation and make/unmake read as the search's own loop.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "console/memory_console.h"
-#include "search/engine.h"
+#include "console/console_clock.h"
+#include "search/makemove.h"
+#include "search/movegen.h"
 #include "search/search.h"
 #include "search/setup.h"
+#include "support/chess_fixture.h"
+#include "support/memory_console.h"
 
-namespace vantrell::searchtest {
+namespace vantrell::testing {
+
+// Generates the moves of pos.sideToMove into the ply's list, as the search does.
+inline void generateAt(Chess& c, int ply) {
+    generateMoves(c.pos, c.t.lists, c.t.attacks, ply, c.t.iterationDepth);
+}
+
+// Saves the node at ply p, its side to move being pos.sideToMove.
+inline void saveAt(Chess& c, int p) {
+    saveNode(c.pos, c.t.make, p);
+}
+
+// Makes the move at ply p; index is its place in the ply's list.
+inline void makeAt(Chess& c, int p, const Move& move, int index) {
+    makeSearchMove(c.pos, c.t.make, c.t.lists, p, move, index);
+}
+
+inline void unmakeAt(Chess& c, int p, const Move& move) {
+    unmakeSearchMove(c.pos, c.t.make, p, move);
+}
 
 class SearchFixture : public ::testing::Test {
   protected:
-    SearchFixture() : engine(std::make_unique<Engine>()), e(*engine) { e.console = &console; }
+    SearchFixture()
+        : chess(std::make_unique<Chess>()), pos(chess->pos), t(chess->t), clock(&console) {
+        t.clock = &clock;
+    }
 
-    // Loads the position and builds what a think builds before its first search.
+    // Loads the position into the same tables (what the last search left in the
+    // ordering tables stays) and builds what a think builds before its first search.
     void load(const std::string& fen) {
         std::string error;
-        ASSERT_TRUE(setUpFromFen(e, fen, &error)) << fen << ": " << error;
+        ASSERT_TRUE(setUpFromFen(pos, t, fen, &error)) << fen << ": " << error;
         prepare();
     }
 
     void prepare() {
-        buildPieceList(e.pos);
-        countPawnsOnFiles(e.pos);
-        e.lists.promotionChoice.fill(0);
-        e.make.ply = 1;
-        e.game.nonStandardStart = 1;
-        e.search.searchAborted = 0;
-        e.search.stopThinking = 0;
-        e.search.abortedOnFirstRootMove = 0;
-        e.search.thinkLimitSeconds = 32767;
-        e.search.timeCredit = 0;
-        e.search.thinkStartHundredths =
-            static_cast<std::int32_t>(console.timeOfDay().totalHundredths());
+        buildPieceList(pos);
+        countPawnsOnFiles(pos);
+        t.lists.promotionChoice.fill(0);
+        t.make.ply = 1;
+        t.search.searchAborted = 0;
+        t.search.stopThinking = 0;
+        t.search.abortedOnFirstRootMove = 0;
+        t.search.thinkLimitSeconds = 32767;
+        t.search.timeCredit = 0;
+        t.search.thinkStartHundredths = timeStamp(t);
     }
 
     // One iteration at ply 1 with the full window.
     std::int32_t searchRoot(int depth) {
-        e.make.ply = 1;
-        e.iterationDepth = depth;
-        e.search.nodeCount = 0;
-        return search(e, -searchWindow, searchWindow, depth);
-    }
-
-    // The text of the root line as the pv table holds it.
-    std::string rootLine() const {
-        std::string line;
-        for (int i = 1; i < e.pv.pvLength[1]; ++i) {
-            if (!line.empty()) line += ' ';
-            line += e.pv.pvText[i][1].view();
-        }
-        return line;
-    }
-
-    static Move mv(const char* text) {
-        Move m;
-        EXPECT_TRUE(parseCoordText(text, m)) << text;
-        return m;
+        t.make.ply = 1;
+        t.iterationDepth = depth;
+        t.search.nodeCount = 0;
+        return search(pos, t, -searchWindow, searchWindow, depth);
     }
 
     MemoryConsole console;
-    std::unique_ptr<Engine> engine;
-    Engine& e;
+    std::unique_ptr<Chess> chess;
+    Position& pos;
+    SearchTables& t;
+    ConsoleClock clock;
 };
 
-}  // namespace vantrell::searchtest
+}  // namespace vantrell::testing

@@ -1,0 +1,133 @@
+#include "game/record.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace vantrell {
+namespace {
+
+using testing::readFileBytes;
+using testing::TempDirectory;
+using testing::writeFileBytes;
+
+// One game as the game loops drive it: read the number, count up, play, close.
+void playRecordedGame(RecordState& r, const std::string& whiteMove, const std::string& blackMove) {
+    readGameNumber(r);
+    r.gameNumber = static_cast<std::uint8_t>(r.gameNumber + 1);
+    recordHalfMove(r, "1. " + whiteMove, White);
+    recordHalfMove(r, blackMove, Black);
+    appendRecordLine(r, r.gameRecord);
+    r.gameRecord.clear();
+    saveGameNumber(r);
+}
+
+TEST(RecordTest, FirstGameInAnEmptyDirectoryIsGameOne) {
+    TempDirectory dir;
+    RecordState r;
+    playRecordedGame(r, "e4", "e5 {score : 0.10 pv : Nf3}");
+    EXPECT_EQ(readFileBytes("game.1"), "1. e4 e5 {score : 0.10 pv : Nf3}\r\n\r\n");
+    EXPECT_EQ(readFileBytes("gamenum.txt"), "1");  // no line end
+}
+
+TEST(RecordTest, NumberWrapsAfter255AndAnExistingFileIsAppendedTo) {
+    TempDirectory dir;
+    writeFileBytes("gamenum.txt", "255");
+    writeFileBytes("game.1", "older game\r\n");
+    RecordState r;
+    playRecordedGame(r, "d4", "d5");
+    EXPECT_EQ(readFileBytes("game.0"), "1. d4 d5\r\n\r\n");
+    EXPECT_EQ(readFileBytes("gamenum.txt"), "0");
+    playRecordedGame(r, "c4", "e6");
+    EXPECT_EQ(readFileBytes("game.1"), "older game\r\n1. c4 e6\r\n\r\n");
+    EXPECT_EQ(readFileBytes("gamenum.txt"), "1");
+}
+
+TEST(RecordTest, GameNumberFileContents) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"7", 7},   {"7\r\n", 7}, {" 12 ", 12}, {"300", 44}, {"256", 0},
+        {"abc", 0}, {"", 0},      {"12abc", 0}, {"-1", 255},
+    };
+    TempDirectory dir;
+    for (const Case& c : cases) {
+        writeFileBytes("gamenum.txt", c.text);
+        RecordState r;
+        r.gameNumber = 99;
+        readGameNumber(r);
+        EXPECT_EQ(r.gameNumber, c.expected) << "gamenum.txt holding \"" << c.text << '"';
+    }
+    std::filesystem::remove("gamenum.txt");
+    RecordState r;
+    r.gameNumber = 99;
+    readGameNumber(r);
+    EXPECT_EQ(r.gameNumber, 0);
+}
+
+TEST(RecordTest, HalfMovesMakeFullMoveLines) {
+    TempDirectory dir;
+    RecordState r;
+    r.gameNumber = 3;
+
+    // A problem with Black to move: the line starts with the space.
+    recordHalfMove(r, "Rxb2 {score : 1.25 pv : Kxb2}", Black);
+    EXPECT_EQ(r.lastRecordedColor, Black);
+    EXPECT_EQ(readFileBytes("game.3"), " Rxb2 {score : 1.25 pv : Kxb2}\r\n");
+
+    // White's entry waits for Black's; nothing is written in between.
+    recordHalfMove(r, "2. Nf3", White);
+    EXPECT_EQ(r.gameRecord, "2. Nf3");
+    EXPECT_EQ(r.lastRecordedColor, White);
+    EXPECT_EQ(readFileBytes("game.3"), " Rxb2 {score : 1.25 pv : Kxb2}\r\n");
+    recordHalfMove(r, "Nc6", Black);
+    EXPECT_TRUE(r.gameRecord.empty());
+    EXPECT_EQ(readFileBytes("game.3"), " Rxb2 {score : 1.25 pv : Kxb2}\r\n2. Nf3 Nc6\r\n");
+}
+
+TEST(RecordTest, LongLinesAreWrittenWhole) {
+    TempDirectory dir;
+    RecordState r;
+    r.gameNumber = 5;
+    std::string pv;
+    for (int i = 0; i < 60; ++i) pv += " Nf3 Nc6";
+    const std::string white = "12. e4 {score : 0.25 pv :" + pv + "}";
+    recordHalfMove(r, white, White);
+    recordHalfMove(r, "e5 {score : -0.25 pv :" + pv + "}", Black);
+    const std::string expected = white + " e5 {score : -0.25 pv :" + pv + "}\r\n";
+    ASSERT_GT(expected.size(), 500u);
+    EXPECT_EQ(readFileBytes("game.5"), expected);
+}
+
+TEST(RecordTest, GameFileErrorsThrowAndGameNumberErrorsAreIgnored) {
+    TempDirectory dir;
+    RecordState r;
+    r.gameNumber = 4;
+    std::filesystem::create_directory("game.4");  // cannot be opened as a file
+    EXPECT_THROW(appendRecordLine(r, "1. e4 e5"), RecordIoError);
+    try {
+        appendRecordLine(r, "1. e4 e5");
+    } catch (const RecordIoError& error) {
+        EXPECT_NE(std::string(error.what()).find("game.4"), std::string::npos) << error.what();
+    }
+
+    if (std::filesystem::exists("/dev/full")) {
+        r.gameNumber = 6;
+        std::filesystem::create_symlink("/dev/full", "game.6");  // every write fails
+        recordHalfMove(r, "1. e4", White);
+        EXPECT_THROW(recordHalfMove(r, "e5", Black), RecordIoError);
+    }
+
+    std::filesystem::create_directory("gamenum.txt");
+    EXPECT_NO_THROW(saveGameNumber(r));
+    EXPECT_NO_THROW(readGameNumber(r));
+    EXPECT_EQ(r.gameNumber, 0);
+}
+
+}  // namespace
+}  // namespace vantrell
