@@ -64,4 +64,45 @@ TEST(PositionTest, StartPositionPieceListOrder) {
 }
 
 }  // namespace
+// The consistency check names each kind of disagreement between the board and
+// what is kept beside it, and passes a freshly built position.
+TEST(PositionTest, ConsistencyCheckFindsEachKindOfFault) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Position&);
+        const char* expected;  // a piece of the reason given
+    };
+    const Case cases[] = {
+        {"fresh", [](Position&) {}, nullptr},
+        {"list entry on an empty square",
+         [](Position& p) { p.board[5][7] = Empty; },  // e2 emptied behind the list's back
+         "on empty e2"},
+        {"squareIndex pointing elsewhere",
+         [](Position& p) { p.squareIndex[packSquare(4, 7)] = 1; }, "squareIndex of d2"},
+        {"piece on the board but captured in the list",
+         [](Position& p) { p.pieceCaptured[p.squareIndex[packSquare(5, 7)]] = 1; },
+         "e2 has no list entry"},
+        {"stale king square", [](Position& p) { p.kingFile[White] = 4; }, "king square"},
+        {"wrong pawn count", [](Position& p) { ++p.pawnsOnFile[Black][3]; }, "file c"},
+        {"list not built", [](Position& p) { p.pieceCount = 99; }, "not built"},
+    };
+    for (const Case& c : cases) {
+        Position pos;
+        setStandardStart(pos);
+        pos.board = pos.startBoard;
+        setPieceValues(pos);
+        buildPieceList(pos);
+        countPawnsOnFiles(pos);
+        c.spoil(pos);
+        std::string why;
+        const bool consistent = positionIsConsistent(pos, &why);
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(consistent) << c.name << ": " << why;
+        } else {
+            EXPECT_FALSE(consistent) << c.name;
+            EXPECT_NE(why.find(c.expected), std::string::npos) << c.name << ": " << why;
+        }
+    }
+}
+
 }  // namespace vantrell

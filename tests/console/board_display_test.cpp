@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "board/position.h"
-#include "console/memory_console.h"
 #include "console/mouse.h"
+#include "game/game.h"
+#include "support/memory_console.h"
 
 namespace vantrell {
 namespace {
@@ -24,21 +25,22 @@ class RecordingMouse : public Mouse {
 class BoardDisplayTest : public testing::Test {
   protected:
     BoardDisplayTest() {
-        engine.console = &con;
-        setStandardStart(engine.pos);
-        engine.pos.board = engine.pos.startBoard;
+        g.console = &con;
+        setStandardStart(g.pos);
+        g.pos.board = g.pos.startBoard;
     }
 
     const Cell& at(int column, int line) const { return con.screen.cell(column, line); }
 
     MemoryConsole con;
-    Engine engine;
+    Game g;
+    Board& board = g.pos.board;
 };
 
 TEST_F(BoardDisplayTest, LargeBoardStartPosition) {
     con.gotoXY(60, 20);
     con.write("old text");
-    drawBoard(engine);
+    drawBoard(con, g.pointer(), board);
     EXPECT_EQ(con.screen.text(42, 20, 39), std::string(39, ' '));  // the screen was cleared
 
     const std::string grid = "|----|----|----|----|----|----|----|----|";
@@ -77,18 +79,18 @@ TEST_F(BoardDisplayTest, LargeBoardStartPosition) {
 }
 
 TEST_F(BoardDisplayTest, DrawSquareWritesOnlyTheLetterPlace) {
-    drawBoard(engine);
-    engine.pos.board[5][7] = Empty;  // e2
-    engine.pos.board[5][5] = WhitePawn;
-    engine.pos.board[4][2] = Empty;
-    engine.pos.board[4][4] = BlackPawn;
+    drawBoard(con, g.pointer(), board);
+    board[5][7] = Empty;  // e2
+    board[5][5] = WhitePawn;
+    board[4][2] = Empty;
+    board[4][4] = BlackPawn;
     con.setTextColor(3);
-    drawSquare(engine, 5, 7);
+    drawSquare(con, g.pointer(), board, 5, 7);
     EXPECT_EQ(at(23, 21), (Cell{' ', 15, 0}));
     EXPECT_EQ(con.screen.textColor(), 15);
-    drawSquare(engine, 5, 5);
+    drawSquare(con, g.pointer(), board, 5, 5);
     EXPECT_EQ(at(23, 15), (Cell{'P', 15, 0}));
-    drawSquare(engine, 4, 4);
+    drawSquare(con, g.pointer(), board, 4, 4);
     EXPECT_EQ(at(18, 12), (Cell{'p', 8, 0}));
     EXPECT_EQ(con.screen.textColor(), 8);
     // The grid around e2 is untouched.
@@ -97,11 +99,11 @@ TEST_F(BoardDisplayTest, DrawSquareWritesOnlyTheLetterPlace) {
 }
 
 TEST_F(BoardDisplayTest, CompactBoard) {
-    engine.pos.board[1][1] = Empty;  // a8 empty: keeps the current text colour
+    board[1][1] = Empty;  // a8 empty: keeps the current text colour
     con.setTextColor(14);
     con.gotoXY(1, 20);
     con.write("server text");
-    drawCompactBoard(engine);
+    drawCompactBoard(con, board);
     EXPECT_EQ(con.screen.text(1, 1, 24), "    n  b  q  k  b  n  r ");
     EXPECT_EQ(con.screen.text(1, 2, 24), " p  p  p  p  p  p  p  p ");
     EXPECT_EQ(con.screen.text(1, 5, 24), std::string(24, ' '));
@@ -123,19 +125,19 @@ TEST_F(BoardDisplayTest, CompactBoard) {
 
 TEST_F(BoardDisplayTest, MousePointerHiddenAroundWritesAndShownAfter) {
     RecordingMouse mouse;
-    engine.mouse = &mouse;
-    drawBoard(engine);
+    g.mouse = &mouse;
+    drawBoard(con, g.pointer(), board);
     EXPECT_TRUE(mouse.calls.empty());  // keyboard play: the pointer is left alone
 
-    engine.settings.useKeyboard = 0;
-    drawBoard(engine);
+    g.settings.useKeyboard = 0;
+    drawBoard(con, g.pointer(), board);
     // Hidden before the clear, once around each of the 32 letters, shown at the end.
     std::string expected = "H";
     for (int i = 0; i < 32; ++i) expected += "HS";
     expected += "S";
     EXPECT_EQ(mouse.calls, expected);
     mouse.calls.clear();
-    drawSquare(engine, 1, 1);
+    drawSquare(con, g.pointer(), board, 1, 1);
     EXPECT_EQ(mouse.calls, "HS");
 }
 

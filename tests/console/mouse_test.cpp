@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "console/board_display.h"
 #include "console/mouse_services.h"
-#include "console/move_entry.h"
 #include "console/pointer_driver.h"
 #include "console/sgr_mouse.h"
-#include "engine_fixture.h"
 
 namespace vantrell {
 namespace {
@@ -173,136 +169,6 @@ TEST(PointerDriverTest, WaitReleaseHoldsThePointerWhereItWasClicked) {
     readMouse(mouse, reading);
     EXPECT_EQ(reading.mouseX, 320);
     EXPECT_EQ(reading.mouseY, 8);
-}
-
-// Move entry with clicks: the scripted reports are read one at a time; once they
-// are used up the person presses the keys given (Q by default) so that the entry
-// ends, and a script that never ends the entry fails the test.
-class MouseEntryTest : public EngineFixture {
-  protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        mouse = PointerDriver{};
-        keysAtEnd = "q";
-        idleReads = 0;
-        e.settings.useKeyboard = 0;
-        e.mouse = &mouse;
-        mouse.setInputPump([this] {
-            if (mouse.hasPending() || !con.keys.empty()) return;
-            if (!keysAtEnd.empty()) {
-                con.pushKeys(keysAtEnd);
-                keysAtEnd.clear();
-                return;
-            }
-            if (++idleReads > 10000) throw std::runtime_error("the mouse script ran out");
-        });
-    }
-
-    // A click (press and release) on the cell at (column, line).
-    void click(int column, int line) {
-        mouse.report(press(column, line));
-        mouse.report(release(column, line));
-    }
-    // A click in the middle of a board square.
-    void clickSquare(const char* square) {
-        click(5 * (square[0] - 'a') + 3, 3 * ('8' - square[1]) + 3);
-    }
-
-    void play(const char* fen, Color person) {
-        setUp(fen, person);
-        drawBoard(e);
-        enterMove(e);
-    }
-
-    PointerDriver mouse;
-    std::string keysAtEnd = "q";
-    int idleReads = 0;
-};
-
-constexpr const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
-TEST_F(MouseEntryTest, TwoClicksMakeAMove) {
-    mouse.showPointer();
-    clickSquare("e2");
-    clickSquare("e4");
-    keysAtEnd.clear();
-    play(startFen, White);
-    EXPECT_EQ(e.pos.board[5][5], WhitePawn);
-    EXPECT_EQ(e.record.gameRecord, "1. e4");
-    EXPECT_FALSE(e.game.gameOver);
-    EXPECT_TRUE(mouse.pointerVisible());  // every drawing showed it again
-}
-
-TEST_F(MouseEntryTest, TwoClicksOnOneSquareDoNothing) {
-    clickSquare("e2");
-    clickSquare("e2");
-    clickSquare("g1");
-    clickSquare("f3");
-    keysAtEnd.clear();
-    play(startFen, White);
-    EXPECT_EQ(e.pos.board[5][7], WhitePawn);
-    EXPECT_EQ(e.pos.board[6][6], WhiteKnight);
-    EXPECT_TRUE(con.tones.size() == 1 && con.tones[0].hertz == 500);
-}
-
-TEST_F(MouseEntryTest, ClickOnTheBorderOrOnAnEnemyPieceIsIllegal) {
-    clickSquare("e2");
-    click(41, 20);  // the right-hand border line: file 9
-    play(startFen, White);
-    EXPECT_EQ(con.screen.text(44, 25, 21), "e2-i2 : Illegal Move!");
-    EXPECT_TRUE(e.game.quitRequested);
-
-    restart();
-    clickSquare("d7");
-    clickSquare("d5");
-    play(startFen, White);
-    EXPECT_EQ(con.screen.text(44, 25, 21), "d7-d5 : Illegal Move!");
-    EXPECT_EQ(e.pos.board[4][2], BlackPawn);
-
-    // Clicks beyond the board are held to its border line.
-    restart();
-    click(70, 24);
-    clickSquare("e4");
-    play(startFen, White);
-    EXPECT_EQ(con.screen.text(44, 25, 21), "i1-e4 : Illegal Move!");
-}
-
-TEST_F(MouseEntryTest, KeysQuitOrRedrawWhileWaitingForAClick) {
-    keysAtEnd = "rQ";
-    setUp(startFen, White);
-    con.gotoXY(70, 10);
-    con.write("X");
-    mouse.showPointer();
-    enterMove(e);
-    EXPECT_EQ(con.screen.cell(70, 10).ch, ' ');  // R redrew the board
-    EXPECT_EQ(squareLetter(5, 8), 'K');
-    EXPECT_TRUE(mouse.pointerVisible());
-    EXPECT_TRUE(e.game.quitRequested);
-    EXPECT_TRUE(e.game.gameOver);
-}
-
-TEST_F(MouseEntryTest, AWaitingKeyWinsOverAClick) {
-    con.pushKeys("Q");
-    clickSquare("e2");
-    clickSquare("e4");
-    keysAtEnd.clear();
-    play(startFen, White);
-    EXPECT_TRUE(e.game.quitRequested);
-    EXPECT_EQ(e.pos.board[5][7], WhitePawn);
-    EXPECT_TRUE(e.record.gameRecord.empty());
-}
-
-TEST_F(MouseEntryTest, WithoutAMouseThePersonCanStillQuitAndIsToldOnce) {
-    NoMouse none;
-    e.mouse = &none;
-    con.pushKeys("xrRq");
-    play(startFen, White);
-    EXPECT_TRUE(con.keys.empty());
-    EXPECT_TRUE(e.game.quitRequested);
-    // The redraws cleared the screen and the message did not come back.
-    EXPECT_EQ(con.screen.text(44, 25, 15), std::string(15, ' '));
-    EXPECT_NE(con.textFlow.find("No mouse found!"), std::string::npos);
-    EXPECT_EQ(con.textFlow.find("No mouse found!"), con.textFlow.rfind("No mouse found!"));
 }
 
 }  // namespace

@@ -7,27 +7,37 @@
 #include <string>
 #include <vector>
 
-#include "../console/engine_fixture.h"
 #include "console/board_display.h"
+#include "support/game_fixture.h"
 
 namespace vantrell {
 namespace {
 
-class LocalGameTest : public EngineFixture {
+using testing::GameFixture;
+
+class LocalGameTest : public GameFixture {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        e.settings.bookEnabled = 0;
-        e.settings.maxDepth = 2;
-        setStandardStart(e.pos);
+    LocalGameTest() { prepare(); }
+
+    // Starts over with a new game and console in an empty folder.
+    void restart() {
+        GameFixture::restart();
+        prepare();
+    }
+
+    // No book, two plies of search, the standard array as the start.
+    void prepare() {
+        g.settings.bookEnabled = 0;
+        g.settings.maxDepth = 2;
+        setStandardStart(g.pos);
     }
 
     // The standard array, the computer playing computer.
     void standardGame(Color computer) {
-        e.pos.board = e.pos.startBoard;
-        e.pos.computerColor = computer;
-        e.pos.opponentColor = otherColor(computer);
-        drawBoard(e);
+        g.pos.board = g.pos.startBoard;
+        g.pos.computerColor = computer;
+        g.pos.opponentColor = otherColor(computer);
+        drawBoard(con, g.pointer(), g.pos.board);
     }
 
     static void writeFile(const char* name, const char* text) { std::ofstream(name) << text; }
@@ -39,9 +49,9 @@ class LocalGameTest : public EngineFixture {
 TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
     standardGame(Black);
     con.pushKeys("e2e4q");
-    const char endKey = playLocalGame(e);
+    const char endKey = playLocalGame(g);
     EXPECT_EQ(endKey, 'q');
-    EXPECT_TRUE(e.game.quitRequested);
+    EXPECT_TRUE(g.game.quitRequested);
     EXPECT_TRUE(con.keys.empty());
     EXPECT_EQ(con.keysAfterScriptEnd, 0);  // no key was awaited after Q
     // The computer's reply, its score and line, then the empty closing line.
@@ -50,10 +60,10 @@ TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
         std::regex_match(record, std::regex(std::string(R"(1\. e4 )") + annotated + "\r\n\r\n")))
         << record;
     EXPECT_EQ(fileText("gamenum.txt"), "1");
-    EXPECT_EQ(e.game.moveNumber, 2);
-    EXPECT_EQ(e.game.moveHistory[1][White].str(), "e2e4");
-    EXPECT_FALSE(e.game.moveHistory[1][Black].empty());
-    EXPECT_FALSE(e.game.nonStandardStart);
+    EXPECT_EQ(g.game.moveNumber, 2);
+    EXPECT_EQ(g.game.moveHistory[1][White].str(), "e2e4");
+    EXPECT_FALSE(g.game.moveHistory[1][Black].empty());
+    EXPECT_FALSE(g.game.nonStandardStart);
     // The screen is cleared at the end of the game.
     EXPECT_EQ(con.screen.lineText(1), std::string(80, ' '));
 }
@@ -61,7 +71,7 @@ TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
 TEST_F(LocalGameTest, ComputerAsWhiteOpensAndAQuitLeavesItsEntryAlone) {
     standardGame(White);
     con.pushKeys("q");
-    EXPECT_EQ(playLocalGame(e), 'q');
+    EXPECT_EQ(playLocalGame(g), 'q');
     const std::string record = fileText("game.1");
     EXPECT_TRUE(std::regex_match(record, std::regex(std::string(R"(1\. )") + annotated + "\r\n")))
         << record;
@@ -71,12 +81,12 @@ TEST_F(LocalGameTest, StalemateOfThePersonEndsTheGameAndAKeyStartsTheNext) {
     setUp("7k/8/8/8/8/8/5q2/7K w - -", White);
     writeFile("gamenum.txt", "255");
     con.pushKeys("n");
-    EXPECT_EQ(playLocalGame(e), 'n');
-    EXPECT_TRUE(e.game.gameOver);
-    EXPECT_FALSE(e.game.quitRequested);
+    EXPECT_EQ(playLocalGame(g), 'n');
+    EXPECT_TRUE(g.game.gameOver);
+    EXPECT_FALSE(g.game.quitRequested);
     EXPECT_EQ(fileText("game.0"), "\r\n");  // the number wraps after 255
     EXPECT_EQ(fileText("gamenum.txt"), "0");
-    EXPECT_TRUE(e.game.nonStandardStart);
+    EXPECT_TRUE(g.game.nonStandardStart);
 }
 
 TEST_F(LocalGameTest, MateOrStalemateOfTheComputerEndsTheGameAfterThePersonsMove) {
@@ -94,25 +104,25 @@ TEST_F(LocalGameTest, MateOrStalemateOfTheComputerEndsTheGameAfterThePersonsMove
         restart();
         setUp(c.fen, White);
         con.pushKeys(c.keys);
-        EXPECT_EQ(playLocalGame(e), 'x');
+        EXPECT_EQ(playLocalGame(g), 'x');
         EXPECT_EQ(fileText("game.1"), c.record);
     }
 }
 
 TEST_F(LocalGameTest, TestProblemWithBlackToMoveIsOneComputerMove) {
     setUp("r5k1/5ppp/8/8/8/8/5PPP/6K1 b - -", White);
-    e.pos.computerColor = Black;
-    e.pos.opponentColor = White;
-    e.pos.sideToMove = Black;
-    e.settings.testMode = 1;
-    e.settings.testProblemNumber = 0;
-    e.tests.problemsRun = 2;  // a later problem of a whole suite: same game file
-    e.tests.bestMoves[1] = "Ra1+";
-    e.pos.hasCastled = {0, 1, 1};
+    g.pos.computerColor = Black;
+    g.pos.opponentColor = White;
+    g.pos.sideToMove = Black;
+    g.settings.testMode = 1;
+    g.settings.testProblemNumber = 0;
+    g.tests.problemsRun = 2;  // a later problem of a whole suite: same game file
+    g.tests.bestMoves[1] = "Ra1+";
+    g.pos.hasCastled = {0, 1, 1};
     writeFile("gamenum.txt", "5");
-    EXPECT_EQ(playLocalGame(e), 'q');
-    EXPECT_EQ(e.pos.sideToMove, NoColor);
-    EXPECT_EQ(e.pos.hasCastled[White], 1);  // test mode keeps what the problem set
+    EXPECT_EQ(playLocalGame(g), 'q');
+    EXPECT_EQ(g.pos.sideToMove, NoColor);
+    EXPECT_EQ(g.pos.hasCastled[White], 1);  // test mode keeps what the problem set
     const std::string record = fileText("game.5");
     EXPECT_TRUE(std::regex_match(record, std::regex(std::string(" ") + annotated + "\r\n\r\n")))
         << record;
@@ -129,24 +139,24 @@ TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {
         SCOPED_TRACE(c.wild);
         restart();
         standardGame(Black);
-        e.settings.wildVariant = static_cast<std::uint8_t>(c.wild);
-        e.pos.hasCastled = {0, 1, 0};
-        e.game.moveHistory[3][White] = coordTextFrom("a2a3");
-        e.game.moveNumber = 9;
-        e.game.predictedReplyPlayed = 1;
-        e.book.bookState[White].gameCount = 7;
-        e.search.timeCredit = 12;
-        e.think.ponderTimeUp = 1;
+        g.settings.wildVariant = static_cast<std::uint8_t>(c.wild);
+        g.pos.hasCastled = {0, 1, 0};
+        g.game.moveHistory[3][White] = coordTextFrom("a2a3");
+        g.game.moveNumber = 9;
+        g.game.predictedReplyPlayed = 1;
+        g.book.bookState[White].gameCount = 7;
+        g.engine.search.timeCredit = 12;
+        g.engine.think.ponderTimeUp = 1;
         con.pushKeys("q");
-        playLocalGame(e);
-        EXPECT_EQ(e.pos.hasCastled[White], c.castled);
-        EXPECT_EQ(e.pos.hasCastled[Black], c.castled);
-        EXPECT_TRUE(e.game.moveHistory[3][White].empty());
-        EXPECT_EQ(e.game.moveNumber, 1);
-        EXPECT_FALSE(e.game.predictedReplyPlayed);
-        EXPECT_EQ(e.book.bookState[White].gameCount, 0);
-        EXPECT_EQ(e.search.timeCredit, 0);
-        EXPECT_EQ(e.think.ponderTimeUp, 0);
+        playLocalGame(g);
+        EXPECT_EQ(g.pos.hasCastled[White], c.castled);
+        EXPECT_EQ(g.pos.hasCastled[Black], c.castled);
+        EXPECT_TRUE(g.game.moveHistory[3][White].empty());
+        EXPECT_EQ(g.game.moveNumber, 1);
+        EXPECT_FALSE(g.game.predictedReplyPlayed);
+        EXPECT_EQ(g.book.bookState[White].gameCount, 0);
+        EXPECT_EQ(g.engine.search.timeCredit, 0);
+        EXPECT_EQ(g.engine.think.ponderTimeUp, 0);
     }
 }
 

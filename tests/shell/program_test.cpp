@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "../support/temp_dir.h"
-#include "console/memory_console.h"
 #include "shell/new_game.h"
+#include "support/memory_console.h"
+#include "support/temp_dir.h"
 
 namespace vantrell {
 namespace {
@@ -62,58 +62,58 @@ TEST(ProgramTest, AnyKeyButQAfterAGameStartsTheNext) {
         EXPECT_TRUE(f.con->keys.empty()) << "the key after the game, and q in the next one";
         EXPECT_EQ(f.con->keysAfterScriptEnd, 0);
         EXPECT_EQ(f.program->endKey(), 'q');
-        EXPECT_EQ(f.program->engine().record.gameNumber, 2) << "two games were played";
+        EXPECT_EQ(f.program->game().record.gameNumber, 2) << "two games were played";
     }
 }
 
 TEST(ProgramTest, NewGameDrawsTheChosenArray) {
     ProgramFixture f({"/wild:5", "/color:black"});
-    Engine& e = f.program->engine();
-    setUpNewGame(e);
+    Game& g = f.program->game();
+    setUpNewGame(g);
     EXPECT_EQ(f.con->screen.text(1, 3, 41), "| R  | N  | B  | Q  | K  | B  | N  | R  |");
     EXPECT_EQ(f.con->screen.text(1, 24, 41), "| r  | n  | b  | q  | k  | b  | n  | r  |");
-    EXPECT_EQ(e.pos.computerColor, Black);
-    EXPECT_EQ(e.pos.opponentColor, White);
+    EXPECT_EQ(g.pos.computerColor, Black);
+    EXPECT_EQ(g.pos.opponentColor, White);
 }
 
 TEST(ProgramTest, NewGameResetsThePerGameState) {
     ProgramFixture f({"/color:w"});
-    Engine& e = f.program->engine();
-    e.game.quitRequested = 1;
-    e.game.gameOver = 1;
-    e.pos.kingMoved = {0, 1, 1};
-    e.pos.queenRookMoved = {0, 1, 1};
-    e.pos.kingRookMoved = {0, 1, 1};
-    e.pos.doublePushed[White][3] = 1;
-    e.pos.doublePushed[Black][8] = 1;
-    e.pos.pieceCount = 32;
-    setUpNewGame(e);
-    EXPECT_EQ(e.game.quitRequested, 0);
-    EXPECT_EQ(e.game.gameOver, 0);
-    EXPECT_EQ(e.pos.kingMoved, (ColorFlags{0, 0, 0}));
-    EXPECT_EQ(e.pos.queenRookMoved, (ColorFlags{0, 0, 0}));
-    EXPECT_EQ(e.pos.kingRookMoved, (ColorFlags{0, 0, 0}));
-    EXPECT_EQ(e.pos.doublePushed[White][3], 0);
-    EXPECT_EQ(e.pos.doublePushed[Black][8], 0);
-    EXPECT_EQ(e.pos.pieceCount, 99);
-    EXPECT_EQ(e.pos.pieceValue[WhiteQueen], 980);
-    EXPECT_EQ(e.pos.board, e.pos.startBoard);
-    EXPECT_EQ(e.pos.startBoard[5][8], WhiteKing);
-    EXPECT_EQ(e.pos.sideToMove, White);
-    EXPECT_EQ(e.pos.computerColor, White);
-    EXPECT_EQ(e.pos.opponentColor, Black);
+    Game& g = f.program->game();
+    g.game.quitRequested = 1;
+    g.game.gameOver = 1;
+    g.pos.kingMoved = {0, 1, 1};
+    g.pos.queenRookMoved = {0, 1, 1};
+    g.pos.kingRookMoved = {0, 1, 1};
+    g.pos.doublePushed[White][3] = 1;
+    g.pos.doublePushed[Black][8] = 1;
+    g.pos.pieceCount = 32;
+    setUpNewGame(g);
+    EXPECT_EQ(g.game.quitRequested, 0);
+    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.pos.kingMoved, (ColorFlags{0, 0, 0}));
+    EXPECT_EQ(g.pos.queenRookMoved, (ColorFlags{0, 0, 0}));
+    EXPECT_EQ(g.pos.kingRookMoved, (ColorFlags{0, 0, 0}));
+    EXPECT_EQ(g.pos.doublePushed[White][3], 0);
+    EXPECT_EQ(g.pos.doublePushed[Black][8], 0);
+    EXPECT_EQ(g.pos.pieceCount, 99);
+    EXPECT_EQ(g.pos.pieceValue[WhiteQueen], 980);
+    EXPECT_EQ(g.pos.board, g.pos.startBoard);
+    EXPECT_EQ(g.pos.startBoard[5][8], WhiteKing);
+    EXPECT_EQ(g.pos.sideToMove, White);
+    EXPECT_EQ(g.pos.computerColor, White);
+    EXPECT_EQ(g.pos.opponentColor, Black);
 }
 
 TEST(ProgramTest, RandomColourIsDrawnAfreshEachGame) {
     ProgramFixture f({});
-    Engine& e = f.program->engine();
+    Game& g = f.program->game();
     int white = 0;
     for (int game = 0; game < 200; ++game) {
         f.con->advance(7);  // each game starts at another time of day
-        setUpNewGame(e);
-        ASSERT_TRUE(e.pos.computerColor == White || e.pos.computerColor == Black);
-        EXPECT_NE(e.pos.opponentColor, e.pos.computerColor);
-        white += e.pos.computerColor == White;
+        setUpNewGame(g);
+        ASSERT_TRUE(g.pos.computerColor == White || g.pos.computerColor == Black);
+        EXPECT_NE(g.pos.opponentColor, g.pos.computerColor);
+        white += g.pos.computerColor == White;
     }
     EXPECT_GT(white, 50);
     EXPECT_LT(white, 150);
@@ -130,8 +130,8 @@ TEST(ProgramTest, TestModeCountsProblemsAndEndsWithoutAKey) {
     f.program->setMessageStream(messages);
     f.con->pushKeys("x");
     EXPECT_EQ(f.program->run(), 0);
-    EXPECT_EQ(f.program->engine().tests.problemsRun, 1);
-    EXPECT_EQ(f.program->engine().tests.bestMoves[1], "Kb5");
+    EXPECT_EQ(f.program->game().tests.problemsRun, 1);
+    EXPECT_EQ(f.program->game().tests.bestMoves[1], "Kb5");
     std::fclose(messages);
     // A single problem waits for one key after the computer's move; the end of
     // the game in test mode waits for none.
@@ -145,7 +145,7 @@ TEST(ProgramTest, ServerModeSkipsTheLocalGame) {
     f.con->pushKeys("x");
     EXPECT_EQ(f.program->run(), 0);
     EXPECT_EQ(f.program->endKey(), 'q');
-    EXPECT_EQ(f.program->engine().pos.pieceCount, 99);
+    EXPECT_EQ(f.program->game().pos.pieceCount, 99);
     EXPECT_EQ(f.con->keys.size(), 1u);
     EXPECT_EQ(f.con->screen.lineText(1), std::string(80, ' '));  // no board drawn
 }
@@ -170,7 +170,7 @@ TEST(ProgramTest, MousePointerShownEachGameAndHiddenAtTheEnd) {
 
 TEST(ProgramTest, TestOptionResetsTheCounters) {
     ProgramFixture f({});
-    TestCounters& t = f.program->engine().tests;
+    TestCounters& t = f.program->game().tests;
     t.problemsRun = 4;
     t.problemsCorrect = 2;
     t.testSecondsUsed = 60;
@@ -182,7 +182,7 @@ TEST(ProgramTest, TestOptionResetsTheCounters) {
     EXPECT_EQ(t.testSecondsUsed, 0);
     EXPECT_EQ(t.missedProblems, "");
     EXPECT_EQ(t.testDepthSum, 30);  // runs for the whole program
-    EXPECT_EQ(f.program->engine().settings.testSuiteName, "bt");
+    EXPECT_EQ(f.program->game().settings.testSuiteName, "bt");
 }
 
 }  // namespace

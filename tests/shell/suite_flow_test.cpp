@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "../support/temp_dir.h"
-#include "console/memory_console.h"
 #include "shell/program.h"
+#include "support/memory_console.h"
+#include "support/temp_dir.h"
 
 namespace vantrell {
 namespace {
@@ -43,7 +43,7 @@ struct SuiteRun {
         }
         return text;
     }
-    Engine& engine() { return program->engine(); }
+    Game& game() { return program->game(); }
 
     MemoryConsole* con = nullptr;
     std::unique_ptr<Program> program;
@@ -55,8 +55,8 @@ TEST(SuiteFlowTest, WholeSuiteRunsEveryUsableLineAndReports) {
     writeFileBytes("three.epd", suiteOfThree);
     SuiteRun run({"/test:three", "/st:1", "/sd:3"});
     EXPECT_EQ(run.program->run(), 0);
-    EXPECT_EQ(run.engine().tests.problemsRun, 3);
-    EXPECT_FALSE(run.engine().settings.testSuiteActive);
+    EXPECT_EQ(run.game().tests.problemsRun, 3);
+    EXPECT_FALSE(run.game().settings.testSuiteActive);
     EXPECT_EQ(run.con->screen.text(1, 1, 16), "Test Information");
     EXPECT_EQ(run.con->screen.text(1, 3, 15), "Test : three.ep");
     EXPECT_EQ(run.con->screen.text(1, 4, 22), "Number of Problems : 3");
@@ -77,8 +77,8 @@ TEST(SuiteFlowTest, ANegativeProblemNumberRunsTheWholeSuite) {
     writeFileBytes("three.epd", suiteOfThree);
     SuiteRun run({"/test:three:-1", "/st:1", "/sd:3"});
     run.program->run();
-    EXPECT_EQ(run.engine().settings.testProblemNumber, 0);
-    EXPECT_EQ(run.engine().tests.problemsRun, 3);
+    EXPECT_EQ(run.game().settings.testProblemNumber, 0);
+    EXPECT_EQ(run.game().tests.problemsRun, 3);
 }
 
 TEST(SuiteFlowTest, ARunThatCannotStartPrintsNoReport) {
@@ -95,7 +95,7 @@ TEST(SuiteFlowTest, ARunThatCannotStartPrintsNoReport) {
     for (const Case& c : cases) {
         SuiteRun run({c.option});
         EXPECT_EQ(run.program->run(), 0) << c.option;
-        EXPECT_EQ(run.engine().tests.problemsRun, 0) << c.option;
+        EXPECT_EQ(run.game().tests.problemsRun, 0) << c.option;
         EXPECT_EQ(run.con->screen.lineText(1), std::string(80, ' ')) << c.option;
         EXPECT_NE(run.messages().find(c.notice), std::string::npos) << run.messages();
     }
