@@ -5,7 +5,7 @@
 
 #include "console/board_display.h"
 #include "console/mouse.h"
-#include "console/pointer_driver.h"
+#include "platform/terminal/pointer_driver.h"
 #include "game/person_move.h"
 #include "support/game_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/sgr_mouse.h"
+#include "platform/terminal/sgr_mouse.h"
 
 namespace vantrell {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/pointer_driver.h"
+#include "platform/terminal/pointer_driver.h"
 
 namespace vantrell {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/mouse_services.h"
-#include "console/pointer_driver.h"
-#include "console/sgr_mouse.h"
+#include "platform/terminal/pointer_driver.h"
+#include "platform/terminal/sgr_mouse.h"
 
 namespace vantrell {
 namespace {

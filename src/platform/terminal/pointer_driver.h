@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "console/mouse.h"
-#include "console/sgr_mouse.h"
+#include "platform/terminal/sgr_mouse.h"
 
 namespace vantrell {
 

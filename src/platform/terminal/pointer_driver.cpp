@@ -1,4 +1,4 @@
-#include "console/pointer_driver.h"
+#include "platform/terminal/pointer_driver.h"
 
 #include <algorithm>
 #include <utility>

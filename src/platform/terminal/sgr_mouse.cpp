@@ -1,4 +1,4 @@
-#include "console/sgr_mouse.h"
+#include "platform/terminal/sgr_mouse.h"
 
 namespace vantrell {
 
