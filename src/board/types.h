@@ -116,10 +116,4 @@ constexpr bool parseCoordText(std::string_view text, Move& out) {
     return true;
 }
 
-inline CoordText coordTextFrom(std::string_view text) {
-    CoordText t;
-    for (std::size_t i = 0; i < 4 && i < text.size(); ++i) t.c[i] = text[i];
-    return t;
-}
-
 }  // namespace vantrell

@@ -1,5 +1,6 @@
 // Laying out the book files from lines of moves: grouping, the 70 largest
 // openings, offsets, and thinning out continued lines.
+#include "support/chess_fixture.h"
 #include "book/book_builder.h"
 
 #include <gtest/gtest.h>

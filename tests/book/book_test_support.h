@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/chess_fixture.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "book/book_format.h"

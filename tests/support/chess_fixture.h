@@ -12,6 +12,17 @@
 #include "search/search_tables.h"
 #include "search/setup.h"
 
+namespace vantrell {
+
+// Coordinate text as stored in the history and the book: the first four characters.
+inline CoordText coordTextFrom(std::string_view text) {
+    CoordText t;
+    for (std::size_t i = 0; i < 4 && i < text.size(); ++i) t.c[i] = text[i];
+    return t;
+}
+
+}  // namespace vantrell
+
 namespace vantrell::testing {
 
 // A position and the tables the engine works on it with.
