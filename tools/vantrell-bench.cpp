@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "board/position.h"
-#include "search/search_tables.h"
 #include "search/pv.h"
+#include "search/search_tables.h"
 #include "search/setup.h"
 #include "search/think.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "board/position.h"
-#include "search/search_tables.h"
 #include "search/perft.h"
+#include "search/search_tables.h"
 #include "search/setup.h"
 
 namespace {
@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     std::uint64_t total = 0;
     if (divide) {
         auto counts = std::make_unique<RootMoveCounts>();
-        const int n = perftDivide(searcher->pos, searcher->tables, static_cast<int>(depth), *counts);
+        const int n =
+            perftDivide(searcher->pos, searcher->tables, static_cast<int>(depth), *counts);
         for (int i = 0; i < n; ++i) {
             const RootMoveCount& c = (*counts)[static_cast<std::size_t>(i)];
             std::string text = coordText(c.move).str();

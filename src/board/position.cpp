@@ -6,8 +6,8 @@ namespace vantrell {
 
 void setStandardStart(Position& pos) {
     for (auto& file : pos.startBoard) file.fill(Empty);
-    constexpr PieceCode backRank[9] = {Empty,      WhiteRook,   WhiteKnight, WhiteBishop, WhiteQueen,
-                                       WhiteKing,  WhiteBishop, WhiteKnight, WhiteRook};
+    constexpr PieceCode backRank[9] = {Empty,     WhiteRook,   WhiteKnight, WhiteBishop, WhiteQueen,
+                                       WhiteKing, WhiteBishop, WhiteKnight, WhiteRook};
     for (int f = 1; f <= 8; ++f) {
         pos.startBoard[f][8] = backRank[f];
         pos.startBoard[f][7] = WhitePawn;
@@ -115,10 +115,13 @@ bool positionIsConsistent(const Position& pos, std::string* why) {
         const int f = squareFile(sq);
         const int r = squareRow(sq);
         const PieceCode code = pos.board[f][r];
-        if (code == Empty) return fail(why, "list entry " + std::to_string(i) + " on empty " + squareName(f, r));
-        if (pos.squareIndex[sq] != i) return fail(why, "squareIndex of " + squareName(f, r) + " is not " + std::to_string(i));
+        if (code == Empty)
+            return fail(why, "list entry " + std::to_string(i) + " on empty " + squareName(f, r));
+        if (pos.squareIndex[sq] != i)
+            return fail(why, "squareIndex of " + squareName(f, r) + " is not " + std::to_string(i));
         const bool inWhiteBlock = i < pos.firstBlackIndex;
-        if (inWhiteBlock != isWhitePiece(code)) return fail(why, "list entry " + std::to_string(i) + " in the wrong colour's block");
+        if (inWhiteBlock != isWhitePiece(code))
+            return fail(why, "list entry " + std::to_string(i) + " in the wrong colour's block");
     }
     // Every piece on the board has its entry (a board of more than 32 keeps the first 32).
     int onBoardCount = 0;
@@ -147,11 +150,13 @@ bool positionIsConsistent(const Position& pos, std::string* why) {
     }
     for (const Color c : {White, Black}) {
         if (kings[c] == 1 && pos.board[pos.kingFile[c]][pos.kingRow[c]] != makePiece(King, c)) {
-            return fail(why, std::string(c == White ? "White" : "Black") + "'s king square is stale");
+            return fail(why,
+                        std::string(c == White ? "White" : "Black") + "'s king square is stale");
         }
         for (int f = 1; f <= 8; ++f) {
             if (pos.pawnsOnFile[c][f] != pawns[c][f]) {
-                return fail(why, "pawn count of file " + std::string(1, fileLetter(f)) + " is wrong");
+                return fail(why,
+                            "pawn count of file " + std::string(1, fileLetter(f)) + " is wrong");
             }
         }
     }

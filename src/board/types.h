@@ -12,7 +12,9 @@ namespace vantrell {
 // Colours index every per-side array: element 1 is Black, element 2 White.
 enum Color : std::uint8_t { NoColor = 0, Black = 1, White = 2 };
 
-constexpr Color otherColor(Color c) { return c == White ? Black : White; }
+constexpr Color otherColor(Color c) {
+    return c == White ? Black : White;
+}
 
 // One byte per square. Within a colour: pawn, rook, bishop, knight, queen, king.
 enum PieceCode : std::uint8_t {
@@ -34,13 +36,19 @@ enum PieceCode : std::uint8_t {
 // What a piece is, whatever its colour; the codes of White's pieces.
 enum PieceKind : std::uint8_t { NoKind = 0, Pawn = 1, Rook, Bishop, Knight, Queen, King };
 
-constexpr bool isWhitePiece(int code) { return code >= 1 && code <= 6; }
-constexpr bool isBlackPiece(int code) { return code >= 7 && code <= 12; }
+constexpr bool isWhitePiece(int code) {
+    return code >= 1 && code <= 6;
+}
+constexpr bool isBlackPiece(int code) {
+    return code >= 7 && code <= 12;
+}
 constexpr Color pieceColor(int code) {
     return isWhitePiece(code) ? White : (isBlackPiece(code) ? Black : NoColor);
 }
 // The kind of a piece code; NoKind for Empty.
-constexpr PieceKind pieceKind(int code) { return static_cast<PieceKind>(code > 6 ? code - 6 : code); }
+constexpr PieceKind pieceKind(int code) {
+    return static_cast<PieceKind>(code > 6 ? code - 6 : code);
+}
 // The piece of the given kind and colour.
 constexpr PieceCode makePiece(PieceKind kind, Color c) {
     return static_cast<PieceCode>(c == White ? kind : kind + 6);
@@ -53,7 +61,9 @@ constexpr bool isPromotion(int piece, int toRow) {
 
 // Letters as the boards show them: upper case White, lower case Black, space for Empty.
 constexpr std::string_view pieceLetters = " PRBNQKprbnqk";
-constexpr char pieceLetter(int code) { return pieceLetters[static_cast<std::size_t>(code)]; }
+constexpr char pieceLetter(int code) {
+    return pieceLetters[static_cast<std::size_t>(code)];
+}
 
 // The board is indexed [file][row], both 1..8; index 0 is unused so that the
 // coordinates read as they are written. Row 1 is rank 8, row 8 is rank 1.
@@ -64,14 +74,24 @@ using PackedSquare = std::uint8_t;
 constexpr PackedSquare packSquare(int file, int row) {
     return static_cast<PackedSquare>(8 * (row - 1) + (file - 1));
 }
-constexpr int squareFile(PackedSquare sq) { return (sq & 7) + 1; }
-constexpr int squareRow(PackedSquare sq) { return (sq >> 3) + 1; }
+constexpr int squareFile(PackedSquare sq) {
+    return (sq & 7) + 1;
+}
+constexpr int squareRow(PackedSquare sq) {
+    return (sq >> 3) + 1;
+}
 
-constexpr char fileLetter(int file) { return static_cast<char>('a' + file - 1); }
-constexpr char rankDigit(int row) { return static_cast<char>('9' - row); }
+constexpr char fileLetter(int file) {
+    return static_cast<char>('a' + file - 1);
+}
+constexpr char rankDigit(int row) {
+    return static_cast<char>('9' - row);
+}
 
 // Whether (file, row) is one of the 64 squares.
-constexpr bool onBoard(int file, int row) { return file >= 1 && file <= 8 && row >= 1 && row <= 8; }
+constexpr bool onBoard(int file, int row) {
+    return file >= 1 && file <= 8 && row >= 1 && row <= 8;
+}
 
 // A move is four bytes and nothing more; special moves are recognised from the
 // position they are made in.

@@ -8,7 +8,8 @@ constexpr int whiteBackRow = 8;
 constexpr int blackBackRow = 1;
 
 // Rook, knight, bishop, queen, king, bishop, knight, rook: kinds of the normal back rank.
-constexpr PieceKind normalBackRank[9] = {NoKind, Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
+constexpr PieceKind normalBackRank[9] = {NoKind, Rook,   Knight, Bishop, Queen,
+                                         King,   Bishop, Knight, Rook};
 
 void putBackRank(Board& board, int row, Color color) {
     for (int f = 1; f <= 8; ++f) board[f][row] = makePiece(normalBackRank[f], color);

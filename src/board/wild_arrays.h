@@ -1,8 +1,8 @@
 // The starting arrays: normal chess and the wild variants 0, 1, 2, 3, 4, 5 and 8.
 #pragma once
 
-#include "board/types.h"
 #include "board/random_numbers.h"
+#include "board/types.h"
 
 namespace vantrell {
 

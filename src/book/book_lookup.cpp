@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "board/position.h"
+#include "board/random_numbers.h"
 #include "book/book.h"
 #include "book/book_files.h"
 #include "book/book_format.h"
-#include "board/position.h"
-#include "board/random_numbers.h"
 
 namespace vantrell {
 namespace fs = std::filesystem;
@@ -155,7 +155,7 @@ std::string chooseGame(const GameState& game, Color me, RandomNumbers& random,
             const int number = (moves + 1) / 2;
             if (number <= maxHistoryMoves) {
                 const CoordText& played = game.moveHistory[static_cast<std::size_t>(number)]
-                                                            [moves % 2 == 1 ? White : Black];
+                                                          [moves % 2 == 1 ? White : Black];
                 if (!played.empty() && played.c != move.c) agrees = false;
             }
             if (moves == wanted) answer = move;

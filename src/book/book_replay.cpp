@@ -80,8 +80,8 @@ ReplayResult replayOpening(ReplayBoard& board, const OpeningText& text, int maxP
         const int count =
             listLegalMoves(board.pos, board.tables.lists, board.tables.attacks, side, legal);
         const MoveTextResult found = matchMoveText(
-            board.pos.board, side, std::span<const Move>(legal.data(), static_cast<std::size_t>(count)),
-            word.text);
+            board.pos.board, side,
+            std::span<const Move>(legal.data(), static_cast<std::size_t>(count)), word.text);
         if (found.match != MoveTextMatch::Found) {
             result.failed = true;
             result.line = word.line;

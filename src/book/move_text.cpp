@@ -91,8 +91,8 @@ bool readCoordinates(std::string_view text, MovePattern& out) {
     std::size_t at = 2;
     if (text[at] == '-' || text[at] == 'x') ++at;
     if (text.size() < at + 2 || !isFileLetter(text[at]) || !isRankDigit(text[at + 1])) return false;
-    MovePattern pattern{NoKind, fileOf(text[0]), rowOf(text[1]), fileOf(text[at]), rowOf(text[at + 1]),
-                        NoKind};
+    MovePattern pattern{NoKind,           fileOf(text[0]),     rowOf(text[1]),
+                        fileOf(text[at]), rowOf(text[at + 1]), NoKind};
     std::string_view rest = text.substr(at + 2);
     if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
     if (rest.size() == 1) {

@@ -1,6 +1,5 @@
 #include "console/board_display.h"
 
-
 namespace vantrell {
 
 namespace {

@@ -25,7 +25,7 @@ struct TimeOfDay {
 };
 
 class Console : public RandomNumbers {
-public:
+  public:
     virtual ~Console() = default;
 
     // Screen: 80x25, positions (column, line) from (1, 1) at the top left.

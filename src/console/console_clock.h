@@ -12,7 +12,9 @@ class ConsoleClock final : public Clock {
     void attach(Console* console) { console_ = console; }
     // 0 without a console.
     std::int32_t hundredthsSinceMidnight() override {
-        return console_ == nullptr ? 0 : static_cast<std::int32_t>(console_->timeOfDay().totalHundredths());
+        return console_ == nullptr
+                   ? 0
+                   : static_cast<std::int32_t>(console_->timeOfDay().totalHundredths());
     }
 
   private:

@@ -13,9 +13,9 @@ namespace vantrell {
 // What move entry draws on and reads from.
 struct EntryScreen {
     Console& console;
-    Mouse* mouse;         // read for clicks; must not be null when moves are clicked
-    Mouse* pointer;       // hidden around board redraws; null when moves are typed
-    const Board& board;   // redrawn on R
+    Mouse* mouse;        // read for clicks; must not be null when moves are clicked
+    Mouse* pointer;      // hidden around board redraws; null when moves are typed
+    const Board& board;  // redrawn on R
 };
 
 // Reads four characters of a move into text: typed at the prompt (letters in

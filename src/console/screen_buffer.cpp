@@ -45,7 +45,9 @@ void ScreenBuffer::scrollUp() {
     cells_[screenLines - 1].fill(Cell{' ', color_, background_});
 }
 
-std::string ScreenBuffer::lineText(int line) const { return text(1, line, screenColumns); }
+std::string ScreenBuffer::lineText(int line) const {
+    return text(1, line, screenColumns);
+}
 
 std::string ScreenBuffer::text(int column, int line, int length) const {
     std::string out;

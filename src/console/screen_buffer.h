@@ -20,7 +20,7 @@ struct Cell {
 };
 
 class ScreenBuffer {
-public:
+  public:
     ScreenBuffer() { clear(); }
 
     void clear();
@@ -46,7 +46,7 @@ public:
     std::string lineText(int line) const;
     std::string text(int column, int line, int length) const;
 
-private:
+  private:
     std::array<std::array<Cell, screenColumns>, screenLines> cells_{};
     int column_ = 1;
     int line_ = 1;

@@ -123,7 +123,8 @@ std::string computerMoveEntry(const Game& g) {
     const int length = decidedLineLength(t);
     for (int i = 2; i <= length && i <= maxPly; ++i) {
         if (i > 2) entry += ' ';
-        entry += t.think.lineAborted ? t.search.bestLineNotation[i].view() : t.pv.pvText[i][1].view();
+        entry +=
+            t.think.lineAborted ? t.search.bestLineNotation[i].view() : t.pv.pvText[i][1].view();
     }
     entry += '}';
     return entry;

@@ -53,9 +53,9 @@ std::string personNotation(Game& g, const Move& m, int kingFile, int kingRow) {
     const PieceCode mover = board[m.fromFile][m.fromRow];
     const bool promotes = isPromotion(mover, m.toRow);
     if (promotes) board[m.fromFile][m.fromRow] = makePiece(Queen, me);
-    const bool check = leavesKingAttacked(g.pos, g.engine.attacks, kingFile, kingRow,
-                                          g.pos.computerColor, m.fromFile, m.fromRow, m.toFile,
-                                          m.toRow);
+    const bool check =
+        leavesKingAttacked(g.pos, g.engine.attacks, kingFile, kingRow, g.pos.computerColor,
+                           m.fromFile, m.fromRow, m.toFile, m.toRow);
     board[m.fromFile][m.fromRow] = mover;
     // Generating the list forgets the promotion piece; the person's is always a queen.
     if (promotes) g.engine.lists.promotionChoice[personPly] = makePiece(Queen, me);

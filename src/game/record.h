@@ -19,7 +19,7 @@ struct RecordState {
 // Thrown when a game record file cannot be created, opened, written or closed;
 // the program ends with a one-line report and a non-zero exit code.
 class RecordIoError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

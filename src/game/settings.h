@@ -11,7 +11,7 @@ namespace vantrell {
 struct Settings {
     std::int16_t maxThinkSeconds = 30;
     std::int16_t maxDepth = 20;
-    Color colorChoice = NoColor;  // 0: a random colour each game
+    Color colorChoice = NoColor;    // 0: a random colour each game
     std::uint8_t wildVariant = 99;  // 99: normal chess
     std::uint8_t bookEnabled = 1;
     std::uint8_t useKeyboard = 1;

@@ -1,6 +1,5 @@
 #include "search/attacks.h"
 
-
 namespace vantrell {
 
 namespace {
@@ -113,8 +112,8 @@ void buildAttackMaps(const Position& pos, AttackMaps& maps) {
     maps = AttackMaps{};
     for (int i = 1; i <= pos.pieceCount && i <= 32; ++i) {
         if (pos.pieceCaptured[i]) continue;
-        addPieceAttacks(pos.board, maps, squareFile(pos.pieceSquare[i]), squareRow(pos.pieceSquare[i]),
-                        false);
+        addPieceAttacks(pos.board, maps, squareFile(pos.pieceSquare[i]),
+                        squareRow(pos.pieceSquare[i]), false);
     }
 }
 

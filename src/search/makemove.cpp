@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <string>
 
-
 namespace vantrell {
 
 namespace {

@@ -164,7 +164,9 @@ class Generator {
 
 void generateMoves(Position& pos, MoveLists& lists, AttackMaps& maps, int ply, int iterationDepth) {
     const Color side = pos.sideToMove;
-    if (ply == 2 || (ply == 1 && iterationDepth < 3)) {
+    // From this iteration depth on, the root's counts add to those its replies left.
+    constexpr int rootMobilityKeptFromDepth = 3;
+    if (ply == 2 || (ply == 1 && iterationDepth < rootMobilityKeptFromDepth)) {
         for (auto& file : lists.mobilityCount) file.fill(0);
     }
     lists.moveCount[ply] = 0;

@@ -2,7 +2,6 @@
 
 #include "board/notation.h"
 
-
 namespace vantrell {
 
 namespace {
@@ -17,8 +16,8 @@ void append(MoveLists& lists, int ply, const Move& move) {
 
 std::string notationAtPly(const Board& board, const MoveLists& lists, int ply, bool givesCheck,
                           const Move& move) {
-    return moveNotation(board, movesAt(lists, ply), static_cast<PieceCode>(lists.promotionChoice[ply]),
-                        givesCheck, move);
+    return moveNotation(board, movesAt(lists, ply),
+                        static_cast<PieceCode>(lists.promotionChoice[ply]), givesCheck, move);
 }
 
 void addMove(const Board& board, MoveLists& lists, int ply, const Move& move) {

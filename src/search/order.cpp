@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-
 namespace vantrell {
 
 void orderMoves(const Position& pos, MoveLists& lists, const OrderingTables& tables,

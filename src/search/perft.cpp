@@ -1,9 +1,9 @@
 #include "search/perft.h"
 
 #include "search/attacks.h"
-#include "search/search_tables.h"
 #include "search/makemove.h"
 #include "search/movegen.h"
+#include "search/search_tables.h"
 
 namespace vantrell {
 
@@ -30,7 +30,8 @@ std::uint64_t perftNode(Position& pos, SearchTables& t, int ply, int depth) {
     for (int i = 1; i <= count; ++i) {
         const Move move = t.lists.moveList[ply][i];
         makeSearchMove(pos, t.make, t.lists, ply, move, i);
-        if (!inCheck(pos, t.attacks, me)) nodes += depth == 1 ? 1 : perftNode(pos, t, ply + 1, depth - 1);
+        if (!inCheck(pos, t.attacks, me))
+            nodes += depth == 1 ? 1 : perftNode(pos, t, ply + 1, depth - 1);
         unmakeSearchMove(pos, t.make, ply, move);
     }
     return nodes;

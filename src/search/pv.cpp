@@ -1,6 +1,5 @@
 #include "search/pv.h"
 
-
 namespace vantrell {
 
 void updatePv(PvTable& pv, int p, const Move& move, std::string_view text) {

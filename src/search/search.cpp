@@ -105,7 +105,8 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
 
     // The tables end at the last ply: a node there is scored as it stands.
     if (ply >= maxPly) return leafScore(pos, t);
-    const bool checked = mapsCurrent ? attackedOnMaps(pos, t.attacks, me) : inCheck(pos, t.attacks, me);
+    const bool checked =
+        mapsCurrent ? attackedOnMaps(pos, t.attacks, me) : inCheck(pos, t.attacks, me);
     if (checked) ++depth;
     if (depth <= 0) return leafScore(pos, t);
 
@@ -153,7 +154,8 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
         }
         if (raises) {
             alpha = score;
-            const std::string text = notationAtPly(pos.board, t.lists, ply, s.givesCheck != 0, move);
+            const std::string text =
+                notationAtPly(pos.board, t.lists, ply, s.givesCheck != 0, move);
             updatePv(t.pv, ply, move, text);
             if (ply == 1) recordRootBest(t, move, score);
         }

@@ -102,7 +102,8 @@ std::string freshNotation(Position& pos, SearchTables& t, const Move& m, std::st
 // to find one: after pondering its best move, otherwise the planned move. It goes
 // into rootBestMove and the first place of the root line. False when it is not a
 // legal move here.
-bool takePreparedAnswer(Position& pos, SearchTables& t, bool afterPondering, std::string& notation) {
+bool takePreparedAnswer(Position& pos, SearchTables& t, bool afterPondering,
+                        std::string& notation) {
     SearchState& s = t.search;
     const Move m = afterPondering ? s.rootBestMove : t.think.plannedMove;
     if (m.isNull() || !isLegalMove(pos, t.lists, t.attacks, pos.sideToMove, m)) return false;
@@ -120,7 +121,8 @@ bool takePreparedAnswer(Position& pos, SearchTables& t, bool afterPondering, std
 }
 
 // Builds the rows and whispers of the iteration and hands them to the observer.
-void reportIteration(SearchTables& tables, std::int32_t iterationStart, const std::string* prepared) {
+void reportIteration(SearchTables& tables, std::int32_t iterationStart,
+                     const std::string* prepared) {
     SearchState& s = tables.search;
     ThinkState& t = tables.think;
     const std::int32_t iterationEnd = timeStamp(tables);
@@ -245,7 +247,8 @@ bool takeImmediateAnswer(Position& pos, SearchTables& tables) {
     SearchState& s = tables.search;
     ThinkState& t = tables.think;
     const Move answer = tables.pv.pvMove[1][1];
-    if (answer.isNull() || !isLegalMove(pos, tables.lists, tables.attacks, pos.sideToMove, answer)) {
+    if (answer.isNull() ||
+        !isLegalMove(pos, tables.lists, tables.attacks, pos.sideToMove, answer)) {
         return false;
     }
     s.rootBestMove = answer;
@@ -290,7 +293,8 @@ ThinkOutcome think(Position& pos, SearchTables& t, const ThinkRequest& request) 
             continue;
         }
         if (request.ponder) return ThinkOutcome::Pondered;
-        if (t.search.rootMoveCount == 0 || !t.search.rootLegalMoveFound) return ThinkOutcome::NoMove;
+        if (t.search.rootMoveCount == 0 || !t.search.rootLegalMoveFound)
+            return ThinkOutcome::NoMove;
         return ThinkOutcome::Decided;
     }
 }

@@ -20,7 +20,7 @@ struct FarPointer {
 using InterruptRoutine = void (*)(void* context);
 
 class PortIo {
-public:
+  public:
     virtual ~PortIo() = default;
 
     // IN AL, DX and OUT DX, AL.

@@ -81,8 +81,7 @@ void openPort(SerialState& serial, SerialPortId port, BaudIndex baud, Parity par
     io.outb(uart.lineControl, lcrDivisorLatch);
     io.outb(uart.divisorHigh, static_cast<std::uint8_t>(divisor >> 8));
     io.outb(uart.divisorLow, static_cast<std::uint8_t>(divisor & 0xFF));
-    io.outb(uart.lineControl,
-            parityBits[parity] | dataBitsBits[dataBits] | stopBitsBits[stopBits]);
+    io.outb(uart.lineControl, parityBits[parity] | dataBitsBits[dataBits] | stopBitsBits[stopBits]);
     io.outb(uart.interruptEnable, ierReceivedData);
     io.outb(uart.modemControl, mcrDtr | mcrRts | mcrOut2);
 }

@@ -46,7 +46,7 @@ constexpr std::uint8_t picNonSpecificEoi = 0x20;
 
 // 115200 / rate, truncated, for each BaudIndex.
 constexpr std::array<std::uint16_t, 12> baudDivisors{1047, 768, 384, 192, 96, 48,
-                                                      24,   12,  6,   3,   2,  1};
+                                                     24,   12,  6,   3,   2,  1};
 
 // Line-control bits for Parity 0..4, DataBits 0..3 and StopBits 0..1.
 constexpr std::array<std::uint8_t, 5> parityBits{0x00, 0x08, 0x18, 0x28, 0x38};

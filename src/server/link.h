@@ -7,7 +7,7 @@
 namespace vantrell {
 
 class Link {
-public:
+  public:
     virtual ~Link() = default;
 
     // Sends a line of text followed by a carriage return.

@@ -23,8 +23,8 @@ bool setUpNewGame(Game& g) {
 
     if (g.settings.testSuiteActive) {
         ++g.tests.problemsRun;
-        const int k = g.settings.testProblemNumber != 0 ? g.settings.testProblemNumber
-                                                             : g.tests.problemsRun;
+        const int k =
+            g.settings.testProblemNumber != 0 ? g.settings.testProblemNumber : g.tests.problemsRun;
         if (!loadTestProblem(g, k)) return false;
     } else {
         setStandardStart(pos);

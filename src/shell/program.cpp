@@ -1,9 +1,9 @@
 #include "shell/program.h"
 
+#include "game/testsuite.h"
 #include "shell/local_game.h"
 #include "shell/new_game.h"
 #include "shell/server_mode.h"
-#include "game/testsuite.h"
 
 namespace vantrell {
 

@@ -77,8 +77,8 @@ TEST(PositionTest, ConsistencyCheckFindsEachKindOfFault) {
         {"list entry on an empty square",
          [](Position& p) { p.board[5][7] = Empty; },  // e2 emptied behind the list's back
          "on empty e2"},
-        {"squareIndex pointing elsewhere",
-         [](Position& p) { p.squareIndex[packSquare(4, 7)] = 1; }, "squareIndex of d2"},
+        {"squareIndex pointing elsewhere", [](Position& p) { p.squareIndex[packSquare(4, 7)] = 1; },
+         "squareIndex of d2"},
         {"piece on the board but captured in the list",
          [](Position& p) { p.pieceCaptured[p.squareIndex[packSquare(5, 7)]] = 1; },
          "e2 has no list entry"},

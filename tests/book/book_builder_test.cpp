@@ -1,6 +1,5 @@
 // Laying out the book files from lines of moves: grouping, the 70 largest
 // openings, offsets, and thinning out continued lines.
-#include "support/chess_fixture.h"
 #include "book/book_builder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "book/book_format.h"
+#include "support/chess_fixture.h"
 
 namespace vantrell {
 namespace {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "support/chess_fixture.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "book/book_format.h"
+#include "support/chess_fixture.h"
 #include "support/memory_console.h"
 #include "support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 
 #include "console/board_display.h"
 #include "console/mouse.h"
-#include "platform/terminal/pointer_driver.h"
 #include "game/person_move.h"
+#include "platform/terminal/pointer_driver.h"
 #include "support/game_fixture.h"
 
 namespace vantrell {

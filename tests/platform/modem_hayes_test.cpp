@@ -1,10 +1,11 @@
 // The built-in modem's command side and its telnet client, on a virtual clock.
+#include "platform/line/modem_hayes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/line/modem_hayes.h"
 #include "platform/line/modem_telnet.h"
 
 namespace vantrell {
@@ -18,7 +19,7 @@ std::string text(const std::vector<std::uint8_t>& bytes) {
 }
 
 class HayesModemTest : public testing::Test {
-protected:
+  protected:
     // Types `keys` at the current virtual time and returns the modem's answer.
     std::string type(std::string_view keys) {
         for (char c : keys) modem.fromTerminal(static_cast<std::uint8_t>(c), now);
@@ -212,14 +213,32 @@ TEST(TelnetCodecTest, FarEndBytes) {
     const std::string iac("\xff");
     const Case cases[] = {
         {{"login: "}, "login: ", ""},
-        {{"a\xff\xff" "b"}, "a\xff" "b", ""},
+        {{"a\xff\xff"
+          "b"},
+         "a\xff"
+         "b",
+         ""},
         {{"\xff\xfb\x01\xff\xfb\x03"}, "", "\xff\xfe\x01\xff\xfe\x03"},  // WILL -> DONT
         {{"\xff\xfd\x18\xff\xfd\x1f"}, "", "\xff\xfc\x18\xff\xfc\x1f"},  // DO -> WONT
-        {{"\xff\xfc\x01\xff\xfe\x01" "x"}, "x", ""},                     // WONT, DONT: quiet
-        {{"\xff\xfa\x18\x01\xff\xff\x02\xff\xf0" "ok"}, "ok", ""},       // subnegotiation
-        {{"\xff\xf1\xff\xf9" "go"}, "go", ""},                           // NOP, GA
-        {{std::string("a\r\0b\r\nc", 7)}, "a\rb\r\nc", ""},             // CR NUL is CR
-        {{"ab\xff", "\xfb", "\x01" "cd\r", std::string("\0e", 2)}, "abcd\re", "\xff\xfe\x01"},
+        {{"\xff\xfc\x01\xff\xfe\x01"
+          "x"},
+         "x",
+         ""},  // WONT, DONT: quiet
+        {{"\xff\xfa\x18\x01\xff\xff\x02\xff\xf0"
+          "ok"},
+         "ok",
+         ""},  // subnegotiation
+        {{"\xff\xf1\xff\xf9"
+          "go"},
+         "go",
+         ""},                                                // NOP, GA
+        {{std::string("a\r\0b\r\nc", 7)}, "a\rb\r\nc", ""},  // CR NUL is CR
+        {{"ab\xff", "\xfb",
+          "\x01"
+          "cd\r",
+          std::string("\0e", 2)},
+         "abcd\re",
+         "\xff\xfe\x01"},
     };
     for (const Case& c : cases) {
         TelnetCodec codec;

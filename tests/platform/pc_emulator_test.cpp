@@ -1,12 +1,13 @@
 // The emulated PC: the 8259's priorities and acknowledgement, the way a UART's
 // interrupt reaches a handler only through IER, OUT2 and the mask, and the
 // register behaviour the driver relies on.
+#include "platform/pc/pc_emulator.h"
+
 #include <gtest/gtest.h>
 
-#include "support/serial_line_memory.h"
-#include "platform/pc/pc_emulator.h"
 #include "platform/pc/pic_8259.h"
 #include "serial/uart_driver.h"
+#include "support/serial_line_memory.h"
 
 namespace vantrell {
 namespace {
@@ -19,11 +20,11 @@ TEST(Pic8259Test, PriorityMaskAndEndOfInterrupt) {
     pic.request(3);
     EXPECT_EQ(pic.acknowledge(), 3);  // the lower number goes first
     EXPECT_EQ(pic.acknowledge(), -1) << "IRQ4 waits while IRQ3 is in service";
-    pic.write(0x20, 0x0B);            // read the in-service register
+    pic.write(0x20, 0x0B);  // read the in-service register
     EXPECT_EQ(pic.read(0x20), 0x08);
-    pic.write(0x20, 0x20);            // non-specific EOI
+    pic.write(0x20, 0x20);  // non-specific EOI
     EXPECT_EQ(pic.acknowledge(), 4);
-    pic.write(0x20, 0x64);            // specific EOI for IRQ4
+    pic.write(0x20, 0x64);  // specific EOI for IRQ4
     EXPECT_EQ(pic.inService(), 0);
 
     pic.write(0x21, 0x10);
@@ -51,7 +52,7 @@ struct Catcher {
 };
 
 class PcEmulatorTest : public testing::Test {
-protected:
+  protected:
     PcEmulatorTest() : pc(lines(), false) {
         catcher.pc = &pc;
         pc.setInterruptVector(0x0C, pc.declareInterruptHandler(&Catcher::handler, &catcher));
@@ -143,13 +144,13 @@ TEST(UartTimingTest, CharacterTimesAndLineSettings) {
         LineSettings settings;
     };
     const Case cases[] = {
-        {12, 0x03, 1'041'666, {9600, 8, LineParity::None, 1}},       // 10 bits
+        {12, 0x03, 1'041'666, {9600, 8, LineParity::None, 1}},  // 10 bits
         {1, 0x03, 86'805, {115200, 8, LineParity::None, 1}},
         {1047, 0x03, 90'885'416, {110, 8, LineParity::None, 1}},
-        {12, 0x1E, 1'145'833, {9600, 7, LineParity::Even, 2}},       // 11 bits
-        {12, 0x04, 781'250, {9600, 5, LineParity::None, 2}},         // 1.5 stop bits
-        {5, 0x3B, 477'430, {19200, 8, LineParity::Space, 1}},        // 11 bits at 23040
-        {0, 0x03, 5'688'888'888, {110, 8, LineParity::None, 1}},     // 0 means 65536
+        {12, 0x1E, 1'145'833, {9600, 7, LineParity::Even, 2}},    // 11 bits
+        {12, 0x04, 781'250, {9600, 5, LineParity::None, 2}},      // 1.5 stop bits
+        {5, 0x3B, 477'430, {19200, 8, LineParity::Space, 1}},     // 11 bits at 23040
+        {0, 0x03, 5'688'888'888, {110, 8, LineParity::None, 1}},  // 0 means 65536
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.divisor);

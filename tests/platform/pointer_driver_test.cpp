@@ -1,10 +1,11 @@
+#include "platform/terminal/pointer_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/mouse_services.h"
-#include "platform/terminal/pointer_driver.h"
 #include "platform/terminal/sgr_mouse.h"
 
 namespace vantrell {

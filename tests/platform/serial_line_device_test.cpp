@@ -1,8 +1,7 @@
 // The driver through real lines: a pseudo-terminal pair standing for a serial
 // device, and a raw TCP peer on 127.0.0.1.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 
 #include <cstdlib>

@@ -1,10 +1,11 @@
 // The built-in modem behind COM1, driven through the UART driver as the
 // program drives it, dialing peers on 127.0.0.1.
+#include "platform/line/serial_line_modem.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/line/serial_line_modem.h"
 #include "platform/pc/pc_emulator.h"
 #include "serial/uart_driver.h"
 #include "test_support.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace testing_support;
 
 class ModemLineTest : public testing::Test {
-protected:
+  protected:
     static constexpr auto busyDelay = std::chrono::milliseconds(300);
 
     ModemLineTest()

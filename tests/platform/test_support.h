@@ -109,7 +109,7 @@ inline void writeFd(int fd, std::string_view bytes) {
 
 // A TCP listener on 127.0.0.1 at a port the system picks.
 class LoopbackListener {
-public:
+  public:
     LoopbackListener() {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -142,7 +142,7 @@ public:
         fd = -1;
     }
 
-private:
+  private:
     int fd = -1;
     int listenPort = 0;
 };

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "support/serial_line_memory.h"
 #include "platform/pc/pc_emulator.h"
 #include "platform/pc/uart_8250.h"
 #include "serial/uart_driver.h"
+#include "support/serial_line_memory.h"
 #include "test_support.h"
 
 namespace vantrell {
@@ -18,7 +18,7 @@ using testing_support::difference;
 using testing_support::eventually;
 
 class UartReceiverTest : public testing::Test {
-protected:
+  protected:
     std::array<std::unique_ptr<SerialLine>, 3> lines() {
         auto memory = std::make_unique<MemoryLine>();
         line = memory.get();

@@ -13,7 +13,7 @@
 namespace vantrell {
 
 class RecordingPortIo : public PortIo {
-public:
+  public:
     explicit RecordingPortIo(PortIo& machine) : inner(machine) {}
 
     std::uint8_t inb(std::uint16_t port) override {
@@ -50,7 +50,7 @@ public:
         return n;
     }
 
-private:
+  private:
     template <typename... Args>
     void record(const char* format, Args... args) {
         char text[64];

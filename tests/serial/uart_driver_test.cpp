@@ -1,16 +1,17 @@
 // The UART driver on an emulated PC without receiving threads: the test plays
 // the hardware, handing bytes to a UART one at a time, so every interrupt runs
 // before the next step and every register access can be read back.
+#include "serial/uart_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/serial_line_memory.h"
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/pc_emulator.h"
 #include "recording_port_io.h"
-#include "serial/uart_driver.h"
+#include "support/serial_line_memory.h"
 
 namespace vantrell {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using Trace = std::vector<std::string>;
 
 class UartDriverTest : public testing::Test {
-protected:
+  protected:
     UartDriverTest() : pc(makeLines(), false), io(pc) { serial.io = &io; }
 
     std::array<std::unique_ptr<SerialLine>, 3> makeLines() {
@@ -65,8 +66,8 @@ protected:
 TEST_F(UartDriverTest, OpenPortProgramsComOneInOrder) {
     openPort(serial, Com1, 0, NoParity, EightDataBits, OneStopBit, NoFlowControl);
     const Trace expected{
-        "get 0C",         "set 0C 1000:0100", "in 21 -> B8", "out 21 A8", "out 3FB 80",
-        "out 3F9 04",     "out 3F8 17",       "out 3FB 03",  "out 3F9 01", "out 3FC 0B",
+        "get 0C",     "set 0C 1000:0100", "in 21 -> B8", "out 21 A8",  "out 3FB 80",
+        "out 3F9 04", "out 3F8 17",       "out 3FB 03",  "out 3F9 01", "out 3FC 0B",
     };
     EXPECT_EQ(io.take(), expected);
     EXPECT_EQ(pc.uart(Com1).divisor(), 1047);
@@ -94,17 +95,53 @@ TEST_F(UartDriverTest, DivisorAndLineControlBytes) {
         LineSettings line;
     };
     const Case cases[] = {
-        {0, NoParity, EightDataBits, OneStopBit, "out 2F9 04", "out 2F8 17", "out 2FB 03",
+        {0,
+         NoParity,
+         EightDataBits,
+         OneStopBit,
+         "out 2F9 04",
+         "out 2F8 17",
+         "out 2FB 03",
          {110, 8, LineParity::None, 1}},
-        {11, NoParity, EightDataBits, OneStopBit, "out 2F9 00", "out 2F8 01", "out 2FB 03",
+        {11,
+         NoParity,
+         EightDataBits,
+         OneStopBit,
+         "out 2F9 00",
+         "out 2F8 01",
+         "out 2FB 03",
          {115200, 8, LineParity::None, 1}},
-        {7, OddParity, EightDataBits, OneStopBit, "out 2F9 00", "out 2F8 0C", "out 2FB 0B",
+        {7,
+         OddParity,
+         EightDataBits,
+         OneStopBit,
+         "out 2F9 00",
+         "out 2F8 0C",
+         "out 2FB 0B",
          {9600, 8, LineParity::Odd, 1}},
-        {5, EvenParity, SevenDataBits, TwoStopBits, "out 2F9 00", "out 2F8 30", "out 2FB 1E",
+        {5,
+         EvenParity,
+         SevenDataBits,
+         TwoStopBits,
+         "out 2F9 00",
+         "out 2F8 30",
+         "out 2FB 1E",
          {2400, 7, LineParity::Even, 2}},
-        {1, MarkParity, FiveDataBits, OneStopBit, "out 2F9 03", "out 2F8 00", "out 2FB 28",
+        {1,
+         MarkParity,
+         FiveDataBits,
+         OneStopBit,
+         "out 2F9 03",
+         "out 2F8 00",
+         "out 2FB 28",
          {150, 5, LineParity::Mark, 1}},
-        {10, SpaceParity, SixDataBits, TwoStopBits, "out 2F9 00", "out 2F8 02", "out 2FB 3D",
+        {10,
+         SpaceParity,
+         SixDataBits,
+         TwoStopBits,
+         "out 2F9 00",
+         "out 2F8 02",
+         "out 2FB 3D",
          {57600, 6, LineParity::Space, 2}},
     };
     for (const Case& c : cases) {
@@ -132,7 +169,7 @@ TEST_F(UartDriverTest, ComTwoUsesVectorOBAndMaskBitEight) {
     EXPECT_EQ(pc.interruptMask(), 0xB0);
 
     closePort(serial, Com2);
-    const Trace expected{"in 21 -> B0", "out 21 B8",  "in 2FB -> 03", "out 2FB 03",
+    const Trace expected{"in 21 -> B0", "out 21 B8",  "in 2FB -> 03",    "out 2FB 03",
                          "out 2F9 00",  "out 2FC 00", "set 0B F000:E02C"};
     EXPECT_EQ(io.take(), expected);
     EXPECT_EQ(pc.getInterruptVector(0x0B), before);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/memory_console.h"
 #include "server/link.h"
+#include "support/memory_console.h"
 
 namespace vantrell::testing {
 

@@ -14,7 +14,9 @@ void MemoryConsole::writeCharacter(char c) {
     textFlow.push_back(c);
 }
 
-void MemoryConsole::writeInteger(long value) { write(std::to_string(value)); }
+void MemoryConsole::writeInteger(long value) {
+    write(std::to_string(value));
+}
 
 void MemoryConsole::writeLine(std::string_view text) {
     write(text);
@@ -38,7 +40,8 @@ void MemoryConsole::sound(int hertz) {
 }
 
 void MemoryConsole::noSound() {
-    if (toneHertz != 0) tones.push_back(Tone{toneHertz, static_cast<int>((clock - toneStart) * 10)});
+    if (toneHertz != 0)
+        tones.push_back(Tone{toneHertz, static_cast<int>((clock - toneStart) * 10)});
     toneHertz = 0;
 }
 

@@ -13,7 +13,7 @@
 namespace vantrell {
 
 class MemoryConsole : public Console {
-public:
+  public:
     struct Tone {
         int hertz;
         int milliseconds;  // how long the tone sounded on the virtual clock
@@ -51,12 +51,12 @@ public:
     ScreenBuffer screen;
     std::deque<char> keys;
     std::vector<Tone> tones;
-    std::string textFlow;     // everything written with write/writeLine, newlines included
+    std::string textFlow;       // everything written with write/writeLine, newlines included
     long clock = 12 * 360000L;  // virtual time of day in hundredths (noon)
     long clockStepPerRead = 0;  // added to the clock after every timeOfDay call
     int keysAfterScriptEnd = 0;
 
-private:
+  private:
     std::uint64_t rng = 0x9E3779B97F4A7C15ull;
     int toneHertz = 0;
     long toneStart = 0;

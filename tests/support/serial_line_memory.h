@@ -14,7 +14,7 @@
 namespace vantrell {
 
 class MemoryLine : public SerialLine {
-public:
+  public:
     // The far end: bytes that wait in the line until the UART takes them.
     void push(std::string_view bytes);
     // Everything the UART has sent so far.
@@ -35,7 +35,7 @@ public:
     void wake() override;
     LineStatus status() override;
 
-private:
+  private:
     mutable std::mutex mutex;
     std::condition_variable arrived;
     std::deque<std::uint8_t> towardUart;

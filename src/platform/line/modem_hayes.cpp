@@ -7,11 +7,15 @@ namespace {
 
 constexpr std::size_t maxCommandLine = 255;
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 }  // namespace
 
-HayesModem::HayesModem(ModemOptions modemOptions) : options(modemOptions) { resetSettings(); }
+HayesModem::HayesModem(ModemOptions modemOptions) : options(modemOptions) {
+    resetSettings();
+}
 
 void HayesModem::resetSettings() {
     registers.fill(0);
@@ -156,7 +160,14 @@ void HayesModem::execute(std::string_view commands, Time now) {
                 number();
                 informationText("Vantrell modem (telnet dialer)");
                 break;
-            case 'L': case 'M': case 'X': case 'B': case 'P': case 'T': case 'W': case 'Y':
+            case 'L':
+            case 'M':
+            case 'X':
+            case 'B':
+            case 'P':
+            case 'T':
+            case 'W':
+            case 'Y':
                 number();  // speaker, result set, tone or pulse: nothing to do here
                 break;
             case '&': {
@@ -304,11 +315,26 @@ void HayesModem::result(Result code) {
     std::string text;
     char digit = '0';
     switch (code) {
-        case Result::Ok: text = "OK"; digit = '0'; break;
-        case Result::Connect: text = "CONNECT " + std::to_string(rate); digit = '1'; break;
-        case Result::NoCarrier: text = "NO CARRIER"; digit = '3'; break;
-        case Result::Error: text = "ERROR"; digit = '4'; break;
-        case Result::Busy: text = "BUSY"; digit = '7'; break;
+        case Result::Ok:
+            text = "OK";
+            digit = '0';
+            break;
+        case Result::Connect:
+            text = "CONNECT " + std::to_string(rate);
+            digit = '1';
+            break;
+        case Result::NoCarrier:
+            text = "NO CARRIER";
+            digit = '3';
+            break;
+        case Result::Error:
+            text = "ERROR";
+            digit = '4';
+            break;
+        case Result::Busy:
+            text = "BUSY";
+            digit = '7';
+            break;
     }
     const std::uint8_t cr = registers[3];
     const std::uint8_t lf = registers[4];

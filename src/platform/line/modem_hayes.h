@@ -28,7 +28,7 @@ struct ModemOptions {
 };
 
 class HayesModem {
-public:
+  public:
     using Time = std::chrono::steady_clock::time_point;
     enum class Mode { Command, Dialing, Online, OnlineCommand };
 
@@ -63,7 +63,7 @@ public:
     std::optional<HostPort> takeDialRequest() { return std::exchange(dialRequest, std::nullopt); }
     bool takeHangUpRequest() { return std::exchange(hangUpRequested, false); }
 
-private:
+  private:
     enum class Result { Ok, Connect, NoCarrier, Error, Busy };
 
     // Echoes and collects a command-line byte; runs the line at CR.

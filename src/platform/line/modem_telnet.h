@@ -19,7 +19,7 @@ constexpr std::uint8_t iac = 255;
 }  // namespace telnet
 
 class TelnetCodec {
-public:
+  public:
     // Forgets any half-read command: a new connection.
     void reset() { state = State::Data; }
 
@@ -31,7 +31,7 @@ public:
     // Appends what one byte from the program becomes on the wire.
     static void toRemote(std::uint8_t value, std::vector<std::uint8_t>& out);
 
-private:
+  private:
     enum class State { Data, AfterCr, Command, Option, Subnegotiation, SubnegotiationIac };
     State state = State::Data;
     std::uint8_t command = 0;

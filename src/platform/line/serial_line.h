@@ -33,7 +33,7 @@ struct LineStatus {
 };
 
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
 
     // DTR raised: the line comes up with these settings.
@@ -58,7 +58,7 @@ public:
 
 // A port with nothing plugged in: it never receives and swallows what is sent.
 class UnpluggedLine : public SerialLine {
-public:
+  public:
     void open(const LineSettings&) override {}
     void close() override {}
     void configure(const LineSettings&) override {}
@@ -77,7 +77,7 @@ public:
     }
     LineStatus status() override { return {}; }
 
-private:
+  private:
     std::mutex mutex;
     std::condition_variable woken;
     bool wakeCalled = false;

@@ -17,7 +17,9 @@ constexpr std::size_t outgoingLimit = 65536;
 
 ModemLine::ModemLine(ModemOptions options) : modem(options) {}
 
-ModemLine::~ModemLine() { close(); }
+ModemLine::~ModemLine() {
+    close();
+}
 
 void ModemLine::openDevice(const LineSettings& settings) {
     rate = settings.baud;
@@ -30,7 +32,9 @@ void ModemLine::closeDevice() {
     modem.hangUp();
 }
 
-void ModemLine::configureDevice(const LineSettings& settings) { rate = settings.baud; }
+void ModemLine::configureDevice(const LineSettings& settings) {
+    rate = settings.baud;
+}
 
 void ModemLine::dropConnection() {
     connector.cancel();
@@ -41,8 +45,8 @@ void ModemLine::dropConnection() {
 }
 
 void ModemLine::updateStatus() {
-    const bool online = modem.mode() == HayesModem::Mode::Online ||
-                        modem.mode() == HayesModem::Mode::OnlineCommand;
+    const bool online =
+        modem.mode() == HayesModem::Mode::Online || modem.mode() == HayesModem::Mode::OnlineCommand;
     setStatus(LineStatus{true, true, false, online && socketFd >= 0});
 }
 

@@ -13,17 +13,17 @@
 namespace vantrell {
 
 class ModemLine : public PumpedLine {
-public:
+  public:
     explicit ModemLine(ModemOptions options = {});
     ~ModemLine() override;
 
-protected:
+  protected:
     void openDevice(const LineSettings& settings) override;
     void closeDevice() override;
     void configureDevice(const LineSettings& settings) override;
     void serve() override;
 
-private:
+  private:
     // Carries out what the modem asked for: answers, bytes for the far end,
     // hang-ups and dials.
     void carryOut(HayesModem::Time now);

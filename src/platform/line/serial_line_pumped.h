@@ -19,7 +19,7 @@
 namespace vantrell {
 
 class PumpedLine : public SerialLine {
-public:
+  public:
     PumpedLine();
     ~PumpedLine() override;
     PumpedLine(const PumpedLine&) = delete;
@@ -37,7 +37,7 @@ public:
     static constexpr std::size_t towardUartCapacity = 256;
     static constexpr std::size_t fromUartCapacity = 4096;
 
-protected:
+  protected:
     // Run by open() before the worker starts and by close() after it has stopped.
     virtual void openDevice(const LineSettings& settings) = 0;
     virtual void closeDevice() = 0;
@@ -61,7 +61,7 @@ protected:
     // `socket` chooses send() (never raising SIGPIPE) over write().
     void pumpDescriptor(int fd, bool socket);
 
-private:
+  private:
     // Wakes the worker out of its poll.
     void signalWorker();
 

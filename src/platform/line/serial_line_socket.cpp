@@ -50,7 +50,9 @@ std::optional<HostPort> parseHostPort(std::string_view text, std::uint16_t defau
     return result;
 }
 
-TcpConnector::~TcpConnector() { cancel(); }
+TcpConnector::~TcpConnector() {
+    cancel();
+}
 
 TcpConnector::State TcpConnector::start(const HostPort& address) {
     cancel();

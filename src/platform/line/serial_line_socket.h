@@ -24,7 +24,7 @@ std::optional<HostPort> parseHostPort(std::string_view text, std::uint16_t defau
 
 // One connection attempt, trying each address the name resolves to in turn.
 class TcpConnector {
-public:
+  public:
     enum class State { Idle, Connecting, Connected, Failed };
 
     TcpConnector() = default;
@@ -44,7 +44,7 @@ public:
     void cancel();
     State state() const { return current; }
 
-private:
+  private:
     State tryAddresses();
 
     addrinfo* addresses = nullptr;

@@ -6,7 +6,9 @@ namespace vantrell {
 
 TcpLine::TcpLine(HostPort peer) : address(std::move(peer)) {}
 
-TcpLine::~TcpLine() { close(); }
+TcpLine::~TcpLine() {
+    close();
+}
 
 void TcpLine::openDevice(const LineSettings&) {
     setStatus(LineStatus{true, true, false, false});

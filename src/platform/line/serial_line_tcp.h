@@ -9,18 +9,18 @@
 namespace vantrell {
 
 class TcpLine : public PumpedLine {
-public:
+  public:
     explicit TcpLine(HostPort peer);
     ~TcpLine() override;
 
     const HostPort& peer() const { return address; }
 
-protected:
+  protected:
     void openDevice(const LineSettings& settings) override;
     void closeDevice() override;
     void serve() override;
 
-private:
+  private:
     HostPort address;
     int socketFd = -1;  // set by the worker, closed once it has stopped
 };

@@ -28,17 +28,34 @@ termios rawTermios(termios t, const LineSettings& settings) {
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     t.c_cflag |= CLOCAL | CREAD;
     switch (settings.dataBits) {
-        case 5: t.c_cflag |= CS5; break;
-        case 6: t.c_cflag |= CS6; break;
-        case 7: t.c_cflag |= CS7; break;
-        default: t.c_cflag |= CS8; break;
+        case 5:
+            t.c_cflag |= CS5;
+            break;
+        case 6:
+            t.c_cflag |= CS6;
+            break;
+        case 7:
+            t.c_cflag |= CS7;
+            break;
+        default:
+            t.c_cflag |= CS8;
+            break;
     }
     switch (settings.parity) {
-        case LineParity::None: break;
-        case LineParity::Odd: t.c_cflag |= PARENB | PARODD; break;
-        case LineParity::Even: t.c_cflag |= PARENB; break;
-        case LineParity::Mark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-        case LineParity::Space: t.c_cflag |= PARENB | CMSPAR; break;
+        case LineParity::None:
+            break;
+        case LineParity::Odd:
+            t.c_cflag |= PARENB | PARODD;
+            break;
+        case LineParity::Even:
+            t.c_cflag |= PARENB;
+            break;
+        case LineParity::Mark:
+            t.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case LineParity::Space:
+            t.c_cflag |= PARENB | CMSPAR;
+            break;
     }
     if (settings.stopBits == 2) t.c_cflag |= CSTOPB;
     t.c_cc[VMIN] = 1;
@@ -51,24 +68,38 @@ termios rawTermios(termios t, const LineSettings& settings) {
 
 speed_t termiosSpeed(int baud) {
     switch (baud) {
-        case 110: return B110;
-        case 150: return B150;
-        case 300: return B300;
-        case 600: return B600;
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        default: return B115200;
+        case 110:
+            return B110;
+        case 150:
+            return B150;
+        case 300:
+            return B300;
+        case 600:
+            return B600;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        default:
+            return B115200;
     }
 }
 
 TtyLine::TtyLine(std::string path) : devicePath(std::move(path)) {}
 
-TtyLine::~TtyLine() { close(); }
+TtyLine::~TtyLine() {
+    close();
+}
 
 void TtyLine::openDevice(const LineSettings& settings) {
     fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -105,6 +136,8 @@ void TtyLine::rtsChanged(bool on) {
     if (fd >= 0) setModemLines(fd, TIOCM_RTS, on);
 }
 
-void TtyLine::serve() { pumpDescriptor(fd, false); }
+void TtyLine::serve() {
+    pumpDescriptor(fd, false);
+}
 
 }  // namespace vantrell

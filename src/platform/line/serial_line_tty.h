@@ -13,20 +13,20 @@
 namespace vantrell {
 
 class TtyLine : public PumpedLine {
-public:
+  public:
     explicit TtyLine(std::string devicePath);
     ~TtyLine() override;
 
     const std::string& path() const { return devicePath; }
 
-protected:
+  protected:
     void openDevice(const LineSettings& settings) override;
     void closeDevice() override;
     void configureDevice(const LineSettings& settings) override;
     void rtsChanged(bool on) override;
     void serve() override;
 
-private:
+  private:
     std::string devicePath;
     int fd = -1;
     bool haveSaved = false;

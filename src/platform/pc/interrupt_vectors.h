@@ -12,7 +12,7 @@
 namespace vantrell {
 
 class InterruptVectorTable {
-public:
+  public:
     struct Target {
         InterruptRoutine routine;
         void* context;
@@ -33,7 +33,7 @@ public:
     // Where vector `number` points before anyone changes it.
     static FarPointer biosDefault(std::uint8_t number);
 
-private:
+  private:
     struct Declared {
         FarPointer address;
         Target target;

@@ -75,7 +75,9 @@ FarPointer EmulatedPc::declareInterruptHandler(InterruptRoutine routine, void* c
     return vectors.declare(routine, context);
 }
 
-void EmulatedPc::receiveByte(int com, std::uint8_t value) { uarts[com]->receive(value); }
+void EmulatedPc::receiveByte(int com, std::uint8_t value) {
+    uarts[com]->receive(value);
+}
 
 std::uint8_t EmulatedPc::interruptMask() {
     std::lock_guard lock(picMutex);

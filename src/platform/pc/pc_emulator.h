@@ -30,7 +30,7 @@ struct PcOptions {
 };
 
 class EmulatedPc : public PortIo, public UartHost {
-public:
+  public:
     // The lines plugged into COM1, COM2 and COM3 (null: nothing plugged in).
     explicit EmulatedPc(std::array<std::unique_ptr<SerialLine>, 3> lines = {},
                         PcOptions options = {});
@@ -57,7 +57,7 @@ public:
     void requestInterrupt(int irq) override;
     void deliverInterrupts() override;
 
-private:
+  private:
     // The UART whose registers include `port`, and the register's offset.
     Uart8250* uartAt(std::uint16_t port, int& offset);
 

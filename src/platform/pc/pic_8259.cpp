@@ -2,7 +2,9 @@
 
 namespace vantrell {
 
-void Pic8259::request(int irq) { irr = static_cast<std::uint8_t>(irr | (1u << irq)); }
+void Pic8259::request(int irq) {
+    irr = static_cast<std::uint8_t>(irr | (1u << irq));
+}
 
 int Pic8259::acknowledge() {
     for (int irq = 0; irq < 8; ++irq) {
@@ -22,7 +24,7 @@ void Pic8259::write(std::uint16_t port, std::uint8_t value) {
         imr = value;
         return;
     }
-    if (value & 0x10) return;  // initialisation words: the BIOS has done that already
+    if (value & 0x10) return;      // initialisation words: the BIOS has done that already
     if ((value & 0x18) == 0x08) {  // OCW3: which register a read of port 0x20 returns
         if (value & 0x02) readInService = (value & 0x01) != 0;
         return;

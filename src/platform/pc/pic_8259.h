@@ -9,7 +9,7 @@
 namespace vantrell {
 
 class Pic8259 {
-public:
+  public:
     // Marks `irq` (0..7) as requested: the rising edge of its line.
     void request(int irq);
 
@@ -25,7 +25,7 @@ public:
     std::uint8_t mask() const { return imr; }
     std::uint8_t inService() const { return isr; }
 
-private:
+  private:
     std::uint8_t imr = 0xB8;  // as the BIOS leaves it: IRQ 3, 4, 5 and 7 masked
     std::uint8_t irr = 0;
     std::uint8_t isr = 0;

@@ -25,7 +25,9 @@ constexpr long long uartClock = 115200;  // the rate a divisor of 1 gives
 constexpr std::array<int, 12> standardRates{110,  150,  300,   600,   1200,  2400,
                                             4800, 9600, 19200, 38400, 57600, 115200};
 
-long long effectiveDivisor(std::uint16_t divisor) { return divisor == 0 ? 65536 : divisor; }
+long long effectiveDivisor(std::uint16_t divisor) {
+    return divisor == 0 ? 65536 : divisor;
+}
 
 }  // namespace
 
@@ -71,7 +73,9 @@ Uart8250::Uart8250(UartHost& uartHost, int irqLine, HardwareClock& hardwareClock
       serialLine(line ? std::move(line) : std::make_unique<UnpluggedLine>()),
       ownThread(receivingThread) {}
 
-Uart8250::~Uart8250() { powerOff(); }
+Uart8250::~Uart8250() {
+    powerOff();
+}
 
 std::uint16_t Uart8250::divisor() const {
     std::lock_guard lock(mutex);

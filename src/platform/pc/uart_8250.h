@@ -22,7 +22,7 @@ namespace vantrell {
 
 // What a UART needs of the machine it sits in.
 class UartHost {
-public:
+  public:
     virtual ~UartHost() = default;
     // The interrupt line `irq` rose.
     virtual void requestInterrupt(int irq) = 0;
@@ -36,7 +36,7 @@ std::chrono::nanoseconds characterTime(std::uint16_t divisor, std::uint8_t lineC
 LineSettings lineSettingsFor(std::uint16_t divisor, std::uint8_t lineControl);
 
 class Uart8250 {
-public:
+  public:
     Uart8250(UartHost& host, int irq, HardwareClock& clock, std::unique_ptr<SerialLine> line,
              bool receivingThread);
     ~Uart8250();
@@ -63,7 +63,7 @@ public:
     std::uint8_t modemControl() const;
     LineSettings lineSettings() const;
 
-private:
+  private:
     // Those marked "locked" expect the mutex held.
     // Recomputes the interrupt output and requests the IRQ when it rose (locked).
     bool updateInterruptLine();

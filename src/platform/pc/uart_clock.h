@@ -11,7 +11,7 @@
 namespace vantrell {
 
 class HardwareClock {
-public:
+  public:
     using Time = std::chrono::steady_clock::time_point;
 
     virtual ~HardwareClock() = default;
@@ -27,10 +27,10 @@ public:
 };
 
 class RealHardwareClock : public HardwareClock {
-public:
+  public:
     Time now() override { return std::chrono::steady_clock::now(); }
-    void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
-                   Time deadline, const std::function<bool()>& done) override {
+    void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Time deadline,
+                   const std::function<bool()>& done) override {
         cv.wait_until(lock, deadline, done);
     }
 };
@@ -38,7 +38,7 @@ public:
 // A virtual clock: it stands still until the hardware waits, then jumps to the
 // end of the wait at once.
 class JumpingHardwareClock : public HardwareClock {
-public:
+  public:
     Time now() override { return Time(std::chrono::nanoseconds(nanos.load())); }
     void waitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, Time deadline,
                    const std::function<bool()>& done) override {
@@ -54,7 +54,7 @@ public:
         }
     }
 
-private:
+  private:
     std::atomic<long long> nanos{1'000'000'000};
 };
 
