@@ -1,8 +1,10 @@
-// The line to the chess server as the engine sees it. The serial driver and the
-// line routines provide the real one; tests use an in-memory fake.
+// The line to the chess server as the game sees it. The serial driver and the
+// line routines provide the real one (SerialLink); tests use an in-memory fake.
 #pragma once
 
 #include <string_view>
+
+#include "server/line_tracker.h"
 
 namespace vantrell {
 
@@ -12,14 +14,19 @@ class Link {
 
     // Sends a line of text followed by a carriage return.
     virtual void sendLine(std::string_view text) = 0;
-    // Takes any waiting character from the line into lastReceived (and shows it
-    // as server text); also notices ESC on the keyboard.
+    // One pass of the terminal: takes any waiting character from the line into
+    // lastReceived (and shows it as server text), unless a key is waiting; the key
+    // goes first (ESC sets escapePressed, any other key is sent to the server).
     virtual void pollLink() = 0;
     // Whether a received character is waiting to be read.
     virtual bool charWaiting() = 0;
     // The last character pollLink took, 0 when none.
     virtual char lastReceived() const = 0;
     virtual bool escapePressed() const { return false; }
+    // Every character taken from the line, as lines.
+    virtual const LineTracker& lines() const = 0;
+    // The line to the server is gone (carrier lost, the connection closed).
+    virtual bool lineLost() const { return false; }
 };
 
 }  // namespace vantrell

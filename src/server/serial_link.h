@@ -1,0 +1,64 @@
+// The line to the chess server over the serial driver: sending lines, a simple
+// terminal that shows what the server sends and passes on what the person types,
+// reading words, and noticing that the line is gone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "serial/uart_driver.h"
+#include "server/link.h"
+
+namespace vantrell {
+
+class SerialLink final : public Link {
+  public:
+    // The port must be open (openPort) for as long as the link is used.
+    SerialLink(SerialState& serial, SerialPortId port, Console& console);
+
+    // Every character, then a carriage return, each followed by a 1 ms pause.
+    void sendLine(std::string_view text) override;
+    void sendChar(char c);
+
+    void pollLink() override;
+    bool charWaiting() override;
+    char lastReceived() const override { return lastReceived_; }
+    bool escapePressed() const override { return escapePressed_; }
+    void clearEscape() { escapePressed_ = false; }
+    // Set by the callers that want it (a pass with nothing received).
+    void setLastReceived(char c) { lastReceived_ = c; }
+    const LineTracker& lines() const override { return lines_; }
+    // Carrier (DCD) dropped after it had been up, or the modem said NO CARRIER.
+    bool lineLost() const override { return lineLost_; }
+
+    // Takes one waiting character into lastReceived without showing it.
+    void readIfWaiting();
+    // Appends the next word from the server to word (up to 255 characters): a word
+    // ends at a space or a line end, at ESC, or when the line is lost.
+    void readWord(std::string& word);
+    // Polls until c arrives, ESC is pressed or the line is lost; then pauses 10 ms.
+    void waitForChar(char c);
+
+    // Hundredths of a second since the last character arrived (or since the link
+    // was made), on the console's clock.
+    long idleHundredths();
+
+  private:
+    void take(std::uint8_t c);
+    void checkCarrier();
+
+    SerialState& serial_;
+    SerialPortId port_;
+    Console& console_;
+    LineTracker lines_;
+    char lastReceived_ = 0;
+    char lastKey_ = 0;
+    bool escapePressed_ = false;
+    bool carrierSeen_ = false;
+    bool lineLost_ = false;
+    long lastArrival_ = 0;  // hundredths since midnight
+};
+
+}  // namespace vantrell
