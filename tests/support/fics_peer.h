@@ -1,0 +1,127 @@
+// A scripted chess server for the tests of chess-server mode. It listens on
+// 127.0.0.1 at a port the system picks and talks as a FICS server does: every
+// line it sends ends "\n\r", the prompt "fics% " follows every answer, the log-in
+// hides the password with the telnet echo bytes, challenges, game starts, board
+// lines and end notices have the server's own shapes. It plays the opponent of
+// a table of games, checks every move the program sends and the lines around
+// it, and keeps a list of what it found wrong for the test to read.
+//
+// In Mode::Modem it also plays the modem in front of the server (for a
+// VANTRELL_COM1 of tcp:HOST:PORT): it echoes what it receives, answers the dial
+// command with BUSY (as often as asked) and then CONNECT 9600, and takes a lone
+// CR as the end of a line. In Mode::Telnet it is reached through the built-in
+// modem's telnet client: lines end CR LF and a command is acted on at its LF.
+//
+// The peer runs on a thread of its own from construction to stop() (or the
+// destructor), which closes every socket. Every accessor may be called from any
+// thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+
+namespace vantrell::testing {
+
+class FicsPeer {
+  public:
+    enum class Mode { Modem, Telnet };
+
+    // A line of chat sent to the program in the middle of a game, after its
+    // afterProgramMove-th move (0: right after the game's first board line).
+    struct Chat {
+        int afterProgramMove = 0;
+        std::string line;  // as the server shows it: "Alice says: hello"
+    };
+
+    struct Game {
+        Color programColor = White;
+        int number = 7;  // the server's game number
+        // The opponent's moves in coordinates (e7e5), one per reply; "pv" stands
+        // for the reply the program predicted in its last "whisper score:" line.
+        // A move that is not legal, or a list that has run out, gives the first
+        // legal move.
+        std::vector<std::string> replies;
+        // The opponent resigns after the program's this-many-th move (0: never).
+        int resignAfter = 10;
+        // The connection is closed after the program's this-many-th move (0: never).
+        int dropAfter = 0;
+        std::vector<Chat> chat;
+        std::string startFen;  // empty: the standard array
+    };
+
+    struct Options {
+        Mode mode = Mode::Telnet;
+        int busyAnswers = 1;             // Mode::Modem: dial attempts answered BUSY first
+        bool telnetInModemMode = false;  // Mode::Modem: send the telnet echo bytes too
+        std::string account = "Vantrell";
+        std::string password = "secret";
+        int accountRating = 1600;
+        std::string opponent = "Alice";
+        int opponentRating = 1500;
+        int initialMinutes = 5;
+        int incrementSeconds = 0;
+        int opponentSecondsPerMove = 2;  // what each reply costs the opponent's clock
+        std::vector<Game> games;
+        // The first challenge follows the program's "set formula" line, every
+        // later one the end of the game before, after this pause.
+        std::chrono::milliseconds challengeDelay{300};
+        // How long the opponent waits for the "flag" owed for each board line before
+        // replying anyway (and noting a fault).
+        std::chrono::milliseconds flagWait{5000};
+    };
+
+    // What happened in one game of the script.
+    struct GameReport {
+        bool started = false;  // the challenge was accepted and the first board sent
+        bool ended = false;    // the end notice was sent
+        bool dropped = false;  // the connection was closed in the middle of it
+        int programMoves = 0;  // moves of the program the server took (book moves too)
+        int bookMoves = 0;     // of them sent as "e2e4" and "whisper Opening Book"
+        int opponentMoves = 0;
+        int predictedRepliesPlayed = 0;
+        std::vector<std::string> programMoveTexts;  // as sent: "e2-e4", "e7-e8=Q", "g1f3"
+        std::string endNotice;  // "{Game 7 (Vantrell vs. Alice) Alice resigns} 1-0"
+    };
+
+    explicit FicsPeer(Options options);
+    ~FicsPeer();
+    FicsPeer(const FicsPeer&) = delete;
+    FicsPeer& operator=(const FicsPeer&) = delete;
+
+    int port() const;
+    // Ends the thread and closes every socket; calling it again does nothing.
+    void stop();
+
+    // Every line received, in order, without its line end: modem commands, the
+    // log-in name and password, the server commands.
+    std::vector<std::string> receivedLines() const;
+    // Everything sent to the program, every connection one after the other.
+    std::string sentText() const;
+    // The protocol faults found, one sentence each; empty when all was well.
+    std::vector<std::string> faults() const;
+    std::vector<GameReport> games() const;
+    // The program's moves taken over all games.
+    int movesPlayed() const;
+    bool gameEnded(std::size_t index) const;
+    int dialAttempts() const;
+    int connections() const;
+    bool loggedIn() const;
+    // Style-12 board lines sent, and how many of them the program answered with
+    // "flag" before the next one.
+    int boardLinesSent() const;
+    int flagsAfterBoards() const;
+
+    // Waits until condition holds (it may call the accessors) or limit passes.
+    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace vantrell::testing
