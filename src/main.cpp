@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/terminal/terminal_mouse.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
+#include "server/server_config.h"
 
 int main(int argc, char** argv) {
     using namespace vantrell;
@@ -22,6 +24,16 @@ int main(int argc, char** argv) {
     if (commandLine.helpRequested) {
         std::fputs(helpText().c_str(), stdout);
         return 0;
+    }
+
+    // /server reads server.cfg as the command line is read; without it nothing is dialled.
+    ServerConfig serverConfig;
+    if (commandLine.serverConfigRequested) {
+        std::string error;
+        if (!loadServerConfig(std::filesystem::current_path(), serverConfig, error)) {
+            std::fprintf(stderr, "vantrell: %s\n", error.c_str());
+            return 2;
+        }
     }
 
     std::unique_ptr<Console> console;
@@ -46,7 +58,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> laterMessages;
     {
         Program program(std::move(console), std::move(mouse));
-        program.applyCommandLine(commandLine);
+        program.applyCommandLine(commandLine, serverConfig);
         try {
             status = program.run();
         } catch (const std::exception& e) {

@@ -23,6 +23,13 @@ class Link {
     // The last character pollLink took, 0 when none.
     virtual char lastReceived() const = 0;
     virtual bool escapePressed() const { return false; }
+    // Forgets an ESC once it has been acted on.
+    virtual void clearEscape() {}
+    // Takes one waiting character into lastReceived without showing it and
+    // without looking at the keyboard.
+    virtual void readIfWaiting() = 0;
+    // Hundredths of a second since the last character arrived.
+    virtual long idleHundredths() { return 0; }
     // Every character taken from the line, as lines.
     virtual const LineTracker& lines() const = 0;
     // The line to the server is gone (carrier lost, the connection closed).

@@ -31,39 +31,40 @@ bool LinkServerSide::pollOnce(char& received) {
     return true;
 }
 
+bool LinkServerSide::gameEndSeen() const {
+    const LineTracker& lines = link_.lines();
+    return lines.lineJustEnded() && LineTracker::isGameEnd(lines.lastLine(), gameNumber_);
+}
+
 Echo LinkServerSide::waitForEcho() {
     int openings = 0;
-    while (openings < echoOpenings) {
-        char c = 0;
-        if (!pollOnce(c)) {
-            if (link_.escapePressed()) return Echo::Escaped;
-            continue;
-        }
-        if (c == '{') return Echo::GameEnded;
-        if (c == '<') ++openings;
-    }
     int percents = 0;
     while (percents < echoPercents) {
         char c = 0;
         if (!pollOnce(c)) {
-            if (link_.escapePressed()) return Echo::Escaped;
+            if (link_.escapePressed() || link_.lineLost()) return Echo::Escaped;
             continue;
         }
-        if (c == '{') return Echo::GameEnded;
-        if (c == '<') return Echo::BoardLineArrived;
+        if (gameEndSeen()) return Echo::GameEnded;
+        if (link_.lines().inChat()) continue;
+        if (openings < echoOpenings) {
+            if (c == '<') ++openings;
+            continue;
+        }
+        if (link_.lines().boardLineJustStarted()) return Echo::BoardLineArrived;
         if (c == '%') ++percents;
     }
     return Echo::Seen;
 }
 
 PonderSignal LinkServerSide::pollWhilePondering() {
+    if (link_.lineLost()) return PonderSignal::GameEnded;
     if (!link_.charWaiting()) return PonderSignal::Nothing;
     const bool keyFirst = console_ != nullptr && console_->keyPressed();
     link_.pollLink();
     if (keyFirst) return PonderSignal::Nothing;
-    const char c = link_.lastReceived();
-    if (c == '<') return PonderSignal::OpponentMoved;
-    if (c == '{') return PonderSignal::GameEnded;
+    if (link_.lines().boardLineJustStarted()) return PonderSignal::OpponentMoved;
+    if (gameEndSeen()) return PonderSignal::GameEnded;
     return PonderSignal::Nothing;
 }
 

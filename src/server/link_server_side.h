@@ -16,22 +16,30 @@ class LinkServerSide final : public ServerSide {
     void sendLine(std::string_view text) override { link_.sendLine(text); }
 
     // Waits for two '<' of the style-10 board, then four '%'; each received
-    // character counts once. '{' ends the game; a '<' among the '%' is the next
-    // board line; ESC gives up the wait.
+    // character counts once, and none inside a chat line. The end-of-game line
+    // ends the game; a board line arriving among the '%' is the opponent's next
+    // move; ESC or the line going gives up the wait.
     Echo waitForEcho() override;
 
-    // While pondering: '<' (the opponent's board line) or '{' (the game's end)
-    // arriving on the link. A waiting key goes first: the pass then takes no
-    // character from the link.
+    // While pondering: the opponent's board line or the end-of-game line arriving.
+    // A waiting key goes first: the pass then takes no character from the link.
     PonderSignal pollWhilePondering() override;
+
+    // The game whose end notice ends the game (any game while it is negative).
+    void setGameNumber(int number) { gameNumber_ = number; }
+    int gameNumber() const { return gameNumber_; }
 
   private:
     // One pass of the terminal; true with the character when it took a new one
     // from the link. Idle passes leave the line a moment.
     bool pollOnce(char& received);
 
+    // Whether the line just ended is the end of this game.
+    bool gameEndSeen() const;
+
     Link& link_;
     Console* console_;
+    int gameNumber_ = -1;
 };
 
 }  // namespace vantrell

@@ -3,11 +3,15 @@
 #include "game/testsuite.h"
 #include "shell/local_game.h"
 #include "shell/new_game.h"
-#include "shell/server_mode.h"
+#include "platform/line/serial_line_factory.h"
+#include "server/server_session.h"
 
 namespace vantrell {
 
 namespace {
+
+// The exit code of a run whose line to the chess server went away.
+constexpr int lineLostExitCode = 3;
 
 // What the /test: option starts afresh; the depth sum runs for the whole program.
 void resetTestCounters(TestCounters& counters) {
@@ -24,13 +28,17 @@ Program::Program(std::unique_ptr<Console> console, std::unique_ptr<Mouse> mouse)
     state_.attach(console_.get(), mouse_.get());
 }
 
-void Program::applyCommandLine(const CommandLine& commandLine) {
+void Program::setMachine(std::unique_ptr<PortIo> machine) {
+    state_.machine = std::move(machine);
+}
+
+void Program::applyCommandLine(const CommandLine& commandLine, const ServerConfig& serverConfig) {
     Game& g = state_.game;
     g.settings = commandLine.settings;
     // A problem number of 0 or less runs the whole suite; 0 is what says so.
     if (g.settings.testProblemNumber < 0) g.settings.testProblemNumber = 0;
     if (commandLine.testCountersReset) resetTestCounters(g.tests);
-    if (commandLine.serverConfigRequested) readServerConfig(state_);
+    state_.server.config = serverConfig;
 }
 
 void Program::passOnNotices() {
@@ -56,12 +64,25 @@ void Program::reportProblem() {
 int Program::run() {
     Game& g = state_.game;
     Settings& settings = g.settings;
+    int exitCode = 0;
     for (;;) {
         if (!settings.useKeyboard && g.mouse != nullptr) g.mouse->showPointer();
         if (settings.serverMode) {
-            openLink(state_);
-            resetServerGame(state_);
-            runServerMode(state_);
+            if (!state_.machine) state_.machine = makePcFromEnvironment();
+            state_.server.serial.io = state_.machine.get();
+            openLink(state_.server, *console_);
+            resetServerGame(g);
+            if (runServerMode(g, state_.clocks, state_.server) == ServerEnd::LineLost) {
+                const std::string lost = "The connection to the chess server was lost.";
+                console_->writeLine(lost);
+                console_->flush();
+                if (console_->isTerminal()) {
+                    laterMessages_.push_back(lost);
+                } else {
+                    std::fprintf(messages_, "vantrell: %s\n", lost.c_str());
+                }
+                exitCode = lineLostExitCode;
+            }
             endKey_ = 'q';
         } else {
             if (setUpNewGame(g)) {
@@ -84,9 +105,9 @@ int Program::run() {
         printTestReport(*console_, g.tests, settings.testSuiteName);
     }
     if (!settings.useKeyboard && g.mouse != nullptr) g.mouse->hidePointer();
-    if (settings.serverMode) closeLink(state_);
+    if (settings.serverMode) closeLink(state_.server);
     console_->flush();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace vantrell

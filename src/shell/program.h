@@ -20,13 +20,18 @@ class Program {
     Program(std::unique_ptr<Console> console, std::unique_ptr<Mouse> mouse);
 
     // Takes the settings of the command line; a /test: option starts the test
-    // counters afresh and /server reads server.cfg.
-    void applyCommandLine(const CommandLine& commandLine);
+    // counters afresh. server.cfg, read as /server is met, comes in beside it.
+    void applyCommandLine(const CommandLine& commandLine, const ServerConfig& serverConfig = {});
 
     // Plays game after game until a game ends with Q or q (test and server mode
     // end by themselves), then writes the test report when problems were run and
-    // tidies up. Returns the exit code, 0.
+    // tidies up. Returns the exit code: 0, or 3 when the line to the chess server
+    // was lost.
     int run();
+
+    // The machine chess-server mode reaches its modem through; without one, the
+    // emulated PC with the lines VANTRELL_COM1..3 name is made when server mode starts.
+    void setMachine(std::unique_ptr<PortIo> machine);
 
     ProgramState& state() { return state_; }
     Game& game() { return state_.game; }

@@ -3,10 +3,14 @@
 // and the time of day through.
 #pragma once
 
+#include <memory>
+
 #include "console/console_clock.h"
 #include "console/think_view.h"
 #include "game/game.h"
+#include "serial/port_io.h"
 #include "server/clocks.h"
+#include "server/server_session.h"
 
 namespace vantrell {
 
@@ -17,6 +21,10 @@ struct ProgramState {
     // The column-44 rows the iterations are shown on.
     ScreenThinkView thinkView;
     ConsoleClock clock;
+    // The PC whose serial ports chess-server mode dials out through, made when
+    // server mode starts, and the session on it (closed before the PC goes).
+    std::unique_ptr<PortIo> machine;
+    ServerSession server;
 
     // Wires the engine's clock and observer and the game to the console and mouse.
     void attach(Console* console, Mouse* mouse) {

@@ -47,9 +47,25 @@ class FakeLink final : public Link {
         if (charWaiting()) {
             last = incoming.front().c;
             incoming.pop_front();
+            tracker.take(last);
             taken.push_back(last);
+            lastArrival = console.clock;
         }
     }
+
+    void readIfWaiting() override {
+        console.advance(1);
+        if (charWaiting()) {
+            last = incoming.front().c;
+            incoming.pop_front();
+            taken.push_back(last);
+            tracker.take(last);
+            lastArrival = console.clock;
+        }
+    }
+
+    void clearEscape() override { escape = false; }
+    long idleHundredths() override { return console.clock - lastArrival; }
 
     bool charWaiting() override {
         // Nothing left to come: a test that waits for more ends as if ESC was pressed.
@@ -57,6 +73,8 @@ class FakeLink final : public Link {
         return !incoming.empty() && incoming.front().at <= console.clock;
     }
     char lastReceived() const override { return last; }
+    const LineTracker& lines() const override { return tracker; }
+    bool lineLost() const override { return lost; }
     bool escapePressed() const override { return escape; }
 
     std::vector<std::string> sent;
@@ -65,7 +83,10 @@ class FakeLink final : public Link {
     std::string typed;  // keys forwarded to the line
     long polls = 0;
     bool escape = false;
+    bool lost = false;  // a test sets it to play a line that went away
     char last = 0;
+    LineTracker tracker;
+    long lastArrival = 0;
 
   private:
     struct Incoming {
