@@ -19,9 +19,9 @@ struct ServerConfig {
 
 // The settings the text of a server.cfg gives, starting from the defaults: line
 // 2 the port ("1".."3"), line 4 the speed (one of the twelve rates, exactly),
-// line 6 the number, line 20 the formula; lines end with CR LF (or LF), a
-// Ctrl-Z ends the text, each line counts up to 255 characters, a missing line
-// reads as empty, nothing after line 20 is read.
+// line 6 the number, line 20 the formula (both kept whole, however long); lines
+// end with CR LF (or LF), a Ctrl-Z ends the text, a missing line reads as empty,
+// nothing after line 20 is read.
 ServerConfig parseServerConfig(std::string_view text);
 
 // Reads folder/server.cfg. False, with a one-line reason naming the file and the

@@ -28,10 +28,14 @@ struct BoardLine {
     std::string previousMove;  // as sent: "none", "o-o", "o-o-o", "P/e2-e4", "P/b7-a8=Q"
 };
 
-// Reads a whole line beginning "<12> " (its line end already taken off). False
-// when the line is cut short or garbled: fewer fields than the previous move's
-// notation needs, a rank that is not eight characters, a side that is not W or B.
-// Fields after the 30th are allowed and ignored; a number that is not one gives 0.
+// Reads a whole line beginning "<12> " (its line end already taken off; a NUL,
+// backspace, CR or LF anywhere in it is dropped, as today's LF CR line ends leave
+// one behind). False when the line is cut short or garbled: fewer fields than the
+// previous move's notation needs, a rank that is not eight characters, a side
+// that is not W or B, a closing brace, or 255 characters or more from the space
+// after "<12>" through the space after the notation. Fields after the 30th are
+// allowed and ignored; a number that is not one gives 0 (one too large for an int
+// is held at the largest).
 bool parseStyle12(std::string_view line, BoardLine& out);
 
 // The coordinate move of the previous-move field: "o-o" and "o-o-o" are the king's

@@ -1,0 +1,133 @@
+// A style-12 board line applied to the game: the server's board replaces the
+// program's, and the opponent's move is remembered and recorded as a typed move is.
+#include "server/board_line.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "board/notation.h"
+#include "game/record.h"
+#include "search/attacks.h"
+#include "search/makemove.h"
+#include "search/movegen.h"
+#include "search/movelist.h"
+
+namespace vantrell {
+
+namespace {
+
+// The ply the opponent's moves are listed at for their notation: the one the
+// search never uses, so the engine's own lists stay as they are.
+constexpr int sparePly = 0;
+
+// Returns the piece code of a board letter of the line, or false for a character
+// that names none.
+bool pieceOfLetter(char letter, PieceCode& code) {
+    if (letter == '-') {
+        code = Empty;
+        return true;
+    }
+    const std::size_t at = pieceLetters.find(letter);
+    if (at == std::string_view::npos || at == 0) return false;
+    code = static_cast<PieceCode>(at);
+    return true;
+}
+
+// Returns the number held within the range of a 16-bit clock.
+std::int16_t clock16(int value) {
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+// Sets the opponent's castling and en-passant flags for a move of the piece
+// that stood on its from-square.
+void markOpponentMove(Position& pos, PieceCode mover, const Move& m) {
+    const Color them = pos.opponentColor;
+    switch (pieceKind(mover)) {
+        case King:
+            pos.kingMoved[them] = 1;
+            break;
+        case Rook:
+            if (m.fromFile == 8) pos.kingRookMoved[them] = 1;
+            if (m.fromFile == 1) pos.queenRookMoved[them] = 1;
+            break;
+        case Pawn:
+            if (std::abs(m.toRow - m.fromRow) > 1) pos.doublePushed[them][m.toFile] = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+std::string opponentMoveNotation(const Position& pos, const Board& before, const Move& move,
+                                 PieceKind promotion) {
+    const Color them = pos.opponentColor;
+    Position work = pos;
+    work.board = before;
+    work.kingFile.fill(0);
+    work.kingRow.fill(0);
+    buildPieceList(work);
+    countPawnsOnFiles(work);
+
+    // The generator leaves the attack maps describing the position, as the
+    // castling case of the check test needs them.
+    AttackMaps maps;
+    MoveLists lists;
+    work.sideToMove = them;
+    generateMoves(work, lists, maps, sparePly, 0);
+
+    // The check is tested with the promoted piece standing on the from-square; a
+    // promotion that names no piece makes a queen.
+    const PieceCode mover = work.board[move.fromFile][move.fromRow];
+    const bool promotes = isPromotion(mover, move.toRow);
+    const PieceCode promoted =
+        promotes ? makePiece(promotion == NoKind ? Queen : promotion, them) : Empty;
+    if (promotes) work.board[move.fromFile][move.fromRow] = promoted;
+    const bool check = leavesKingAttacked(work, maps, 0, 0, pos.computerColor, move.fromFile,
+                                          move.fromRow, move.toFile, move.toRow);
+    work.board[move.fromFile][move.fromRow] = mover;
+    return moveNotation(work.board, movesAt(lists, sparePly), promoted, check, move);
+}
+
+void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const Board& before) {
+    Position& pos = g.pos;
+    GameState& game = g.game;
+
+    // Rank string k is row k; files a to h are 1 to 8.
+    for (int row = 1; row <= 8; ++row) {
+        for (int file = 1; file <= 8; ++file) {
+            PieceCode code = Empty;
+            if (pieceOfLetter(line.ranks[row - 1][file - 1], code)) pos.board[file][row] = code;
+        }
+    }
+    pos.sideToMove = line.sideToMove == Black ? Black : White;
+    pos.computerColor = line.relation == 1 ? pos.sideToMove : otherColor(pos.sideToMove);
+    pos.opponentColor = otherColor(pos.computerColor);
+
+    clocks.incrementSeconds = clock16(line.incrementSeconds);
+    clocks.whiteClock = clock16(line.whiteClock);
+    clocks.blackClock = clock16(line.blackClock);
+
+    Move m;
+    PieceKind promotion = NoKind;
+    if (!previousMoveOf(line.previousMove, pos.sideToMove, m, promotion)) return;
+    if (coordText(m) == g.engine.think.predictedReplyCoords) game.predictedReplyPlayed = 1;
+    // The move just played was the program's own: it was recorded when it was made.
+    if (pos.sideToMove != pos.computerColor) return;
+
+    const Color them = pos.opponentColor;
+    markOpponentMove(pos, before[m.fromFile][m.fromRow], m);
+
+    const std::string notation = opponentMoveNotation(pos, before, m, promotion);
+    const std::string entry =
+        them == White ? std::to_string(game.moveNumber) + ". " + notation : notation;
+    recordHalfMove(g.record, entry, them);
+
+    rememberMove(game, m, them);
+    if (them == Black) ++game.moveNumber;
+}
+
+}  // namespace vantrell

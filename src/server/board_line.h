@@ -1,0 +1,31 @@
+// What a style-12 board line does to the game: the board, the colours, the
+// clocks, and for the opponent's move its castling and en-passant marks, its
+// place in the move history and its entry in the game record.
+#pragma once
+
+#include "board/types.h"
+#include "game/game.h"
+#include "server/clocks.h"
+#include "server/style12.h"
+
+namespace vantrell {
+
+// Copies the line's board into g.pos.board (squares given by a piece letter or
+// "-"; any other character leaves the square as it was), sets the side to move,
+// the program's colour from the relation (1: the program is to move) and the
+// clocks, and marks predictedReplyPlayed when the previous move is the reply the
+// engine expected. When that move was the opponent's (the program is now to
+// move) it also sets the opponent's castling and en-passant flags from the piece
+// that stood on its from-square in `before`, stores it in the move history and
+// the recent-move window, counts the move number on after Black, and hands its
+// notation, written on `before`, to the game record.
+void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const Board& before);
+
+// The short notation of the opponent's move on the position `before` (the other
+// side state as in pos): told apart from the opponent's other moves there,
+// naming the promotion piece, and with "+" when it attacks the king of
+// pos.computerColor.
+std::string opponentMoveNotation(const Position& pos, const Board& before, const Move& move,
+                                 PieceKind promotion);
+
+}  // namespace vantrell
