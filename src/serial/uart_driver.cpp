@@ -5,6 +5,10 @@
 namespace vantrell {
 namespace {
 
+// The modem status register sits six ports above the UART's base; DCD is its top bit.
+constexpr std::uint16_t modemStatusOffset = 6;
+constexpr std::uint8_t msrCarrierDetect = 0x80;
+
 // Burns `steps` turns of an empty counting loop, as the DOS driver waits.
 void idleSteps(int steps) {
     volatile int sink = 0;
@@ -140,6 +144,11 @@ void writeChar(SerialState& serial, SerialPortId port, std::uint8_t value) {
     const UartPorts& uart = uartPortTable[port];
     while ((io.inb(uart.lineStatus) & lsrTransmitterEmpty) == 0) idleSteps(100);
     io.outb(uart.transmitHolding, value);
+}
+
+bool carrierDetected(SerialState& serial, SerialPortId port) {
+    const std::uint16_t msr = uartPortTable[port].base + modemStatusOffset;
+    return (serial.io->inb(msr) & msrCarrierDetect) != 0;
 }
 
 void receiveInterruptHandler(SerialState& serial, SerialPortId port) {

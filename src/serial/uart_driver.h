@@ -69,6 +69,10 @@ std::uint8_t readChar(SerialState& serial, SerialPortId port);
 // Waits until the transmit holding register is empty, then writes the byte.
 void writeChar(SerialState& serial, SerialPortId port, std::uint8_t value);
 
+// Whether the modem reports a carrier: DCD (bit 7) of the port's modem status
+// register. Reading the register also clears its change bits.
+bool carrierDetected(SerialState& serial, SerialPortId port);
+
 // Stores the byte the port's UART received in the ring (entered only through the
 // port's interrupt vector) and acknowledges the interrupt.
 void receiveInterruptHandler(SerialState& serial, SerialPortId port);

@@ -26,28 +26,36 @@ class SerialLink final : public Link {
     bool charWaiting() override;
     char lastReceived() const override { return lastReceived_; }
     bool escapePressed() const override { return escapePressed_; }
-    void clearEscape() { escapePressed_ = false; }
+    void clearEscape() override { escapePressed_ = false; }
+    // The last key pollLink read.
+    char lastKey() const { return lastKey_; }
     // Set by the callers that want it (a pass with nothing received).
     void setLastReceived(char c) { lastReceived_ = c; }
     const LineTracker& lines() const override { return lines_; }
-    // Carrier (DCD) dropped after it had been up, or the modem said NO CARRIER.
+    // Carrier (DCD) dropped after it had been up, or the modem said NO CARRIER
+    // after it had said CONNECT (before that, NO CARRIER is a dial that failed).
     bool lineLost() const override { return lineLost_; }
 
     // Takes one waiting character into lastReceived without showing it.
-    void readIfWaiting();
+    void readIfWaiting() override;
     // Appends the next word from the server to word (up to 255 characters): a word
-    // ends at a space or a line end, at ESC, or when the line is lost.
+    // ends at a space, a backspace or a line end, at ESC, or when the line is lost.
     void readWord(std::string& word);
     // Polls until c arrives, ESC is pressed or the line is lost; then pauses 10 ms.
     void waitForChar(char c);
 
     // Hundredths of a second since the last character arrived (or since the link
     // was made), on the console's clock.
-    long idleHundredths();
+    long idleHundredths() override;
 
   private:
+    // Keeps a character taken from the line: lastReceived, the line tracker, the
+    // time it arrived, the modem's NO CARRIER; then pauses 1 ms.
     void take(std::uint8_t c);
+    // Notes the carrier coming up, and the line as lost when it goes down again.
     void checkCarrier();
+    // Shows a character from the server as the terminal does.
+    void show(char c);
 
     SerialState& serial_;
     SerialPortId port_;
@@ -57,6 +65,7 @@ class SerialLink final : public Link {
     char lastKey_ = 0;
     bool escapePressed_ = false;
     bool carrierSeen_ = false;
+    bool connectSeen_ = false;  // the modem has said CONNECT
     bool lineLost_ = false;
     long lastArrival_ = 0;  // hundredths since midnight
 };

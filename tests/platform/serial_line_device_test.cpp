@@ -170,6 +170,34 @@ TEST(SerialTcpTest, RawBytesBothWaysAndHangUpOnClose) {
     EXPECT_TRUE(closedByPeer(far.fd));
 }
 
+TEST(SerialDeviceTest, CarrierDropsWhenTheFarEndHangsUp) {
+    auto pty = std::make_unique<PseudoTerminal>();
+    SerialState serial;
+    EmulatedPc pc(onCom1(std::make_unique<TtyLine>(pty->slavePath)));
+    serial.io = &pc;
+    openPort(serial, Com1, 7, NoParity, EightDataBits, OneStopBit, NoFlowControl);
+    EXPECT_TRUE(carrierDetected(serial, Com1));
+    pty.reset();  // the master closes: the device hangs up
+    EXPECT_TRUE(eventually([&] { return !carrierDetected(serial, Com1); }));
+    closePort(serial, Com1);
+}
+
+TEST(SerialTcpTest, CarrierIsUpWhileConnectedAndDropsWhenThePeerCloses) {
+    LoopbackListener peer;
+    SerialState serial;
+    EmulatedPc pc(onCom1(makeSerialLine("tcp:" + peer.address())));
+    serial.io = &pc;
+    openPort(serial, Com1, 9, NoParity, EightDataBits, OneStopBit, NoFlowControl);
+    int far = peer.accept();
+    ASSERT_GE(far, 0);
+    EXPECT_TRUE(eventually([&] { return carrierDetected(serial, Com1); }));
+    writeFd(far, "bye\r\n");
+    ::close(far);
+    EXPECT_TRUE(eventually([&] { return !carrierDetected(serial, Com1); }));
+    EXPECT_EQ(readPortUntil(serial, Com1, "\n"), "bye\r\n") << "what came before the close";
+    closePort(serial, Com1);
+}
+
 TEST(SerialTcpTest, LineSettingsName) {
     const auto modem = makeSerialLine("");
     EXPECT_NE(dynamic_cast<PumpedLine*>(modem.get()), nullptr);

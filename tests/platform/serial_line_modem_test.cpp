@@ -84,6 +84,16 @@ TEST_F(ModemLineTest, NoCarrierWhenTheFarEndCloses) {
     EXPECT_EQ(command("AT\r", "OK\r\n"), "AT\r\r\nOK\r\n") << "back in command mode";
 }
 
+TEST_F(ModemLineTest, CarrierFollowsTheCall) {
+    EXPECT_FALSE(carrierDetected(serial, Com1)) << "no call yet";
+    int far = dial();
+    ASSERT_GE(far, 0);
+    EXPECT_TRUE(eventually([&] { return carrierDetected(serial, Com1); }));
+    ::close(far);
+    EXPECT_EQ(readPortUntil(serial, Com1, "NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
+    EXPECT_TRUE(eventually([&] { return !carrierDetected(serial, Com1); }));
+}
+
 TEST_F(ModemLineTest, BusyWhenRefusedButNotAtOnce) {
     server.stop();
     const std::string dialLine = "ATDT" + server.address() + "\r";

@@ -222,6 +222,20 @@ TEST_F(UartDriverTest, WriteCharWaitsForTheTransmitterThenWrites) {
     EXPECT_EQ(trace[trace.size() - 2].substr(0, 9), "in 3FD ->");
 }
 
+TEST_F(UartDriverTest, CarrierIsTheTopBitOfTheModemStatusRegister) {
+    open(Com2, NoFlowControl);
+    EXPECT_TRUE(carrierDetected(serial, Com2));
+    // CTS, DSR and DCD up, and the first read also reports that all three changed.
+    EXPECT_EQ(io.take(), Trace{"in 2FE -> BB"});
+    EXPECT_TRUE(carrierDetected(serial, Com2));
+    EXPECT_EQ(io.take(), Trace{"in 2FE -> B0"});
+
+    closePort(serial, Com2);  // the line behind the port goes down with DTR
+    io.take();
+    EXPECT_FALSE(carrierDetected(serial, Com2));
+    EXPECT_EQ(io.take(), Trace{"in 2FE -> 0B"});
+}
+
 TEST_F(UartDriverTest, HardwareFlowDropsRtsOnceAndRaisesItOnce) {
     open(Com1, HardwareFlowControl);
     feed(Com1, 3840);

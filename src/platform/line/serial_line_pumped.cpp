@@ -94,6 +94,7 @@ void PumpedLine::wake() {
 }
 
 LineStatus PumpedLine::status() {
+    refreshStatus();
     std::lock_guard lock(mutex);
     return lineStatus;
 }

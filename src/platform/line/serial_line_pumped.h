@@ -44,6 +44,9 @@ class PumpedLine : public SerialLine {
     // Run on the caller's thread while the line is open.
     virtual void configureDevice(const LineSettings&) {}
     virtual void rtsChanged(bool) {}
+    // Run by status() on the caller's thread: a device whose modem inputs change
+    // without a byte moving (a carrier dropping) reads them again here.
+    virtual void refreshStatus() {}
     // The worker: runs until stopRequested().
     virtual void serve() = 0;
 

@@ -20,6 +20,16 @@ void setModemLines(int fd, int bits, bool on) {
     ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits);
 }
 
+// Reads CTS, DSR, RI and DCD into `status`; false when the device has no modem
+// lines to read (a pseudo-terminal) or has gone.
+bool readModemInputs(int fd, LineStatus& status) {
+    int bits = 0;
+    if (::ioctl(fd, TIOCMGET, &bits) != 0) return false;
+    status = LineStatus{(bits & TIOCM_CTS) != 0, (bits & TIOCM_DSR) != 0, (bits & TIOCM_RI) != 0,
+                        (bits & TIOCM_CD) != 0};
+    return true;
+}
+
 }  // namespace
 
 termios rawTermios(termios t, const LineSettings& settings) {
@@ -110,13 +120,17 @@ void TtyLine::openDevice(const LineSettings& settings) {
     haveSaved = ::tcgetattr(fd, &saved) == 0;
     applySettings(fd, settings);
     setModemLines(fd, TIOCM_DTR, true);
-    LineStatus status{true, true, false, true};
-    int bits = 0;
-    if (::ioctl(fd, TIOCMGET, &bits) == 0) {
-        status = LineStatus{(bits & TIOCM_CTS) != 0, (bits & TIOCM_DSR) != 0,
-                            (bits & TIOCM_RI) != 0, (bits & TIOCM_CD) != 0};
-    }
+    LineStatus status{true, true, false, true};  // a device without modem lines is always ready
+    readModemInputs(fd, status);
     setStatus(status);
+}
+
+void TtyLine::refreshStatus() {
+    // The line is opened and closed on the thread that reads its status, so fd
+    // cannot change under us. With CLOCAL set a dropped carrier does not hang the
+    // device up; only reading DCD shows it.
+    LineStatus status;
+    if (fd >= 0 && readModemInputs(fd, status)) setStatus(status);
 }
 
 void TtyLine::closeDevice() {

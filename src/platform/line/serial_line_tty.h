@@ -24,6 +24,7 @@ class TtyLine : public PumpedLine {
     void closeDevice() override;
     void configureDevice(const LineSettings& settings) override;
     void rtsChanged(bool on) override;
+    void refreshStatus() override;
     void serve() override;
 
   private:

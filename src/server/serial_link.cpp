@@ -1,0 +1,115 @@
+#include "server/serial_link.h"
+
+namespace vantrell {
+namespace {
+
+constexpr char escapeKey = 27;
+constexpr char backspace = 8;
+constexpr char lineFeed = 10;
+constexpr char carriageReturn = 13;
+// What readWord leaves in lastReceived for a pass in which nothing arrived.
+constexpr char noCharacter = static_cast<char>(0xFE);
+constexpr std::size_t longestWord = 255;
+constexpr long hundredthsPerDay = 24L * 60 * 60 * 100;
+
+// Whether c ends a word: a space, a backspace or either half of a line end.
+bool endsWord(char c) {
+    return c == ' ' || c == backspace || c == lineFeed || c == carriageReturn;
+}
+
+}  // namespace
+
+SerialLink::SerialLink(SerialState& serial, SerialPortId port, Console& console)
+    : serial_(serial),
+      port_(port),
+      console_(console),
+      lastArrival_(console.timeOfDay().totalHundredths()) {}
+
+void SerialLink::sendLine(std::string_view text) {
+    for (char c : text) sendChar(c);
+    sendChar(carriageReturn);
+}
+
+void SerialLink::sendChar(char c) {
+    writeChar(serial_, port_, static_cast<std::uint8_t>(c));
+    console_.delay(1);
+}
+
+void SerialLink::pollLink() {
+    checkCarrier();
+    if (console_.keyPressed()) {
+        // The key goes first; what the line holds waits for the next pass.
+        lastKey_ = console_.readKey();
+        if (lastKey_ == escapeKey) {
+            escapePressed_ = true;
+        } else {
+            sendChar(lastKey_);
+        }
+        return;
+    }
+    if (vantrell::charWaiting(serial_, port_)) {
+        take(readChar(serial_, port_));
+        show(lastReceived_);
+    }
+}
+
+bool SerialLink::charWaiting() {
+    checkCarrier();
+    return vantrell::charWaiting(serial_, port_);
+}
+
+void SerialLink::readIfWaiting() {
+    checkCarrier();
+    if (vantrell::charWaiting(serial_, port_)) take(readChar(serial_, port_));
+}
+
+void SerialLink::readWord(std::string& word) {
+    for (;;) {
+        lastReceived_ = noCharacter;
+        pollLink();
+        const char c = lastReceived_;
+        if (endsWord(c)) return;
+        if (c != noCharacter && word.size() < longestWord) word.push_back(c);
+        if (escapePressed_ || lineLost_) return;
+    }
+}
+
+void SerialLink::waitForChar(char c) {
+    do {
+        pollLink();
+    } while (lastReceived_ != c && !escapePressed_ && !lineLost_);
+    console_.delay(10);
+}
+
+long SerialLink::idleHundredths() {
+    const long idle = console_.timeOfDay().totalHundredths() - lastArrival_;
+    return idle < 0 ? idle + hundredthsPerDay : idle;  // midnight passed
+}
+
+void SerialLink::take(std::uint8_t c) {
+    lastReceived_ = static_cast<char>(c);
+    lines_.take(lastReceived_);
+    lastArrival_ = console_.timeOfDay().totalHundredths();
+    if (lines_.lineJustEnded()) {
+        const std::string_view line = lines_.lastLine();
+        if (line.starts_with("CONNECT")) connectSeen_ = true;
+        if (line == "NO CARRIER" && connectSeen_) lineLost_ = true;
+    }
+    console_.delay(1);
+}
+
+void SerialLink::show(char c) {
+    if (c == lineFeed) return;
+    console_.write(std::string_view(&c, 1));
+    if (c == carriageReturn || c == backspace) console_.writeLine("");
+}
+
+void SerialLink::checkCarrier() {
+    if (carrierDetected(serial_, port_)) {
+        carrierSeen_ = true;
+    } else if (carrierSeen_) {
+        lineLost_ = true;
+    }
+}
+
+}  // namespace vantrell
