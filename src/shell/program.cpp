@@ -38,7 +38,7 @@ void Program::applyCommandLine(const CommandLine& commandLine, const ServerConfi
     // A problem number of 0 or less runs the whole suite; 0 is what says so.
     if (g.settings.testProblemNumber < 0) g.settings.testProblemNumber = 0;
     if (commandLine.testCountersReset) resetTestCounters(g.tests);
-    state_.server.config = serverConfig;
+    state_.serverConfig = serverConfig;
 }
 
 void Program::passOnNotices() {
@@ -69,10 +69,14 @@ int Program::run() {
         if (!settings.useKeyboard && g.mouse != nullptr) g.mouse->showPointer();
         if (settings.serverMode) {
             if (!state_.machine) state_.machine = makePcFromEnvironment();
-            state_.server.serial.io = state_.machine.get();
-            openLink(state_.server, *console_);
+            if (!state_.server) {
+                state_.server = std::make_unique<ServerSession>();
+                state_.server->config = state_.serverConfig;
+                state_.server->serial.io = state_.machine.get();
+                openLink(*state_.server, *console_);
+            }
             resetServerGame(g);
-            if (runServerMode(g, state_.clocks, state_.server) == ServerEnd::LineLost) {
+            if (runServerMode(g, state_.clocks, *state_.server) == ServerEnd::LineLost) {
                 const std::string lost = "The connection to the chess server was lost.";
                 console_->writeLine(lost);
                 console_->flush();
@@ -105,7 +109,7 @@ int Program::run() {
         printTestReport(*console_, g.tests, settings.testSuiteName);
     }
     if (!settings.useKeyboard && g.mouse != nullptr) g.mouse->hidePointer();
-    if (settings.serverMode) closeLink(state_.server);
+    if (state_.server) closeLink(*state_.server);
     console_->flush();
     return exitCode;
 }

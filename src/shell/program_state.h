@@ -21,10 +21,12 @@ struct ProgramState {
     // The column-44 rows the iterations are shown on.
     ScreenThinkView thinkView;
     ConsoleClock clock;
+    // server.cfg, as read when /server was given.
+    ServerConfig serverConfig;
     // The PC whose serial ports chess-server mode dials out through, made when
     // server mode starts, and the session on it (closed before the PC goes).
     std::unique_ptr<PortIo> machine;
-    ServerSession server;
+    std::unique_ptr<ServerSession> server;
 
     // Wires the engine's clock and observer and the game to the console and mouse.
     void attach(Console* console, Mouse* mouse) {

@@ -233,30 +233,45 @@ TEST_F(PonderingSearchTest, OtherCharactersAndTheClockDoNotStopIt) {
 }
 
 TEST_F(PonderingSearchTest, BoardLineStopsIt) {
-    ponderOn("ab<12> rnbq");
+    ponderOn("ab\n\r<12> rnbq");
     searchRoot(4);
     EXPECT_EQ(t.search.searchAborted, 1);
     EXPECT_EQ(t.search.stopThinking, 1);
     EXPECT_EQ(t.search.pondering, 0);
     EXPECT_EQ(t.search.gameEndedWhilePondering, 0);
-    EXPECT_EQ(link.taken, "ab<");  // the rest is left for the board-line parser
+    EXPECT_EQ(link.taken, "ab\n\r<12> ");  // the rest is left for the board-line parser
 }
 
 TEST_F(PonderingSearchTest, EndOfGameStopsItAndMarksTheGameEnded) {
-    ponderOn("{Game 12 (a vs. b) a resigns} 1-0");
+    ponderOn("\n\r{Game 12 (a vs. b) a resigns} 1-0\n\r");
     searchRoot(4);
     EXPECT_EQ(t.search.searchAborted, 1);
     EXPECT_EQ(t.search.pondering, 0);
     EXPECT_EQ(t.search.gameEndedWhilePondering, 1);
-    EXPECT_EQ(link.taken, "{");
+    EXPECT_EQ(link.taken, "\n\r{Game 12 (a vs. b) a resigns} 1-0\n");
+}
+
+// What somebody types can hold anything: a board line's start, braces, the end
+// of a game. None of it stops the pondering, nor does the "Creating" notice or a
+// '<' in the middle of a line.
+TEST_F(PonderingSearchTest, ChatAndOtherLinesDoNotStopIt) {
+    ponderOn(
+        "\n\rAlice says: <12> {Game 12 (a vs. b) a resigns} 1-0\n\r"
+        "Alice(1500)[12] whispers: }}} {Game 12\n\r"
+        "{Game 12 (Vantrell vs. Alice) Creating unrated blitz match.}\n\r"
+        "x <12> y\n\r");
+    searchRoot(3);
+    EXPECT_EQ(t.search.searchAborted, 0);
+    EXPECT_EQ(t.search.pondering, 1);
+    EXPECT_EQ(t.search.gameEndedWhilePondering, 0);
 }
 
 TEST_F(PonderingSearchTest, AWaitingKeyGoesFirst) {
-    ponderOn("<");
+    ponderOn("\n\r<12> ");
     console.pushKeys("x");
     searchRoot(3);
     EXPECT_EQ(link.typed, "x");
-    EXPECT_EQ(link.taken, "<");
+    EXPECT_EQ(link.taken, "\n\r<12> ");
     EXPECT_EQ(t.search.searchAborted, 1);
 }
 

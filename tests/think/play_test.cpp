@@ -105,7 +105,7 @@ TEST_F(RepetitionTest, ADifferentMoveIsNoRepetition) {
 TEST_F(RepetitionTest, ServerModeSendsDraw) {
     setUpRepetition();
     serverMode();
-    link.arrive("<<%%%%");
+    link.arrive("\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% ");
     decide("g1f3", 0, {"Nf3"});
     playComputerMove(g);
     EXPECT_EQ(g.game.gameOver, 0);
@@ -130,7 +130,7 @@ TEST_F(RepetitionTest, BlackRepeatingIsClaimedToo) {
 TEST_F(PlayTest, UnderPromotionIsPlayedAsThePieceItNames) {
     load("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
     serverMode();
-    link.arrive("<<%%%%");
+    link.arrive("\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% ");
     decide("e7e8", 500, {"e8=R"});
     playComputerMove(g);
     EXPECT_EQ(g.pos.board[5][1], WhiteRook);

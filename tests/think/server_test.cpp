@@ -30,10 +30,17 @@ class ServerTest : public ThinkFixture {
         return m;
     }
 
+    // The server's echo of a move sent in style 10: the board between "<10>" and
+    // ">10<", then four prompts.
+    static constexpr const char* echo =
+        "\n\r<10>\n\r|r n b q k b n r|\n\r>10<\n\rfics% fics% fics% fics% ";
+    // The start of the next board line.
+    static constexpr const char* boardLine = "\n\r<12> ";
+
     // The board line that shows the opponent's move arrives after the echo.
     void echoThenBoardLineAfter(long hundredths) {
-        link.arrive("<12> ... <b1> ...%%%% ");
-        link.arriveAfter("<12> rnbq", hundredths);
+        link.arrive(echo);
+        link.arriveAfter(std::string(boardLine) + "rnbq", hundredths);
     }
 
     // What the board-line parser does when the opponent played the given move.
@@ -79,7 +86,7 @@ TEST_F(ServerTest, PonderingStopsOnTheBoardLineAndLeavesNoTrace) {
     EXPECT_EQ(g.ponder.ponderedLastReply, 1);
     EXPECT_EQ(g.engine.search.pondering, 0);
     EXPECT_EQ(g.game.gameOver, 0);
-    EXPECT_EQ(link.taken, "<12> ... <b1> ...%%%% <");
+    EXPECT_EQ(link.taken, std::string(echo) + boardLine);
     EXPECT_GE(link.sent.size(), 5u);
     // The board is the one after the computer's move, not after the prediction.
     const Move played = playedMove(3);
@@ -108,7 +115,7 @@ TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
     opponentPlays(reply);
     ASSERT_EQ(g.game.predictedReplyPlayed, 1);
     recorded.reports.clear();
-    link.arrive("<<%<12>");  // the next board line comes early: no pondering after
+    link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");  // the next board line comes early: no pondering after
     computersTurn();
     ASSERT_FALSE(recorded.reports.empty());
     EXPECT_EQ(recorded.reports.front().depth, resume + 1);
@@ -132,8 +139,8 @@ TEST_F(ServerTest, WrongPredictionStartsAfresh) {
     opponentPlays(other);
     ASSERT_EQ(g.game.predictedReplyPlayed, 0);
     recorded.reports.clear();
-    link.arrive("<<%%%%");
-    link.arriveAfter("<", 300);
+    link.arrive(echo);
+    link.arriveAfter(boardLine, 300);
     computersTurn();
     ASSERT_FALSE(recorded.reports.empty());
     EXPECT_EQ(recorded.reports.front().depth, 1);
@@ -141,16 +148,16 @@ TEST_F(ServerTest, WrongPredictionStartsAfresh) {
 
 TEST_F(ServerTest, PonderingThatUsedTheWholeTimeAnswersAtOnce) {
     // The opponent takes 20 s: pondering uses up the 7 s of the next move.
-    link.arrive("<<%%%%");
-    link.arriveAfter("<", 2000);
+    link.arrive(echo);
+    link.arriveAfter(boardLine, 2000);
     computersTurn();
     ASSERT_EQ(g.engine.think.ponderTimeUp, 1);
     const Move answer = g.engine.pv.pvMove[1][1];
     opponentPlays(g.engine.think.predictedReplyMove);
     ASSERT_EQ(g.game.predictedReplyPlayed, 1);
     recorded.reports.clear();
-    link.arrive("<<%%%%");
-    link.arriveAfter("<", 300);
+    link.arrive(echo);
+    link.arriveAfter(boardLine, 300);
     computersTurn();
     // No search before the move: the first reports are those of the new pondering.
     EXPECT_EQ(g.game.moveHistory[4][White], coordText(answer));
@@ -161,15 +168,15 @@ TEST_F(ServerTest, AnAnswerStraightFromPonderingIsNotJudged) {
     // As above, with a whole test suite running: only an answer that a search of
     // this move decided on is judged.
     g.settings.testMode = 1;
-    link.arrive("<<%%%%");
-    link.arriveAfter("<", 2000);
+    link.arrive(echo);
+    link.arriveAfter(boardLine, 2000);
     computersTurn();
     ASSERT_TRUE(g.tests.answerJudged);
     ASSERT_EQ(g.engine.think.ponderTimeUp, 1);
     opponentPlays(g.engine.think.predictedReplyMove);
     g.tests = TestCounters{};
-    link.arrive("<<%%%%");
-    link.arriveAfter("<", 300);
+    link.arrive(echo);
+    link.arriveAfter(boardLine, 300);
     computersTurn();
     ASSERT_EQ(g.engine.think.fromPondering, 1);
     EXPECT_FALSE(g.tests.answerJudged);
@@ -179,8 +186,8 @@ TEST_F(ServerTest, AnAnswerStraightFromPonderingIsNotJudged) {
 TEST_F(ServerTest, ResumedThinkWithoutTimePlaysThePonderingsBestMove) {
     // Twenty minutes each (30 s a move); the opponent answers after 20 s.
     state->clocks = ServerClocks{1200, 1200, 0};
-    link.arrive("<<%%%%");
-    link.arriveAfter("<", 5000);
+    link.arrive(echo);
+    link.arriveAfter(boardLine, 5000);
     computersTurn();
     ASSERT_EQ(g.ponder.ponderedLastReply, 1);
     ASSERT_EQ(g.engine.think.ponderTimeUp, 0);
@@ -191,7 +198,7 @@ TEST_F(ServerTest, ResumedThinkWithoutTimePlaysThePonderingsBestMove) {
     ASSERT_EQ(g.game.predictedReplyPlayed, 1);
     g.engine.search.timeCredit = 100;  // no time left for this move
     recorded.reports.clear();
-    link.arrive("<<%<");
+    link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");
     computersTurn();
     ASSERT_EQ(recorded.reports.size(), 1u);
     EXPECT_EQ(recorded.reports[0].depth, g.engine.think.resumeDepth + 1);
@@ -202,40 +209,56 @@ TEST_F(ServerTest, ResumedThinkWithoutTimePlaysThePonderingsBestMove) {
 
 TEST_F(ServerTest, EchoCountsEachCharacterOnce) {
     // One '<', a pause, then the second: a slow line must not count the first twice.
-    link.arrive("<");
-    link.arriveAfter("<", 900);
-    link.arriveAfter("%%%%", 950);
-    link.arriveAfter("<12>", 1300);
+    link.arrive("\n\r<10>");
+    link.arriveAfter("\n\r>10<", 900);
+    link.arriveAfter("\n\rfics% fics% fics% fics% ", 950);
+    link.arriveAfter(boardLine, 1300);
     computersTurn();
-    EXPECT_EQ(link.taken.substr(0, 6), "<<%%%%") << link.taken;
+    EXPECT_EQ(link.taken, "\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% \n\r<12> ")
+        << link.taken;
     EXPECT_EQ(g.ponder.ponderedLastReply, 1);
 }
 
 TEST_F(ServerTest, EndOfGameDuringTheEchoStillRecordsTheMove) {
-    link.arrive("{Game 1 (a vs. b) b resigns} 1-0");
+    link.arrive("\n\r{Game 1 (a vs. b) b resigns} 1-0\n\r");
     computersTurn();
     EXPECT_EQ(g.game.gameOver, 1);
     EXPECT_FALSE(g.game.moveHistory[3][White].empty());
     EXPECT_EQ(g.record.gameRecord.rfind("3. ", 0), 0u);
     EXPECT_EQ(g.ponder.ponderedLastReply, 0);
-    EXPECT_EQ(link.taken, "{");
+    EXPECT_EQ(link.taken, "\n\r{Game 1 (a vs. b) b resigns} 1-0\n");
 }
 
 TEST_F(ServerTest, BoardLineDuringTheSecondWaitSkipsPondering) {
-    link.arrive("<<%<12> rnbq");
+    link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> rnbq");
     computersTurn();
     EXPECT_EQ(g.game.gameOver, 0);
     EXPECT_EQ(g.ponder.ponderedLastReply, 0);
-    EXPECT_EQ(link.taken, "<<%<");  // the parser reads on from here
+    EXPECT_EQ(link.taken, "\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");  // the parser reads on from here
 }
 
 TEST_F(ServerTest, EndOfGameWhilePondering) {
-    link.arrive("<<%%%%");
-    link.arriveAfter("{Game 1 (a vs. b) a forfeits on time} 0-1", 400);
+    link.arrive(echo);
+    link.arriveAfter("\n\r{Game 1 (a vs. b) a forfeits on time} 0-1\n\r", 400);
     computersTurn();
     EXPECT_EQ(g.game.gameOver, 1);
     EXPECT_EQ(g.engine.search.pondering, 0);
-    EXPECT_EQ(link.taken.back(), '{');
+    EXPECT_EQ(link.taken.back(), '\n');
+}
+
+// Chat in the middle of the echo and of the pondering, holding '<', '{', '}' and
+// '%', neither counts toward the echo nor ends the game or the pondering.
+TEST_F(ServerTest, ChatDuringTheEchoAndThePonderingIsIgnored) {
+    link.arrive(
+        "\n\r<10>\n\rAlice says: <<%%%% {Game 1 (a vs. b) b resigns} 1-0\n\r"
+        "Alice(1500)[1] whispers: }} <12> {\n\r>10<\n\rfics% fics% fics% fics% ");
+    link.arriveAfter("\n\rAlice(1500)[1] kibitzes: <12> rnbq {Game 1 (a vs. b) b resigns} 1-0\n\r",
+                     200);
+    link.arriveAfter(boardLine, 600);
+    computersTurn();
+    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.ponder.ponderedLastReply, 1);
+    EXPECT_TRUE(link.taken.ends_with(boardLine)) << link.taken;
 }
 
 }  // namespace
