@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/pc/pc_emulator.h"
+#include "server/server_config.h"
 #include "shell/new_game.h"
 #include "support/memory_console.h"
 #include "support/temp_dir.h"
@@ -140,14 +142,21 @@ TEST(ProgramTest, TestModeCountsProblemsAndEndsWithoutAKey) {
     EXPECT_EQ(f.program->endKey(), 'q');
 }
 
-TEST(ProgramTest, ServerModeSkipsTheLocalGame) {
+// With nothing plugged into COM1 no modem ever answers: ESC while the program
+// dials ends chess-server mode, and the program, with exit code 0; no local game
+// is played.
+TEST(ProgramTest, EscWhileDialingEndsServerMode) {
     ProgramFixture f({"/server"});
-    f.con->pushKeys("x");
+    ServerConfig config;
+    config.phoneNumber = "555-1234";
+    f.program->applyCommandLine(parseCommandLine({"/server"}), config);
+    f.program->setMachine(std::make_unique<EmulatedPc>());
+    f.con->pushKeys("\x1b");
     EXPECT_EQ(f.program->run(), 0);
     EXPECT_EQ(f.program->endKey(), 'q');
-    EXPECT_EQ(f.program->game().pos.pieceCount, 99);
-    EXPECT_EQ(f.con->keys.size(), 1u);
-    EXPECT_EQ(f.con->screen.lineText(1), std::string(80, ' '));  // no board drawn
+    EXPECT_EQ(f.program->game().pos.pieceCount, 99);  // no game was set up
+    EXPECT_TRUE(f.con->keys.empty());
+    EXPECT_NE(f.con->textFlow.find("Dialing 555-1234..."), std::string::npos) << f.con->textFlow;
 }
 
 TEST(ProgramTest, MousePointerShownEachGameAndHiddenAtTheEnd) {

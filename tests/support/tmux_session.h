@@ -51,8 +51,11 @@ class TmuxSession {
     // in `folder`, or in the session's own folder when none is given. Each session
     // has a server (and socket) of its own, so a server still shutting down never
     // takes the next session's commands.
+    // Each entry of environment ("NAME=value") is set for the program; an entry
+    // without '=' ("NAME") is unset.
     TmuxSession(const std::vector<std::string>& args, int columns, int lines,
-                const std::filesystem::path& folder = {}) {
+                const std::filesystem::path& folder = {},
+                const std::vector<std::string>& environment = {}) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "vantrell-tmux-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) return;
@@ -65,8 +68,14 @@ class TmuxSession {
             command += ' ';
             command += shellQuoted(a);
         }
+        std::string exports;
+        for (const std::string& entry : environment) {
+            exports += entry.find('=') == std::string::npos ? "unset " + entry + "\n"
+                                                             : "export " + shellQuoted(entry) + "\n";
+        }
         std::ofstream(dir_ + "/run.sh")
             << "cd " << shellQuoted(workDir) << "\n"
+            << exports
             << "control=" << shellQuoted(dir_) << "\n"
             << "trap : INT\n"  // Ctrl-C ends the program, not this script
             << "stty -g > \"$control/before\"\n"
