@@ -13,9 +13,9 @@
 #include "platform/terminal/plain_console.h"
 #include "platform/terminal/terminal_console.h"
 #include "platform/terminal/terminal_mouse.h"
+#include "server/server_config.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
-#include "server/server_config.h"
 
 int main(int argc, char** argv) {
     using namespace vantrell;

@@ -13,7 +13,8 @@ constexpr std::string_view boardLinePrefix = "<12> ";
 // The words that start a player's own text in a line: whatever follows them is
 // what somebody typed.
 constexpr std::array<std::string_view, 7> chatMarkers = {
-    " says: ", " tells you: ", " whispers: ", " kibitzes: ", " shouts: ", " c-shouts: ", " s-shouts: "};
+    " says: ",   " tells you: ", " whispers: ", " kibitzes: ",
+    " shouts: ", " c-shouts: ",  " s-shouts: "};
 
 bool hasChatMarker(std::string_view line) {
     for (std::string_view marker : chatMarkers) {
@@ -51,7 +52,8 @@ void LineTracker::take(char c) {
         return;
     }
     if (!chat_ && text_.back() == ' ' && hasChatMarker(text_)) chat_ = true;
-    if (text_.size() == boardLinePrefix.size() && text_ == boardLinePrefix) boardJustStarted_ = true;
+    if (text_.size() == boardLinePrefix.size() && text_ == boardLinePrefix)
+        boardJustStarted_ = true;
 }
 
 void LineTracker::reset() {

@@ -8,6 +8,9 @@
 
 namespace vantrell {
 
+// The value of lastReceived that stands for "no character taken".
+constexpr char noCharacter = static_cast<char>(0xFE);
+
 class Link {
   public:
     virtual ~Link() = default;
@@ -20,8 +23,11 @@ class Link {
     virtual void pollLink() = 0;
     // Whether a received character is waiting to be read.
     virtual bool charWaiting() = 0;
-    // The last character pollLink took, 0 when none.
+    // The last character pollLink or readIfWaiting took, 0 when none.
     virtual char lastReceived() const = 0;
+    // Overwrites lastReceived: a caller sets it to noCharacter before a pass to
+    // see whether the pass took a character.
+    virtual void setLastReceived(char c) = 0;
     virtual bool escapePressed() const { return false; }
     // Forgets an ESC once it has been acted on.
     virtual void clearEscape() {}

@@ -1,5 +1,7 @@
 #include "server/serial_link.h"
 
+#include "search/think_hooks.h"
+
 namespace vantrell {
 namespace {
 
@@ -7,10 +9,7 @@ constexpr char escapeKey = 27;
 constexpr char backspace = 8;
 constexpr char lineFeed = 10;
 constexpr char carriageReturn = 13;
-// What readWord leaves in lastReceived for a pass in which nothing arrived.
-constexpr char noCharacter = static_cast<char>(0xFE);
 constexpr std::size_t longestWord = 255;
-constexpr long hundredthsPerDay = 24L * 60 * 60 * 100;
 
 // Whether c ends a word: a space, a backspace or either half of a line end.
 bool endsWord(char c) {

@@ -30,7 +30,7 @@ class SerialLink final : public Link {
     // The last key pollLink read.
     char lastKey() const { return lastKey_; }
     // Set by the callers that want it (a pass with nothing received).
-    void setLastReceived(char c) { lastReceived_ = c; }
+    void setLastReceived(char c) override { lastReceived_ = c; }
     const LineTracker& lines() const override { return lines_; }
     // Carrier (DCD) dropped after it had been up, or the modem said NO CARRIER
     // after it had said CONNECT (before that, NO CARRIER is a dial that failed).

@@ -49,14 +49,23 @@ long hundredthsSince(long from, long now) {
     return diff;
 }
 
-// One pass of the terminal; true when it took a character from the server.
-// Passes that find nothing to do leave the line a moment rather than spin.
+// One pass of the terminal; true when it took a character from the server (a
+// received 0xFE counts as none). Passes that find nothing to do leave the line a
+// moment rather than spin.
 bool terminalPass(Game& g, Link& link) {
     const bool keyWaiting = g.console != nullptr && g.console->keyPressed();
-    const bool took = link.charWaiting() && !keyWaiting;
+    link.setLastReceived(noCharacter);
     link.pollLink();
+    const bool took = link.lastReceived() != noCharacter;
     if (!took && !keyWaiting && g.console != nullptr) g.console->delay(idlePassMilliseconds);
     return took;
+}
+
+// Takes one character without showing it; true when there was one.
+bool readPass(Link& link) {
+    link.setLastReceived(noCharacter);
+    link.readIfWaiting();
+    return link.lastReceived() != noCharacter;
 }
 
 // Sends "Hi!" once per 20 minutes of silence from the server.
@@ -86,7 +95,7 @@ void readWord(Game& g, Link& link, KeepAlive& keepAlive, std::string& word) {
         if (took) {
             const char c = link.lastReceived();
             if (c == '\b' || c == '\n' || c == '\r' || c == ' ') return;
-            if (static_cast<unsigned char>(c) != 0xFE && word.size() < maxWordLength) word += c;
+            if (word.size() < maxWordLength) word += c;
         }
         if (link.escapePressed() || link.lineLost()) return;
     }
@@ -151,7 +160,8 @@ void forgetLastGame(Game& g) {
 bool differsFromStart(const Position& pos) {
     for (int f = 1; f <= 8; ++f) {
         for (int r = 1; r <= 8; ++r) {
-            if (pos.pieceValue[pos.board[f][r]] != pos.pieceValue[pos.startBoard[f][r]]) return true;
+            if (pos.pieceValue[pos.board[f][r]] != pos.pieceValue[pos.startBoard[f][r]])
+                return true;
         }
     }
     return false;
@@ -263,8 +273,7 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
             g.game.gameOver = 1;
             break;
         }
-        const bool took = link.charWaiting();
-        link.readIfWaiting();
+        const bool took = readPass(link);
         const LineTracker& lines = link.lines();
         if (took && lines.lineJustEnded()) {
             const std::string_view line = lines.lastLine();
@@ -284,7 +293,8 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
             // counted down from the last board line, has run out.
             const Color opponent = g.pos.opponentColor;
             if (!flagged && g.pos.computerColor != NoColor && opponent != NoColor) {
-                const long left = 100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
+                const long left =
+                    100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
                 if (hundredthsSince(waitStart, nowHundredths(g)) > left) {
                     link.sendLine("flag");
                     flagged = true;

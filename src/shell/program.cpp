@@ -1,10 +1,10 @@
 #include "shell/program.h"
 
 #include "game/testsuite.h"
-#include "shell/local_game.h"
-#include "shell/new_game.h"
 #include "platform/line/serial_line_factory.h"
 #include "server/server_session.h"
+#include "shell/local_game.h"
+#include "shell/new_game.h"
 
 namespace vantrell {
 

@@ -26,10 +26,26 @@ constexpr auto gameLimit = std::chrono::milliseconds(240s);
 
 // Twenty lines of caption and value, CR LF, as a DOS editor writes them.
 void writeServerConfig(const std::filesystem::path& folder, const std::string& number) {
-    const std::vector<std::string> lines = {
-        "Serial port (1, 2 or 3)", "1", "Speed", "9600", "Number to dial", number,
-        "Reserved", "0", "Reserved", "0", "Reserved", "0", "Reserved", "0", "Reserved", "0",
-        "Reserved", "0", "Rating formula", "blitz"};
+    const std::vector<std::string> lines = {"Serial port (1, 2 or 3)",
+                                            "1",
+                                            "Speed",
+                                            "9600",
+                                            "Number to dial",
+                                            number,
+                                            "Reserved",
+                                            "0",
+                                            "Reserved",
+                                            "0",
+                                            "Reserved",
+                                            "0",
+                                            "Reserved",
+                                            "0",
+                                            "Reserved",
+                                            "0",
+                                            "Reserved",
+                                            "0",
+                                            "Rating formula",
+                                            "blitz"};
     std::ofstream out(folder / "server.cfg", std::ios::binary);
     for (const std::string& line : lines) out << line << "\r\n";
 }
@@ -53,8 +69,8 @@ class ServerPlayTest : public ::testing::Test {
 
     // Starts the program in chess-server mode with the given environment.
     void start(const std::vector<std::string>& environment) {
-        session = std::make_unique<TmuxSession>(
-            std::vector<std::string>{"/server", "/sd:3"}, 80, 25, folder.path(), environment);
+        session = std::make_unique<TmuxSession>(std::vector<std::string>{"/server", "/sd:3"}, 80,
+                                                25, folder.path(), environment);
         ASSERT_TRUE(session->started());
     }
 
@@ -93,9 +109,14 @@ class ServerPlayTest : public ::testing::Test {
 };
 
 // The settings sent after the log-in, in order.
-const std::vector<std::string> settingLines = {
-    "tell wexa Hi from Vantrell v3.3!", "set shout 0",  "set cshout 0",     "set sshout 0",
-    "set tell 1",                        "set kibitz 0", "set style 12", "set formula blitz"};
+const std::vector<std::string> settingLines = {"tell wexa Hi from Vantrell v3.3!",
+                                               "set shout 0",
+                                               "set cshout 0",
+                                               "set sshout 0",
+                                               "set tell 1",
+                                               "set kibitz 0",
+                                               "set style 12",
+                                               "set formula blitz"};
 
 TEST_F(ServerPlayTest, TwoGamesThroughATcpLineThatPlaysTheModem) {
     FicsPeer::Options options;

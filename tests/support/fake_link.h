@@ -73,6 +73,7 @@ class FakeLink final : public Link {
         return !incoming.empty() && incoming.front().at <= console.clock;
     }
     char lastReceived() const override { return last; }
+    void setLastReceived(char c) override { last = c; }
     const LineTracker& lines() const override { return tracker; }
     bool lineLost() const override { return lost; }
     bool escapePressed() const override { return escape; }

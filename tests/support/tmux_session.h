@@ -71,12 +71,11 @@ class TmuxSession {
         std::string exports;
         for (const std::string& entry : environment) {
             exports += entry.find('=') == std::string::npos ? "unset " + entry + "\n"
-                                                             : "export " + shellQuoted(entry) + "\n";
+                                                            : "export " + shellQuoted(entry) + "\n";
         }
         std::ofstream(dir_ + "/run.sh")
             << "cd " << shellQuoted(workDir) << "\n"
-            << exports
-            << "control=" << shellQuoted(dir_) << "\n"
+            << exports << "control=" << shellQuoted(dir_) << "\n"
             << "trap : INT\n"  // Ctrl-C ends the program, not this script
             << "stty -g > \"$control/before\"\n"
             << "sh -c 'echo $$ > \"$1\"; shift; exec \"$@\"' sh \"$control/pid\" " << command

@@ -115,7 +115,8 @@ TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
     opponentPlays(reply);
     ASSERT_EQ(g.game.predictedReplyPlayed, 1);
     recorded.reports.clear();
-    link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");  // the next board line comes early: no pondering after
+    link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");  // the next board line comes early: no
+                                                         // pondering after
     computersTurn();
     ASSERT_FALSE(recorded.reports.empty());
     EXPECT_EQ(recorded.reports.front().depth, resume + 1);
@@ -214,8 +215,7 @@ TEST_F(ServerTest, EchoCountsEachCharacterOnce) {
     link.arriveAfter("\n\rfics% fics% fics% fics% ", 950);
     link.arriveAfter(boardLine, 1300);
     computersTurn();
-    EXPECT_EQ(link.taken, "\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% \n\r<12> ")
-        << link.taken;
+    EXPECT_EQ(link.taken, "\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% \n\r<12> ") << link.taken;
     EXPECT_EQ(g.ponder.ponderedLastReply, 1);
 }
 
