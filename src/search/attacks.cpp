@@ -1,37 +1,13 @@
 #include "search/attacks.h"
 
+#include "search/geometry.h"
+
 namespace vantrell {
 
 namespace {
 
-constexpr int knightSteps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                   {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr int kingSteps[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                 {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 constexpr int rookRays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-
-// The on-board squares a knight or king reaches from each square, worked out once.
-struct StepTargets {
-    std::array<std::array<PackedSquare, 8>, 64> square{};
-    std::array<std::uint8_t, 64> count{};
-};
-
-constexpr StepTargets stepTargets(const int (&steps)[8][2]) {
-    StepTargets t;
-    for (int sq = 0; sq < 64; ++sq) {
-        const int f = squareFile(static_cast<PackedSquare>(sq));
-        const int r = squareRow(static_cast<PackedSquare>(sq));
-        for (const auto& s : steps) {
-            if (onBoard(f + s[0], r + s[1]))
-                t.square[sq][t.count[sq]++] = packSquare(f + s[0], r + s[1]);
-        }
-    }
-    return t;
-}
-
-constexpr StepTargets knightTargets = stepTargets(knightSteps);
-constexpr StepTargets kingTargets = stepTargets(kingSteps);
 
 // Adds attacks of one colour and one recorded kind to the maps.
 class Marker {
@@ -44,11 +20,9 @@ class Marker {
         ++maps_.attackCount[f][r][color_];
     }
 
-    void steps(PackedSquare from, const StepTargets& targets) {
-        for (int i = 0; i < targets.count[from]; ++i) {
-            const PackedSquare to = targets.square[from][i];
-            mark(squareFile(to), squareRow(to));
-        }
+    void steps(PackedSquare from, const std::array<SquareList, 64>& targets) {
+        const SquareList& list = targets[from];
+        for (int i = 0; i < list.count; ++i) mark(list.squares[i].file, list.squares[i].row);
     }
 
     // Every square along each ray up to and including the first occupied one.
@@ -122,6 +96,49 @@ bool attackedOnMaps(const Position& pos, const AttackMaps& maps, Color color) {
     const int r = pos.kingRow[color];
     if (!onBoard(f, r)) return false;
     return maps.attackCount[f][r][otherColor(color)] > 0;
+}
+
+bool squareAttacked(const Board& board, int file, int row, Color by) {
+    const PackedSquare sq = packSquare(file, row);
+    const PieceCode rook = makePiece(Rook, by);
+    const PieceCode bishop = makePiece(Bishop, by);
+    const PieceCode queen = makePiece(Queen, by);
+    const RaySet& rays = raysFrom[sq];
+    for (int d = 0; d < 8; ++d) {
+        const SquareList& ray = rays[static_cast<std::size_t>(d)];
+        const PieceCode slider = d < firstDiagonalRay ? rook : bishop;
+        for (int i = 0; i < ray.count; ++i) {
+            const PieceCode code = board[ray.squares[i].file][ray.squares[i].row];
+            if (code == Empty) continue;
+            if (code == slider || code == queen) return true;
+            break;
+        }
+    }
+    const PieceCode knight = makePiece(Knight, by);
+    const SquareList& jumps = knightTargets[sq];
+    for (int i = 0; i < jumps.count; ++i) {
+        if (board[jumps.squares[i].file][jumps.squares[i].row] == knight) return true;
+    }
+    const PieceCode king = makePiece(King, by);
+    const SquareList& steps = kingTargets[sq];
+    for (int i = 0; i < steps.count; ++i) {
+        if (board[steps.squares[i].file][steps.squares[i].row] == king) return true;
+    }
+    // A White pawn takes towards row 1, so it attacks from the row below (row + 1).
+    const int pawnRow = by == White ? row + 1 : row - 1;
+    if (pawnRow >= 1 && pawnRow <= 8) {
+        const PieceCode pawn = makePiece(Pawn, by);
+        if (file > 1 && board[file - 1][pawnRow] == pawn) return true;
+        if (file < 8 && board[file + 1][pawnRow] == pawn) return true;
+    }
+    return false;
+}
+
+bool kingAttacked(const Position& pos, Color color) {
+    const int f = pos.kingFile[color];
+    const int r = pos.kingRow[color];
+    if (!onBoard(f, r)) return false;
+    return squareAttacked(pos.board, f, r, otherColor(color));
 }
 
 bool inCheck(const Position& pos, AttackMaps& maps, Color color) {

@@ -1,5 +1,6 @@
 // Which squares each side attacks, by how many pieces and of which kind, rebuilt
-// from scratch out of the piece list; and the check test built on them.
+// from scratch out of the piece list; the check test built on them; and the quick
+// tests that look from one square outwards and need no maps.
 #pragma once
 
 #include <array>
@@ -30,5 +31,14 @@ bool inCheck(const Position& pos, AttackMaps& maps, Color color);
 // Whether the king of color is attacked, read from maps that already describe the
 // position (no rebuild).
 bool attackedOnMaps(const Position& pos, const AttackMaps& maps, Color color);
+
+// Whether a piece of `by` attacks (file, row): the same answer as the maps'
+// attackCount[file][row][by] > 0, found by looking from the square outwards along
+// the rays and the knight's, king's and pawns' steps.
+bool squareAttacked(const Board& board, int file, int row, Color by);
+
+// Whether the king of color stands attacked (false when it has no square): the
+// answer of inCheck, without building or touching any maps.
+bool kingAttacked(const Position& pos, Color color);
 
 }  // namespace vantrell

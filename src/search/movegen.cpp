@@ -16,11 +16,10 @@ constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 // One generation: the side, the ply, and whether candidates must pass the legality test.
 class Generator {
   public:
-    Generator(Position& pos, MoveLists& lists, const AttackMaps& maps, int ply, Color side,
-              bool legalOnly, int kingFile, int kingRow)
+    Generator(Position& pos, MoveLists& lists, int ply, Color side, bool legalOnly, int kingFile,
+              int kingRow)
         : pos_(pos),
           lists_(lists),
-          maps_(maps),
           board_(pos.board),
           ply_(ply),
           side_(side),
@@ -67,7 +66,7 @@ class Generator {
         if (legalOnly_) {
             const int kf = kingMove ? 0 : kingFile_;
             const int kr = kingMove ? 0 : kingRow_;
-            if (leavesKingAttacked(pos_, maps_, kf, kr, side_, ff, fr, tf, tr)) return;
+            if (moveLeavesKingAttacked(pos_.board, kf, kr, side_, ff, fr, tf, tr)) return;
         }
         addMove(board_, lists_, ply_, makeMove(ff, fr, tf, tr));
     }
@@ -136,22 +135,21 @@ class Generator {
         if (pos.kingMoved[side_] != 0 || f != 5 || r != h) return;
         const PieceCode rook = makePiece(Rook, side_);
         const Color enemy = otherColor(side_);
-        const auto& attacked = maps_.attackCount;
+        const auto attacked = [&](int file) { return squareAttacked(board_, file, h, enemy); };
         if (pos.kingRookMoved[side_] == 0 && board_[8][h] == rook && board_[6][h] == Empty &&
-            board_[7][h] == Empty && attacked[6][h][enemy] == 0 && attacked[7][h][enemy] == 0) {
+            board_[7][h] == Empty && !attacked(6) && !attacked(7)) {
             add(5, h, 7, h, true);
         }
         // Queen side: the knight's square must be free of attacks too.
         if (pos.queenRookMoved[side_] == 0 && board_[1][h] == rook && board_[2][h] == Empty &&
-            board_[3][h] == Empty && board_[4][h] == Empty && attacked[2][h][enemy] == 0 &&
-            attacked[3][h][enemy] == 0 && attacked[4][h][enemy] == 0) {
+            board_[3][h] == Empty && board_[4][h] == Empty && !attacked(2) && !attacked(3) &&
+            !attacked(4)) {
             add(5, h, 3, h, true);
         }
     }
 
     Position& pos_;
     MoveLists& lists_;
-    const AttackMaps& maps_;
     const Board& board_;
     int ply_;
     Color side_;
@@ -162,7 +160,7 @@ class Generator {
 
 }  // namespace
 
-void generateMoves(Position& pos, MoveLists& lists, AttackMaps& maps, int ply, int iterationDepth) {
+void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth) {
     const Color side = pos.sideToMove;
     // From this iteration depth on, the root's counts add to those its replies left.
     constexpr int rootMobilityKeptFromDepth = 3;
@@ -186,10 +184,8 @@ void generateMoves(Position& pos, MoveLists& lists, AttackMaps& maps, int ply, i
         }
     }
 
-    // The in-check test leaves the maps describing this position, which the
-    // castling tests read; nothing changes them before the king is visited.
-    const bool inCheckNow = inCheck(pos, maps, side);
-    Generator gen(pos, lists, maps, ply, side, inCheckNow, kingFile, kingRow);
+    const bool inCheckNow = kingAttacked(pos, side);
+    Generator gen(pos, lists, ply, side, inCheckNow, kingFile, kingRow);
     for (int i = first; i <= last; ++i) {
         if (pos.pieceCaptured[i]) continue;
         const PackedSquare sq = pos.pieceSquare[i];

@@ -13,7 +13,7 @@ namespace {
 Color enterNode(Position& pos, SearchTables& t, int ply) {
     const Color me = pos.sideToMove;
     pos.doublePushed[me].fill(0);
-    generateMoves(pos, t.lists, t.attacks, ply, t.iterationDepth);
+    generateMoves(pos, t.lists, ply, t.iterationDepth);
     saveNode(pos, t.make, ply);
     t.make.previousLastMovedIndex = t.make.lastMovedIndex;
     return me;
@@ -30,8 +30,7 @@ std::uint64_t perftNode(Position& pos, SearchTables& t, int ply, int depth) {
     for (int i = 1; i <= count; ++i) {
         const Move move = t.lists.moveList[ply][i];
         makeSearchMove(pos, t.make, t.lists, ply, move, i);
-        if (!inCheck(pos, t.attacks, me))
-            nodes += depth == 1 ? 1 : perftNode(pos, t, ply + 1, depth - 1);
+        if (!kingAttacked(pos, me)) nodes += depth == 1 ? 1 : perftNode(pos, t, ply + 1, depth - 1);
         unmakeSearchMove(pos, t.make, ply, move);
     }
     return nodes;
@@ -56,7 +55,7 @@ int perftDivide(Position& pos, SearchTables& t, int depth, RootMoveCounts& out) 
         const Move move = t.lists.moveList[1][i];
         const PieceCode mover = pos.board[move.fromFile][move.fromRow];
         makeSearchMove(pos, t.make, t.lists, 1, move, i);
-        if (!inCheck(pos, t.attacks, me)) {
+        if (!kingAttacked(pos, me)) {
             const PieceCode arrived = pos.board[move.toFile][move.toRow];
             RootMoveCount& entry = out[static_cast<std::size_t>(filled++)];
             entry.move = move;
