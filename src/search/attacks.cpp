@@ -6,88 +6,87 @@ namespace vantrell {
 
 namespace {
 
-constexpr int rookRays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-
-// Adds attacks of one colour and one recorded kind to the maps.
+// One colour's piece of one recorded kind adds its attacks. The squares are read
+// from the precomputed lists and each square's occupant before the counts are
+// written, so the compiler need not load anything twice.
 class Marker {
   public:
-    Marker(AttackMaps& maps, const Board& board, Color c, int kind)
-        : maps_(maps), board_(board), color_(c), kind_(kind) {}
+    Marker(AttackMaps& maps, Color c, int kind) : maps_(maps), color_(c), kind_(kind) {}
 
-    void mark(int f, int r) {
+    void mark(int f, int r) const {
         ++maps_.attackKinds[f][r][color_][kind_];
         ++maps_.attackCount[f][r][color_];
     }
 
-    void steps(PackedSquare from, const std::array<SquareList, 64>& targets) {
-        const SquareList& list = targets[from];
-        for (int i = 0; i < list.count; ++i) mark(list.squares[i].file, list.squares[i].row);
+    void list(const SquareList& squares) const {
+        const int n = squares.count;
+        for (int i = 0; i < n; ++i) mark(squares.squares[i].file, squares.squares[i].row);
     }
 
-    // Every square along each ray up to and including the first occupied one.
-    void rays(int file, int row, const int (&directions)[4][2]) {
-        for (const auto& d : directions) {
-            int f = file + d[0];
-            int r = row + d[1];
-            while (onBoard(f, r)) {
+    // Every square of rays first..last up to and including the first occupied one.
+    void rays(const Board& board, const RaySet& set, int first, int last) const {
+        for (int d = first; d <= last; ++d) {
+            const SquareList& ray = set[static_cast<std::size_t>(d)];
+            const int n = ray.count;
+            for (int i = 0; i < n; ++i) {
+                const int f = ray.squares[i].file;
+                const int r = ray.squares[i].row;
+                const bool occupied = board[f][r] != Empty;
                 mark(f, r);
-                if (board_[f][r] != Empty) break;
-                f += d[0];
-                r += d[1];
+                if (occupied) break;
             }
         }
     }
 
   private:
     AttackMaps& maps_;
-    const Board& board_;
-    Color color_;
-    int kind_;
+    const Color color_;
+    const int kind_;
 };
 
 }  // namespace
 
-void addPieceAttacks(const Board& board, AttackMaps& maps, int file, int row, bool asQueen) {
-    const PieceCode code = board[file][row];
-    if (code == Empty) return;
-    const PieceKind kind = pieceKind(code);
-    Marker marker(maps, board, pieceColor(code), asQueen ? Queen : kind);
-    switch (kind) {
-        case Pawn: {
-            const int tr = pieceColor(code) == White ? row - 1 : row + 1;
-            if (tr < 1 || tr > 8) break;
-            if (file < 8) marker.mark(file + 1, tr);
-            if (file > 1) marker.mark(file - 1, tr);
-            break;
-        }
-        case Rook:
-            marker.rays(file, row, rookRays);
-            break;
-        case Bishop:
-            marker.rays(file, row, bishopRays);
-            break;
-        case Knight:
-            marker.steps(packSquare(file, row), knightTargets);
-            break;
-        case Queen:  // a queen reaches what a rook and a bishop on its square reach
-            marker.rays(file, row, rookRays);
-            marker.rays(file, row, bishopRays);
-            break;
-        case King:
-            marker.steps(packSquare(file, row), kingTargets);
-            break;
-        default:
-            break;
-    }
-}
-
 void buildAttackMaps(const Position& pos, AttackMaps& maps) {
     maps = AttackMaps{};
-    for (int i = 1; i <= pos.pieceCount && i <= 32; ++i) {
+    const Board& board = pos.board;
+    const int count = pos.pieceCount <= 32 ? pos.pieceCount : 32;
+    for (int i = 1; i <= count; ++i) {
         if (pos.pieceCaptured[i]) continue;
-        addPieceAttacks(pos.board, maps, squareFile(pos.pieceSquare[i]),
-                        squareRow(pos.pieceSquare[i]), false);
+        const PackedSquare sq = pos.pieceSquare[i];
+        const int file = squareFile(sq);
+        const int row = squareRow(sq);
+        const PieceCode code = board[file][row];
+        if (code == Empty) continue;
+        const PieceKind kind = pieceKind(code);
+        const Color color = pieceColor(code);
+        const Marker marker(maps, color, kind);
+        switch (kind) {
+            case Pawn: {
+                // White pawns take towards row 1; a pawn on its last row attacks nothing.
+                const int tr = color == White ? row - 1 : row + 1;
+                if (tr < 1 || tr > 8) break;
+                if (file < 8) marker.mark(file + 1, tr);
+                if (file > 1) marker.mark(file - 1, tr);
+                break;
+            }
+            case Rook:
+                marker.rays(board, raysFrom[sq], 0, firstDiagonalRay - 1);
+                break;
+            case Bishop:
+                marker.rays(board, raysFrom[sq], firstDiagonalRay, 7);
+                break;
+            case Queen:
+                marker.rays(board, raysFrom[sq], 0, 7);
+                break;
+            case Knight:
+                marker.list(knightTargets[sq]);
+                break;
+            case King:
+                marker.list(kingTargets[sq]);
+                break;
+            default:
+                break;
+        }
     }
 }
 

@@ -22,9 +22,6 @@ struct AttackMaps {
 // a queen is walked as a bishop and as a rook, both recorded as Queen.
 void buildAttackMaps(const Position& pos, AttackMaps& maps);
 
-// Adds the attacks of the piece on (file, row); asQueen records them as Queen.
-void addPieceAttacks(const Board& board, AttackMaps& maps, int file, int row, bool asQueen);
-
 // Rebuilds the maps and tells whether the king of color is attacked.
 bool inCheck(const Position& pos, AttackMaps& maps, Color color);
 

@@ -1,5 +1,6 @@
 // The quick routines the search runs, held against the plain ones they stand for,
-// position by position: whether a square is attacked against the attack maps,
+// position by position: the table-driven attack maps against the plain build,
+// map by map; whether a square is attacked against the attack maps,
 // whether a move leaves the king attacked against the plain test that walks every
 // enemy piece, and the generator's moves in check against every candidate the
 // plain tests let through. The positions come from perft trees and random games.
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "plain_attack_maps.h"
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movegen.h"
@@ -84,6 +86,10 @@ void checkPosition(Chess& c, Coverage& seen, const std::string& where) {
     const Color me = pos.sideToMove;
     buildAttackMaps(pos, maps);
     ++seen.positions;
+    AttackMaps plainMaps;
+    buildPlainAttackMaps(pos, plainMaps);
+    ASSERT_TRUE(maps.attackCount == plainMaps.attackCount) << where;
+    ASSERT_TRUE(maps.attackKinds == plainMaps.attackKinds) << where;
 
     for (int f = 1; f <= 8; ++f) {
         for (int r = 1; r <= 8; ++r) {
