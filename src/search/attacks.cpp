@@ -140,6 +140,33 @@ bool kingAttacked(const Position& pos, Color color) {
     return squareAttacked(pos.board, f, r, otherColor(color));
 }
 
+bool kingAttackedAfterMove(const Position& pos, Color color, const Move& move, bool wasAttacked) {
+    const int kf = pos.kingFile[color];
+    const int kr = pos.kingRow[color];
+    if (!onBoard(kf, kr)) return false;
+    const Board& board = pos.board;
+    const bool kingMoved = kf == move.toFile && kr == move.toRow;
+    const bool pawnTook =
+        pieceKind(board[move.toFile][move.toRow]) == Pawn && move.fromFile != move.toFile;
+    if (wasAttacked || kingMoved || pawnTook) {
+        return squareAttacked(board, kf, kr, otherColor(color));
+    }
+    const int df = move.fromFile - kf;
+    const int dr = move.fromRow - kr;
+    const bool straight = df == 0 || dr == 0;
+    if (!straight && df != dr && df != -dr) return false;
+    const int sf = (df > 0) - (df < 0);
+    const int sr = (dr > 0) - (dr < 0);
+    const Color enemy = otherColor(color);
+    const PieceCode slider = makePiece(straight ? Rook : Bishop, enemy);
+    const PieceCode queen = makePiece(Queen, enemy);
+    for (int f = kf + sf, r = kr + sr; onBoard(f, r); f += sf, r += sr) {
+        const PieceCode code = board[f][r];
+        if (code != Empty) return code == slider || code == queen;
+    }
+    return false;
+}
+
 bool inCheck(const Position& pos, AttackMaps& maps, Color color) {
     buildAttackMaps(pos, maps);
     return attackedOnMaps(pos, maps, color);

@@ -38,4 +38,10 @@ bool squareAttacked(const Board& board, int file, int row, Color by);
 // answer of inCheck, without building or touching any maps.
 bool kingAttacked(const Position& pos, Color color);
 
+// The answer of kingAttacked(pos, color) just after color made move, given whether
+// that king was attacked before it. A king that stood safe can only be exposed by
+// its own move, by a pawn's capture (en passant empties a second square) or along
+// the line from the king through the square the mover left; only that is looked at.
+bool kingAttackedAfterMove(const Position& pos, Color color, const Move& move, bool wasAttacked);
+
 }  // namespace vantrell

@@ -161,6 +161,10 @@ class Generator {
 }  // namespace
 
 void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth) {
+    generateMoves(pos, lists, ply, iterationDepth, kingAttacked(pos, pos.sideToMove));
+}
+
+void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth, bool sideInCheck) {
     const Color side = pos.sideToMove;
     // From this iteration depth on, the root's counts add to those its replies left.
     constexpr int rootMobilityKeptFromDepth = 3;
@@ -184,7 +188,7 @@ void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth)
         }
     }
 
-    const bool inCheckNow = kingAttacked(pos, side);
+    const bool inCheckNow = sideInCheck;
     Generator gen(pos, lists, ply, side, inCheckNow, kingFile, kingRow);
     for (int i = first; i <= last; ++i) {
         if (pos.pieceCaptured[i]) continue;

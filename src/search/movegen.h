@@ -15,4 +15,8 @@ namespace vantrell {
 // counts alone.
 void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth);
 
+// The same, told whether the side to move is in check (what kingAttacked says),
+// for callers that have just asked.
+void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth, bool sideInCheck);
+
 }  // namespace vantrell

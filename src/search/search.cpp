@@ -109,7 +109,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     if (checked) ++depth;
     if (depth <= 0) return leafScore(pos, t);
 
-    generateMoves(pos, t.lists, ply, t.iterationDepth);
+    generateMoves(pos, t.lists, ply, t.iterationDepth, checked);
     if (ply == 1) {
         t.make.rootMoveNumber = 1;
         s.rootMoveCount = t.lists.moveCount[1];
@@ -124,7 +124,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     for (int i = 1; i <= count; ++i) {
         const Move move = t.lists.moveList[ply][i];
         makeSearchMove(pos, t.make, t.lists, ply, move, i);
-        if (kingAttacked(pos, me)) {
+        if (kingAttackedAfterMove(pos, me, move, checked)) {
             unmakeSearchMove(pos, t.make, ply, move);
             continue;
         }

@@ -1,9 +1,10 @@
 // The quick routines the search runs, held against the plain ones they stand for,
 // position by position: the table-driven attack maps against the plain build,
-// map by map; whether a square is attacked against the attack maps,
-// whether a move leaves the king attacked against the plain test that walks every
-// enemy piece, and the generator's moves in check against every candidate the
-// plain tests let through. The positions come from perft trees and random games.
+// map by map; whether a square is attacked against the attack maps; after every
+// move whether the mover's king is, against the whole test; whether a move leaves
+// the king attacked against the plain test that walks every enemy piece; and the
+// generator's moves in check against every candidate the plain tests let through.
+// The positions come from perft trees and random games.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,13 +141,17 @@ void walkTree(Chess& c, int ply, int depth, Coverage& seen, const std::string& w
     c.pos.doublePushed[me].fill(0);
     checkPosition(c, seen, where);
     if (::testing::Test::HasFatalFailure() || depth == 0) return;
+    const bool checkedBefore = kingAttacked(c.pos, me);
     generateAt(c, ply);
     saveAt(c, ply);
     c.t.make.previousLastMovedIndex = c.t.make.lastMovedIndex;
     for (int i = 1; i <= c.t.lists.moveCount[ply]; ++i) {
         const Move move = c.t.lists.moveList[ply][i];
         makeAt(c, ply, move, i);
-        if (!kingAttacked(c.pos, me)) {
+        const bool exposed = kingAttacked(c.pos, me);
+        ASSERT_EQ(kingAttackedAfterMove(c.pos, me, move, checkedBefore), exposed)
+            << where << " " << coordText(move).str();
+        if (!exposed) {
             walkTree(c, ply + 1, depth - 1, seen, where + " " + coordText(move).str());
         }
         unmakeAt(c, ply, move);
@@ -178,6 +183,7 @@ TEST(QuickChecksTest, AgreeWithThePlainTestsOverRandomGames) {
             c->pos.doublePushed[me].fill(0);
             checkPosition(*c, seen, where);
             if (HasFatalFailure()) return;
+            const bool checkedBefore = kingAttacked(c->pos, me);
             generateAt(*c, ply);
             saveAt(*c, ply);
             c->t.make.previousLastMovedIndex = c->t.make.lastMovedIndex;
@@ -188,7 +194,10 @@ TEST(QuickChecksTest, AgreeWithThePlainTestsOverRandomGames) {
             for (const int i : order) {
                 const Move move = c->t.lists.moveList[ply][i];
                 makeAt(*c, ply, move, i);
-                if (!kingAttacked(c->pos, me)) {
+                const bool exposed = kingAttacked(c->pos, me);
+                ASSERT_EQ(kingAttackedAfterMove(c->pos, me, move, checkedBefore), exposed)
+                    << where << " " << coordText(move).str();
+                if (!exposed) {
                     where += " " + coordText(move).str();
                     moved = true;
                     break;
