@@ -133,6 +133,44 @@ bool squareAttacked(const Board& board, int file, int row, Color by) {
     return false;
 }
 
+int countAttackers(const Board& board, int file, int row, Color by, PackedSquare& first) {
+    int count = 0;
+    const auto found = [&](int f, int r) {
+        if (count++ == 0) first = packSquare(f, r);
+    };
+    const PackedSquare sq = packSquare(file, row);
+    const PieceCode rook = makePiece(Rook, by);
+    const PieceCode bishop = makePiece(Bishop, by);
+    const PieceCode queen = makePiece(Queen, by);
+    const RaySet& rays = raysFrom[sq];
+    for (int d = 0; d < 8; ++d) {
+        const SquareList& ray = rays[static_cast<std::size_t>(d)];
+        const PieceCode slider = d < firstDiagonalRay ? rook : bishop;
+        for (int i = 0; i < ray.count; ++i) {
+            const PieceCode code = board[ray.squares[i].file][ray.squares[i].row];
+            if (code == Empty) continue;
+            if (code == slider || code == queen) found(ray.squares[i].file, ray.squares[i].row);
+            break;
+        }
+    }
+    for (const auto& [targets, piece] : {std::pair{&knightTargets, makePiece(Knight, by)},
+                                         std::pair{&kingTargets, makePiece(King, by)}}) {
+        const SquareList& list = (*targets)[sq];
+        for (int i = 0; i < list.count; ++i) {
+            if (board[list.squares[i].file][list.squares[i].row] == piece) {
+                found(list.squares[i].file, list.squares[i].row);
+            }
+        }
+    }
+    const int pawnRow = by == White ? row + 1 : row - 1;
+    if (pawnRow >= 1 && pawnRow <= 8) {
+        const PieceCode pawn = makePiece(Pawn, by);
+        if (file > 1 && board[file - 1][pawnRow] == pawn) found(file - 1, pawnRow);
+        if (file < 8 && board[file + 1][pawnRow] == pawn) found(file + 1, pawnRow);
+    }
+    return count;
+}
+
 bool kingAttacked(const Position& pos, Color color) {
     const int f = pos.kingFile[color];
     const int r = pos.kingRow[color];

@@ -34,6 +34,11 @@ bool attackedOnMaps(const Position& pos, const AttackMaps& maps, Color color);
 // the rays and the knight's, king's and pawns' steps.
 bool squareAttacked(const Board& board, int file, int row, Color by);
 
+// The pieces of `by` that attack (file, row), as the maps count them
+// (attackCount[file][row][by]); the first one found, looking outwards, goes to
+// first when there is one.
+int countAttackers(const Board& board, int file, int row, Color by, PackedSquare& first);
+
 // Whether the king of color stands attacked (false when it has no square): the
 // answer of inCheck, without building or touching any maps.
 bool kingAttacked(const Position& pos, Color color);

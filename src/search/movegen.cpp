@@ -1,5 +1,7 @@
 #include "search/movegen.h"
 
+#include <cstdint>
+
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
@@ -25,7 +27,9 @@ class Generator {
           side_(side),
           legalOnly_(legalOnly),
           kingFile_(kingFile),
-          kingRow_(kingRow) {}
+          kingRow_(kingRow) {
+        if (legalOnly && onBoard(kingFile, kingRow)) findEvasionSquares();
+    }
 
     // Adds every candidate of the piece on (f, r), in the engine's order.
     void piece(int f, int r, bool mayCastle) {
@@ -62,8 +66,39 @@ class Generator {
     }
     bool mayLand(PieceCode code) const { return code == Empty || isEnemy(code); }
 
+    // In check, the squares where a piece other than the king can end the check:
+    // the checker's own and, for a sliding checker, those between it and the king.
+    // In double check there are none.
+    void findEvasionSquares() {
+        PackedSquare checker = 0;
+        const int checkers =
+            countAttackers(board_, kingFile_, kingRow_, otherColor(side_), checker);
+        if (checkers != 1) return;
+        const int cf = squareFile(checker);
+        const int cr = squareRow(checker);
+        evasionSquares_ = std::uint64_t{1} << checker;
+        const PieceKind kind = pieceKind(board_[cf][cr]);
+        if (kind != Rook && kind != Bishop && kind != Queen) return;
+        const int sf = (kingFile_ > cf) - (kingFile_ < cf);
+        const int sr = (kingRow_ > cr) - (kingRow_ < cr);
+        for (int f = cf + sf, r = cr + sr; f != kingFile_ || r != kingRow_; f += sf, r += sr) {
+            evasionSquares_ |= std::uint64_t{1} << packSquare(f, r);
+        }
+    }
+
+    // Whether a move of a piece other than the king surely stays in check: it
+    // neither takes the one checker nor steps between it and the king. En passant
+    // takes a piece that is not on its to-square and always gets the whole test.
+    bool surelyStaysInCheck(int ff, int fr, int tf, int tr) const {
+        const bool enPassant =
+            pieceKind(board_[ff][fr]) == Pawn && ff != tf && board_[tf][tr] == Empty;
+        if (enPassant) return false;
+        return ((evasionSquares_ >> packSquare(tf, tr)) & 1) == 0;
+    }
+
     void add(int ff, int fr, int tf, int tr, bool kingMove) {
         if (legalOnly_) {
+            if (!kingMove && surelyStaysInCheck(ff, fr, tf, tr)) return;
             const int kf = kingMove ? 0 : kingFile_;
             const int kr = kingMove ? 0 : kingRow_;
             if (moveLeavesKingAttacked(pos_.board, kf, kr, side_, ff, fr, tf, tr)) return;
@@ -156,6 +191,7 @@ class Generator {
     bool legalOnly_;
     int kingFile_;
     int kingRow_;
+    std::uint64_t evasionSquares_ = 0;
 };
 
 }  // namespace

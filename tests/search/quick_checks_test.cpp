@@ -1,9 +1,10 @@
 // The quick routines the search runs, held against the plain ones they stand for,
 // position by position: the table-driven attack maps against the plain build,
-// map by map; whether a square is attacked against the attack maps; after every
-// move whether the mover's king is, against the whole test; whether a move leaves
-// the king attacked against the plain test that walks every enemy piece; and the
-// generator's moves in check against every candidate the plain tests let through.
+// map by map; whether a square is attacked, and by how many, against the attack
+// maps; after every move whether the mover's king is, against the whole test;
+// whether a move leaves the king attacked against the plain test that walks every
+// enemy piece; and the generator's moves in check against every candidate the
+// plain tests let through.
 // The positions come from perft trees and random games.
 #include <gtest/gtest.h>
 
@@ -95,9 +96,17 @@ void checkPosition(Chess& c, Coverage& seen, const std::string& where) {
     for (int f = 1; f <= 8; ++f) {
         for (int r = 1; r <= 8; ++r) {
             for (const Color by : {White, Black}) {
+                const std::string square = where + ": square " + fileLetter(f) + rankDigit(r) +
+                                           (by == White ? " by White" : " by Black");
                 ASSERT_EQ(squareAttacked(pos.board, f, r, by), maps.attackCount[f][r][by] > 0)
-                    << where << ": square " << fileLetter(f) << rankDigit(r) << " by "
-                    << (by == White ? "White" : "Black");
+                    << square;
+                PackedSquare first = 0;
+                ASSERT_EQ(countAttackers(pos.board, f, r, by, first), maps.attackCount[f][r][by])
+                    << square;
+                if (maps.attackCount[f][r][by] > 0) {
+                    EXPECT_EQ(pieceColor(pos.board[squareFile(first)][squareRow(first)]), by)
+                        << square;
+                }
             }
         }
     }
