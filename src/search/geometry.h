@@ -17,11 +17,13 @@ struct FileRow {
     std::uint8_t row = 0;
 };
 
-// Up to eight squares, in the order the steps were given.
-struct SquareList {
+// Up to N squares, in the order they were found.
+template <std::size_t N>
+struct SquareListOf {
     std::uint8_t count = 0;
-    std::array<FileRow, 8> squares{};
+    std::array<FileRow, N> squares{};
 };
+using SquareList = SquareListOf<8>;
 
 // Rays 0..3 run along files and rows, 4..7 along diagonals.
 constexpr int firstDiagonalRay = 4;
@@ -72,6 +74,25 @@ constexpr std::array<RaySet, 64> raysFromEverySquare() {
     return t;
 }
 
+// The other squares at most two files and two rows away.
+constexpr std::array<SquareListOf<24>, 64> windowsOfTwo() {
+    std::array<SquareListOf<24>, 64> t{};
+    for (int sq = 0; sq < 64; ++sq) {
+        const int file = squareFile(static_cast<PackedSquare>(sq));
+        const int row = squareRow(static_cast<PackedSquare>(sq));
+        SquareListOf<24>& list = t[static_cast<std::size_t>(sq)];
+        for (int f = file - 2; f <= file + 2; ++f) {
+            for (int r = row - 2; r <= row + 2; ++r) {
+                if (onBoard(f, r) && (f != file || r != row)) {
+                    list.squares[list.count++] = {static_cast<std::uint8_t>(f),
+                                                  static_cast<std::uint8_t>(r)};
+                }
+            }
+        }
+    }
+    return t;
+}
+
 }  // namespace geometry_detail
 
 // [packed square]: the squares a knight or a king reaches from it.
@@ -79,6 +100,9 @@ inline constexpr std::array<SquareList, 64> knightTargets =
     geometry_detail::stepTargets(geometry_detail::knightSteps);
 inline constexpr std::array<SquareList, 64> kingTargets =
     geometry_detail::stepTargets(geometry_detail::kingSteps);
+
+// [packed square]: the other squares within two files and two rows of it.
+inline constexpr std::array<SquareListOf<24>, 64> windowOfTwo = geometry_detail::windowsOfTwo();
 
 // [packed square][ray]
 inline constexpr std::array<RaySet, 64> raysFrom = geometry_detail::raysFromEverySquare();
