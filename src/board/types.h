@@ -42,8 +42,14 @@ constexpr bool isWhitePiece(int code) {
 constexpr bool isBlackPiece(int code) {
     return code >= 7 && code <= 12;
 }
+// The colour of a piece code, NoColor for Empty and for anything that is no piece;
+// read from a table, as the evaluation asks it of nearly every square it looks at.
+inline constexpr std::array<Color, 13> pieceColors = {
+    NoColor, White, White, White, White, White, White, Black, Black, Black, Black, Black, Black};
 constexpr Color pieceColor(int code) {
-    return isWhitePiece(code) ? White : (isBlackPiece(code) ? Black : NoColor);
+    return static_cast<unsigned>(code) < pieceColors.size()
+               ? pieceColors[static_cast<std::size_t>(code)]
+               : NoColor;
 }
 // The kind of a piece code; NoKind for Empty.
 constexpr PieceKind pieceKind(int code) {

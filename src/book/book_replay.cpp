@@ -77,8 +77,7 @@ ReplayResult replayOpening(ReplayBoard& board, const OpeningText& text, int maxP
             result.reason = "line cut after " + std::to_string(maxPlies) + " half-moves";
             return result;
         }
-        const int count =
-            listLegalMoves(board.pos, board.tables.lists, board.tables.attacks, side, legal);
+        const int count = listLegalMoves(board.pos, board.tables.lists, side, legal);
         const MoveTextResult found = matchMoveText(
             board.pos.board, side,
             std::span<const Move>(legal.data(), static_cast<std::size_t>(count)), word.text);

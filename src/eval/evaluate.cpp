@@ -4,6 +4,7 @@
 
 #include "eval/pawns.h"
 #include "eval/tables.h"
+#include "search/geometry.h"
 
 namespace vantrell {
 
@@ -114,10 +115,10 @@ int knightTerms(const EvalInput& in, Color own, int file, int row) {
     int term = squareValue(knightSquareTable, file, row);
 
     const int nearBonus = in.endgame ? knightNearEnemyEndgameBonus : knightNearEnemyBonus;
-    for (int f = file - 2; f <= file + 2; ++f) {
-        for (int r = row - 2; r <= row + 2; ++r) {
-            if (onBoard(f, r) && pieceColor(pos.board[f][r]) == enemy) term += nearBonus;
-        }
+    const SquareListOf<24>& window = windowOfTwo[packSquare(file, row)];
+    for (int i = 0; i < window.count; ++i) {
+        const FileRow s = window.squares[static_cast<std::size_t>(i)];
+        if (pieceColor(pos.board[s.file][s.row]) == enemy) term += nearBonus;
     }
 
     term -= (std::abs(row - pos.kingRow[Black]) + std::abs(file - pos.kingFile[Black])) / 2;
@@ -152,13 +153,10 @@ int bishopTerms(const EvalInput& in, Color own, int file, int row) {
     const int kf = pos.kingFile[enemy];
     const int kr = pos.kingRow[enemy];
     if (onBoard(kf, kr)) {
-        for (int f = kf - 1; f <= kf + 1; ++f) {
-            for (int r = kr - 1; r <= kr + 1; ++r) {
-                if ((f != kf || r != kr) && onBoard(f, r) &&
-                    in.maps.attackKinds[f][r][own][Bishop] != 0) {
-                    term += bishopNearKingBonus;
-                }
-            }
+        const SquareList& around = kingTargets[packSquare(kf, kr)];
+        for (int i = 0; i < around.count; ++i) {
+            const FileRow s = around.squares[static_cast<std::size_t>(i)];
+            if (in.maps.attackKinds[s.file][s.row][own][Bishop] != 0) term += bishopNearKingBonus;
         }
     }
     return term;

@@ -205,8 +205,8 @@ bool playBookMove(Game& g, std::string_view text) {
     buildPieceList(pos);
     countPawnsOnFiles(pos);
     pos.sideToMove = me;
-    generateMoves(pos, t.lists, t.attacks, 1, t.iterationDepth);
-    if (!isLegalMove(pos, t.lists, t.attacks, me, move)) return false;
+    generateMoves(pos, t.lists, 1, t.iterationDepth);
+    if (!isLegalMove(pos, t.lists, me, move)) return false;
 
     if (g.settings.serverMode && g.server != nullptr) {
         sendServerLine(g, text.substr(0, 4));
@@ -240,7 +240,7 @@ bool startPondering(Game& g) {
     const Move lineReply = t.think.lineAborted ? t.search.bestLine[2] : t.pv.pvMove[2][1];
     if (reply.isNull() || reply != lineReply) return false;
     // The reply must be a legal move of the opponent after the computer's move.
-    if (!isLegalMove(pos, t.lists, t.attacks, pos.opponentColor, reply)) return false;
+    if (!isLegalMove(pos, t.lists, pos.opponentColor, reply)) return false;
 
     if (g.console != nullptr) {
         for (int i = 0; i < ponderBlankLines; ++i) g.console->writeLine("");

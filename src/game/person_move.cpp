@@ -67,7 +67,7 @@ void generatePersonMoves(Game& g) {
     g.engine.attacks = AttackMaps{};
     buildAttackMaps(g.pos, g.engine.attacks);
     g.pos.sideToMove = g.pos.opponentColor;
-    generateMoves(g.pos, g.engine.lists, g.engine.attacks, personPly, g.engine.iterationDepth);
+    generateMoves(g.pos, g.engine.lists, personPly, g.engine.iterationDepth);
 }
 
 // Records, applies and shows the person's legal move.

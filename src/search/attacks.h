@@ -1,5 +1,6 @@
 // Which squares each side attacks, by how many pieces and of which kind, rebuilt
-// from scratch out of the piece list; and the check test built on them.
+// from scratch out of the piece list; the check test built on them; and the quick
+// tests that look from one square outwards and need no maps.
 #pragma once
 
 #include <array>
@@ -21,14 +22,31 @@ struct AttackMaps {
 // a queen is walked as a bishop and as a rook, both recorded as Queen.
 void buildAttackMaps(const Position& pos, AttackMaps& maps);
 
-// Adds the attacks of the piece on (file, row); asQueen records them as Queen.
-void addPieceAttacks(const Board& board, AttackMaps& maps, int file, int row, bool asQueen);
-
 // Rebuilds the maps and tells whether the king of color is attacked.
 bool inCheck(const Position& pos, AttackMaps& maps, Color color);
 
 // Whether the king of color is attacked, read from maps that already describe the
 // position (no rebuild).
 bool attackedOnMaps(const Position& pos, const AttackMaps& maps, Color color);
+
+// Whether a piece of `by` attacks (file, row): the same answer as the maps'
+// attackCount[file][row][by] > 0, found by looking from the square outwards along
+// the rays and the knight's, king's and pawns' steps.
+bool squareAttacked(const Board& board, int file, int row, Color by);
+
+// The pieces of `by` that attack (file, row), as the maps count them
+// (attackCount[file][row][by]); the first one found, looking outwards, goes to
+// first when there is one.
+int countAttackers(const Board& board, int file, int row, Color by, PackedSquare& first);
+
+// Whether the king of color stands attacked (false when it has no square): the
+// answer of inCheck, without building or touching any maps.
+bool kingAttacked(const Position& pos, Color color);
+
+// The answer of kingAttacked(pos, color) just after color made move, given whether
+// that king was attacked before it. A king that stood safe can only be exposed by
+// its own move, by a pawn's capture (en passant empties a second square) or along
+// the line from the king through the square the mover left; only that is looked at.
+bool kingAttackedAfterMove(const Position& pos, Color color, const Move& move, bool wasAttacked);
 
 }  // namespace vantrell

@@ -11,11 +11,11 @@ constexpr int scratchPly = 0;
 
 // Generates side's moves into the scratch list and leaves only the legal ones
 // there, each once; returns their number.
-int keepLegalMoves(Position& pos, MoveLists& lists, AttackMaps& maps, Color side) {
+int keepLegalMoves(Position& pos, MoveLists& lists, Color side) {
     buildPieceList(pos);
     const Color sideToMove = pos.sideToMove;
     pos.sideToMove = side;
-    generateMoves(pos, lists, maps, scratchPly, maxPly);
+    generateMoves(pos, lists, scratchPly, maxPly);
     pos.sideToMove = sideToMove;
     auto& list = lists.moveList[scratchPly];
     const int count = lists.moveCount[scratchPly];
@@ -23,7 +23,8 @@ int keepLegalMoves(Position& pos, MoveLists& lists, AttackMaps& maps, Color side
     for (int i = 1; i <= count; ++i) {
         const Move m = list[i];
         if (kept > 0 && list[kept] == m) continue;  // the other copies of a promotion
-        if (leavesKingAttacked(pos, maps, 0, 0, side, m.fromFile, m.fromRow, m.toFile, m.toRow)) {
+        if (moveLeavesKingAttacked(pos.board, pos.kingFile[side], pos.kingRow[side], side,
+                                   m.fromFile, m.fromRow, m.toFile, m.toRow)) {
             continue;
         }
         list[++kept] = m;
@@ -34,9 +35,8 @@ int keepLegalMoves(Position& pos, MoveLists& lists, AttackMaps& maps, Color side
 
 }  // namespace
 
-int listLegalMoves(Position& pos, MoveLists& lists, AttackMaps& maps, Color side,
-                   std::span<Move> out) {
-    const int kept = keepLegalMoves(pos, lists, maps, side);
+int listLegalMoves(Position& pos, MoveLists& lists, Color side, std::span<Move> out) {
+    const int kept = keepLegalMoves(pos, lists, side);
     int written = 0;
     for (int i = 1; i <= kept && static_cast<std::size_t>(written) < out.size(); ++i) {
         out[static_cast<std::size_t>(written++)] = lists.moveList[scratchPly][i];
@@ -44,10 +44,10 @@ int listLegalMoves(Position& pos, MoveLists& lists, AttackMaps& maps, Color side
     return written;
 }
 
-bool isLegalMove(Position& pos, MoveLists& lists, AttackMaps& maps, Color side, const Move& move) {
+bool isLegalMove(Position& pos, MoveLists& lists, Color side, const Move& move) {
     if (!onBoard(move.fromFile, move.fromRow) || !onBoard(move.toFile, move.toRow)) return false;
     if (side != White && side != Black) return false;
-    const int kept = keepLegalMoves(pos, lists, maps, side);
+    const int kept = keepLegalMoves(pos, lists, side);
     for (int i = 1; i <= kept; ++i) {
         if (lists.moveList[scratchPly][i] == move) return true;
     }

@@ -335,6 +335,48 @@ bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int
     return attacked;
 }
 
+bool moveLeavesKingAttacked(Board& board, int kingFile, int kingRow, Color color, int fromFile,
+                            int fromRow, int toFile, int toRow) {
+    const PieceCode mover = board[fromFile][fromRow];
+    const PieceCode taken = board[toFile][toRow];
+    const PieceKind kind = pieceKind(mover);
+    if (mover == makePiece(King, color)) {
+        kingFile = toFile;
+        kingRow = toRow;
+    }
+    // En passant takes the pawn beside the mover; castling brings the rook beside the king.
+    const bool enPassant = kind == Pawn && fromFile != toFile && taken == Empty;
+    const bool castling = kind == King && std::abs(toFile - fromFile) > 1;
+    const CastlingRookFiles rook = castlingRookFiles(toFile);
+    PieceCode victim = Empty;
+    PieceCode rookCode = Empty;
+    PieceCode besideCode = Empty;
+    if (enPassant) {
+        victim = board[toFile][fromRow];
+        board[toFile][fromRow] = Empty;
+    }
+    if (castling) {
+        rookCode = board[rook.from][fromRow];
+        besideCode = board[rook.to][fromRow];
+        board[rook.to][fromRow] = rookCode;
+        board[rook.from][fromRow] = Empty;
+    }
+    board[toFile][toRow] = mover;
+    board[fromFile][fromRow] = Empty;
+
+    const bool attacked =
+        onBoard(kingFile, kingRow) && squareAttacked(board, kingFile, kingRow, otherColor(color));
+
+    board[fromFile][fromRow] = mover;
+    board[toFile][toRow] = taken;
+    if (castling) {
+        board[rook.from][fromRow] = rookCode;
+        board[rook.to][fromRow] = besideCode;
+    }
+    if (enPassant) board[toFile][fromRow] = victim;
+    return attacked;
+}
+
 bool canPieceMove(const Position& pos, const AttackMaps& maps, int fromFile, int fromRow,
                   int toFile, int toRow) {
     if (!onBoard(fromFile, fromRow) || !onBoard(toFile, toRow)) return false;

@@ -1,5 +1,7 @@
 #include "search/movegen.h"
 
+#include <cstdint>
+
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
@@ -16,17 +18,18 @@ constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 // One generation: the side, the ply, and whether candidates must pass the legality test.
 class Generator {
   public:
-    Generator(Position& pos, MoveLists& lists, const AttackMaps& maps, int ply, Color side,
-              bool legalOnly, int kingFile, int kingRow)
+    Generator(Position& pos, MoveLists& lists, int ply, Color side, bool legalOnly, int kingFile,
+              int kingRow)
         : pos_(pos),
           lists_(lists),
-          maps_(maps),
           board_(pos.board),
           ply_(ply),
           side_(side),
           legalOnly_(legalOnly),
           kingFile_(kingFile),
-          kingRow_(kingRow) {}
+          kingRow_(kingRow) {
+        if (legalOnly && onBoard(kingFile, kingRow)) findEvasionSquares();
+    }
 
     // Adds every candidate of the piece on (f, r), in the engine's order.
     void piece(int f, int r, bool mayCastle) {
@@ -63,11 +66,42 @@ class Generator {
     }
     bool mayLand(PieceCode code) const { return code == Empty || isEnemy(code); }
 
+    // In check, the squares where a piece other than the king can end the check:
+    // the checker's own and, for a sliding checker, those between it and the king.
+    // In double check there are none.
+    void findEvasionSquares() {
+        PackedSquare checker = 0;
+        const int checkers =
+            countAttackers(board_, kingFile_, kingRow_, otherColor(side_), checker);
+        if (checkers != 1) return;
+        const int cf = squareFile(checker);
+        const int cr = squareRow(checker);
+        evasionSquares_ = std::uint64_t{1} << checker;
+        const PieceKind kind = pieceKind(board_[cf][cr]);
+        if (kind != Rook && kind != Bishop && kind != Queen) return;
+        const int sf = (kingFile_ > cf) - (kingFile_ < cf);
+        const int sr = (kingRow_ > cr) - (kingRow_ < cr);
+        for (int f = cf + sf, r = cr + sr; f != kingFile_ || r != kingRow_; f += sf, r += sr) {
+            evasionSquares_ |= std::uint64_t{1} << packSquare(f, r);
+        }
+    }
+
+    // Whether a move of a piece other than the king surely stays in check: it
+    // neither takes the one checker nor steps between it and the king. En passant
+    // takes a piece that is not on its to-square and always gets the whole test.
+    bool surelyStaysInCheck(int ff, int fr, int tf, int tr) const {
+        const bool enPassant =
+            pieceKind(board_[ff][fr]) == Pawn && ff != tf && board_[tf][tr] == Empty;
+        if (enPassant) return false;
+        return ((evasionSquares_ >> packSquare(tf, tr)) & 1) == 0;
+    }
+
     void add(int ff, int fr, int tf, int tr, bool kingMove) {
         if (legalOnly_) {
+            if (!kingMove && surelyStaysInCheck(ff, fr, tf, tr)) return;
             const int kf = kingMove ? 0 : kingFile_;
             const int kr = kingMove ? 0 : kingRow_;
-            if (leavesKingAttacked(pos_, maps_, kf, kr, side_, ff, fr, tf, tr)) return;
+            if (moveLeavesKingAttacked(pos_.board, kf, kr, side_, ff, fr, tf, tr)) return;
         }
         addMove(board_, lists_, ply_, makeMove(ff, fr, tf, tr));
     }
@@ -136,33 +170,37 @@ class Generator {
         if (pos.kingMoved[side_] != 0 || f != 5 || r != h) return;
         const PieceCode rook = makePiece(Rook, side_);
         const Color enemy = otherColor(side_);
-        const auto& attacked = maps_.attackCount;
+        const auto attacked = [&](int file) { return squareAttacked(board_, file, h, enemy); };
         if (pos.kingRookMoved[side_] == 0 && board_[8][h] == rook && board_[6][h] == Empty &&
-            board_[7][h] == Empty && attacked[6][h][enemy] == 0 && attacked[7][h][enemy] == 0) {
+            board_[7][h] == Empty && !attacked(6) && !attacked(7)) {
             add(5, h, 7, h, true);
         }
         // Queen side: the knight's square must be free of attacks too.
         if (pos.queenRookMoved[side_] == 0 && board_[1][h] == rook && board_[2][h] == Empty &&
-            board_[3][h] == Empty && board_[4][h] == Empty && attacked[2][h][enemy] == 0 &&
-            attacked[3][h][enemy] == 0 && attacked[4][h][enemy] == 0) {
+            board_[3][h] == Empty && board_[4][h] == Empty && !attacked(2) && !attacked(3) &&
+            !attacked(4)) {
             add(5, h, 3, h, true);
         }
     }
 
     Position& pos_;
     MoveLists& lists_;
-    const AttackMaps& maps_;
     const Board& board_;
     int ply_;
     Color side_;
     bool legalOnly_;
     int kingFile_;
     int kingRow_;
+    std::uint64_t evasionSquares_ = 0;
 };
 
 }  // namespace
 
-void generateMoves(Position& pos, MoveLists& lists, AttackMaps& maps, int ply, int iterationDepth) {
+void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth) {
+    generateMoves(pos, lists, ply, iterationDepth, kingAttacked(pos, pos.sideToMove));
+}
+
+void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth, bool sideInCheck) {
     const Color side = pos.sideToMove;
     // From this iteration depth on, the root's counts add to those its replies left.
     constexpr int rootMobilityKeptFromDepth = 3;
@@ -186,10 +224,8 @@ void generateMoves(Position& pos, MoveLists& lists, AttackMaps& maps, int ply, i
         }
     }
 
-    // The in-check test leaves the maps describing this position, which the
-    // castling tests read; nothing changes them before the king is visited.
-    const bool inCheckNow = inCheck(pos, maps, side);
-    Generator gen(pos, lists, maps, ply, side, inCheckNow, kingFile, kingRow);
+    const bool inCheckNow = sideInCheck;
+    Generator gen(pos, lists, ply, side, inCheckNow, kingFile, kingRow);
     for (int i = first; i <= last; ++i) {
         if (pos.pieceCaptured[i]) continue;
         const PackedSquare sq = pos.pieceSquare[i];

@@ -68,7 +68,7 @@ std::int32_t leafScore(Position& pos, SearchTables& t) {
 }
 
 std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
-                        std::int32_t depth, bool mapsCurrent);
+                        std::int32_t depth);
 
 }  // namespace
 
@@ -83,15 +83,15 @@ std::int32_t secondsSinceThinkStart(SearchTables& t) {
 
 std::int32_t search(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
                     std::int32_t depth) {
-    return searchNode(pos, t, alpha, beta, depth, false);
+    return searchNode(pos, t, alpha, beta, depth);
 }
 
 namespace {
 
-// The search proper. mapsCurrent: the attack maps were last built on this very
-// position (the parent's legality test), so the check test need not rebuild them.
+// The search proper. The check tests look from the king outwards; the attack maps
+// are built only for the evaluation of a leaf.
 std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
-                        std::int32_t depth, bool mapsCurrent) {
+                        std::int32_t depth) {
     SearchState& s = t.search;
     if (s.searchAborted) return alpha;
     const int ply = t.make.ply;
@@ -105,13 +105,11 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
 
     // The tables end at the last ply: a node there is scored as it stands.
     if (ply >= maxPly) return leafScore(pos, t);
-    const bool checked =
-        mapsCurrent ? attackedOnMaps(pos, t.attacks, me) : inCheck(pos, t.attacks, me);
+    const bool checked = kingAttacked(pos, me);
     if (checked) ++depth;
     if (depth <= 0) return leafScore(pos, t);
 
-    // The generator rebuilds the attack maps for its own check test.
-    generateMoves(pos, t.lists, t.attacks, ply, t.iterationDepth);
+    generateMoves(pos, t.lists, ply, t.iterationDepth, checked);
     if (ply == 1) {
         t.make.rootMoveNumber = 1;
         s.rootMoveCount = t.lists.moveCount[1];
@@ -126,7 +124,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     for (int i = 1; i <= count; ++i) {
         const Move move = t.lists.moveList[ply][i];
         makeSearchMove(pos, t.make, t.lists, ply, move, i);
-        if (inCheck(pos, t.attacks, me)) {
+        if (kingAttackedAfterMove(pos, me, move, checked)) {
             unmakeSearchMove(pos, t.make, ply, move);
             continue;
         }
@@ -134,12 +132,12 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
         anyLegal = true;
         if (ply == 1) s.rootLegalMoveFound = 1;
 
-        const std::int32_t score = -searchNode(pos, t, -beta, -alpha, depth - 1, true);
+        const std::int32_t score = -searchNode(pos, t, -beta, -alpha, depth - 1);
         t.make.ply = ply;
         // Only a move that raises alpha is written down, and only its notation
         // needs to know whether it gives check.
         const bool raises = !s.searchAborted && score > alpha && score < beta;
-        if (raises) s.givesCheck = inCheck(pos, t.attacks, opp) ? 1 : 0;
+        if (raises) s.givesCheck = kingAttacked(pos, opp) ? 1 : 0;
         unmakeSearchMove(pos, t.make, ply, move);
         if (s.searchAborted) return alpha;
 

@@ -35,7 +35,7 @@ void prepareSearch(Position& pos, SearchTables& t, bool ponderCall, bool resume)
     countPawnsOnFiles(pos);
     t.iterationDepth = 1;
     buildAttackMaps(pos, t.attacks);
-    generateMoves(pos, t.lists, t.attacks, 1, t.iterationDepth);
+    generateMoves(pos, t.lists, 1, t.iterationDepth);
     t.think.thinkRow = 1;
     s.elapsedSeconds = 0;
     s.abortedOnFirstRootMove = 0;
@@ -106,7 +106,7 @@ bool takePreparedAnswer(Position& pos, SearchTables& t, bool afterPondering,
                         std::string& notation) {
     SearchState& s = t.search;
     const Move m = afterPondering ? s.rootBestMove : t.think.plannedMove;
-    if (m.isNull() || !isLegalMove(pos, t.lists, t.attacks, pos.sideToMove, m)) return false;
+    if (m.isNull() || !isLegalMove(pos, t.lists, pos.sideToMove, m)) return false;
     const std::string earlier =
         afterPondering ? std::string(t.pv.pvText[1][1].view()) : t.think.plannedMoveNotation;
     notation = freshNotation(pos, t, m, earlier);
@@ -247,8 +247,7 @@ bool takeImmediateAnswer(Position& pos, SearchTables& tables) {
     SearchState& s = tables.search;
     ThinkState& t = tables.think;
     const Move answer = tables.pv.pvMove[1][1];
-    if (answer.isNull() ||
-        !isLegalMove(pos, tables.lists, tables.attacks, pos.sideToMove, answer)) {
+    if (answer.isNull() || !isLegalMove(pos, tables.lists, pos.sideToMove, answer)) {
         return false;
     }
     s.rootBestMove = answer;

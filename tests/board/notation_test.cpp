@@ -27,7 +27,7 @@ struct Case {
 std::string notationIn(const Case& c) {
     auto chess = chessFor(c.fen);
     SearchTables& t = chess->t;
-    generateMoves(chess->pos, t.lists, t.attacks, 1, t.iterationDepth);
+    generateMoves(chess->pos, t.lists, 1, t.iterationDepth);
     return moveNotation(chess->pos.board, movesAt(t.lists, 1), c.promotionChoice, c.givesCheck,
                         mv(c.move));
 }

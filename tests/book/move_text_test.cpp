@@ -72,7 +72,7 @@ TEST(MoveTextTest, WordsAgainstTheLegalMoves) {
         auto chess = testing::chessFor(c.fen);
         const Color side = chess->pos.sideToMove;
         std::array<Move, 256> legal{};
-        const int count = listLegalMoves(chess->pos, chess->t.lists, chess->t.attacks, side, legal);
+        const int count = listLegalMoves(chess->pos, chess->t.lists, side, legal);
         const MoveTextResult result = matchMoveText(
             chess->pos.board, side,
             std::span<const Move>(legal.data(), static_cast<std::size_t>(count)), c.word);

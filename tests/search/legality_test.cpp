@@ -12,11 +12,11 @@ namespace vantrell::testing {
 namespace {
 
 bool legal(Chess& c, Color side, const Move& m) {
-    return isLegalMove(c.pos, c.t.lists, c.t.attacks, side, m);
+    return isLegalMove(c.pos, c.t.lists, side, m);
 }
 
 int legalMoves(Chess& c, Color side, std::span<Move> out) {
-    return listLegalMoves(c.pos, c.t.lists, c.t.attacks, side, out);
+    return listLegalMoves(c.pos, c.t.lists, side, out);
 }
 
 TEST(LegalityTest, AnswersWithoutDisturbingTheSearchLists) {

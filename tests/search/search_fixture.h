@@ -23,7 +23,7 @@ namespace vantrell::testing {
 
 // Generates the moves of pos.sideToMove into the ply's list, as the search does.
 inline void generateAt(Chess& c, int ply) {
-    generateMoves(c.pos, c.t.lists, c.t.attacks, ply, c.t.iterationDepth);
+    generateMoves(c.pos, c.t.lists, ply, c.t.iterationDepth);
 }
 
 // Saves the node at ply p, its side to move being pos.sideToMove.
