@@ -72,12 +72,12 @@ std::string opponentMoveNotation(const Position& pos, const Board& before, const
     buildPieceList(work);
     countPawnsOnFiles(work);
 
-    // The generator leaves the attack maps describing the position, as the
-    // castling case of the check test needs them.
+    // The castling case of the check test reads attack maps of the position.
     AttackMaps maps;
     MoveLists lists;
     work.sideToMove = them;
-    generateMoves(work, lists, maps, sparePly, 0);
+    generateMoves(work, lists, sparePly, 0);
+    buildAttackMaps(work, maps);
 
     // The check is tested with the promoted piece standing on the from-square; a
     // promotion that names no piece makes a queen.

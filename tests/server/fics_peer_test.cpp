@@ -203,7 +203,7 @@ std::string fenOf(const std::vector<std::string>& f) {
 
 std::vector<Move> legalMoves(Chess& c, Color side) {
     std::array<Move, 256> moves{};
-    const int n = listLegalMoves(c.pos, c.t.lists, c.t.attacks, side, moves);
+    const int n = listLegalMoves(c.pos, c.t.lists, side, moves);
     return {moves.begin(), moves.begin() + n};
 }
 
