@@ -549,8 +549,7 @@ struct FicsPeer::Impl {
 
     std::vector<Move> legalMoves(Color side) {
         std::array<Move, 256> moves{};
-        const int n =
-            listLegalMoves(play->pos, play->tables->lists, side, moves);
+        const int n = listLegalMoves(play->pos, play->tables->lists, side, moves);
         return {moves.begin(), moves.begin() + n};
     }
 
