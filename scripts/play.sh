@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts a local game in this terminal.
-# Options are passed on to the program (scripts/play.sh /wild:1 /st:10). The
-# program keeps its files (game records, gamenum.txt) in the current directory.
+# Installs what is missing, builds the program and its opening book (not the
+# tests and tools), and starts a local game in this terminal. Options are passed
+# on to the program (scripts/play.sh /wild:1 /st:10).
+#
+# The game is played in a folder of its own, so that the game records and
+# gamenum.txt never land in the source tree: $VANTRELL_GAMES when it is set,
+# otherwise ~/.local/share/vantrell (under $XDG_DATA_HOME when that is set).
+# A server.cfg or a test suite named on the command line is looked for there.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+games="${VANTRELL_GAMES:-${XDG_DATA_HOME:-$HOME/.local/share}/vantrell}"
 "$repo/scripts/setup.sh"
 cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$repo/build" -j"$(nproc)"
+cmake --build "$repo/build" -j"$(nproc)" --target vantrell vantrell-book
+mkdir -p "$games"
+cd "$games"
 exec "$repo/build/vantrell" "$@"

@@ -129,10 +129,24 @@ constexpr const char* benchPositions[] = {
 
 constexpr int defaultBenchDepth = 5;
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: vantrell-bench [--depth D]\n"
-                 "       vantrell-bench --fen FEN --depth D\n");
+constexpr const char* usageText =
+    "usage: vantrell-bench [--depth D]\n"
+    "       vantrell-bench --fen FEN --depth D\n"
+    "  alone: searches the built-in positions to depth D (default 5) and ends with\n"
+    "  'bench <nodes> nodes <nps> nps'; with --fen: one line per iteration of the\n"
+    "  position, then its best move. D runs from 1 to 20 (the most plies).\n";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vantrell-bench: %s\n%s", message.c_str(), usageText);
+    return 2;
+}
+
+// The depth argument: a whole number from 1 to maxPly, or 0 when it is not one.
+int parseDepth(const std::string& text) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > maxPly) return 0;
+    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -142,19 +156,28 @@ int main(int argc, char** argv) {
     int depth = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usageText, stdout);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
         if (arg == "--fen" && i + 1 < argc) {
             fen = argv[++i];
         } else if (arg == "--depth" && i + 1 < argc) {
-            depth = std::atoi(argv[++i]);
+            depth = parseDepth(argv[++i]);
+            if (depth == 0) {
+                return fail("depth must be a number from 1 to " + std::to_string(maxPly) +
+                            ", not '" + argv[i] + "'");
+            }
+        } else if (arg == "--fen" || arg == "--depth") {
+            return fail(std::string(arg) + " needs a value");
         } else {
-            usage();
-            return 2;
+            return fail("unknown argument '" + std::string(arg) + "'");
         }
     }
-    if (depth < 0 || depth > maxPly || (!fen.empty() && depth == 0)) {
-        usage();
-        return 2;
-    }
+    if (!fen.empty() && depth == 0) return fail("--fen needs --depth");
 
     if (!fen.empty()) {
         const BenchResult r = runPosition(fen, depth, true);

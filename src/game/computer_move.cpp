@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/board_display.h"
+#include "search/attacks.h"
 #include "search/legality.h"
 #include "search/movegen.h"
 #include "search/pv.h"
@@ -179,6 +180,7 @@ void playComputerMove(Game& g) {
     g.record.lastRecordedColor = me;
     const std::string entry = computerMoveEntry(g);
     rememberComputerMove(g, move);
+    g.lastComputerMove = {notation, false};
 
     if (!g.game.gameOver && repeatsThirdTime(g, move)) {
         if (g.settings.serverMode) {
@@ -189,6 +191,7 @@ void playComputerMove(Game& g) {
                 g.console->beep(drawBeepLowHertz, drawBeepMilliseconds);
             }
             g.game.gameOver = 1;
+            g.gameEnd = GameEnd::Repetition;
         }
     }
     recordHalfMove(g.record, entry, me);
@@ -221,10 +224,12 @@ bool playBookMove(Game& g, std::string_view text) {
                                           move.fromRow, move.toFile, move.toRow);
     std::string entry;
     if (me == White) entry = std::to_string(g.game.moveNumber) + ". ";
-    entry += notationAtPly(pos.board, t.lists, 1, check, move);
+    const std::string notation = notationAtPly(pos.board, t.lists, 1, check, move);
+    entry += notation;
 
     showGameMove(g, move, me);
     rememberComputerMove(g, move);
+    g.lastComputerMove = {notation, true};
     recordHalfMove(g.record, entry, me);
     return true;
 }
@@ -283,6 +288,7 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
     g.ponder.ponderedLastReply = 0;
     t.think.fromPondering = 0;
     g.ponder.echoCutShort = 0;
+    g.lastComputerMove = {};
 
     std::string bookText;
     if (g.settings.bookEnabled && !g.game.nonStandardStart) {
@@ -313,6 +319,11 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
         }
         if (outcome == ThinkOutcome::NoMove) {
             g.game.gameOver = 1;
+            if (!g.settings.serverMode) {
+                buildPieceList(g.pos);
+                const bool mated = inCheck(g.pos, t.attacks, g.pos.computerColor);
+                g.gameEnd = mated ? GameEnd::ComputerCheckmated : GameEnd::Stalemate;
+            }
             return;
         }
         // An answer taken straight from pondering was not searched for this move.

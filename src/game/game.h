@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "board/epd.h"
 #include "board/position.h"
@@ -41,6 +42,22 @@ struct PonderState {
     } backup;
 };
 
+// How a game came to its end, for the notice the local game shows.
+enum class GameEnd : std::uint8_t {
+    None,                // still going, or ended by Q or the server
+    ComputerCheckmated,  // the computer has no move and its king is attacked
+    PersonCheckmated,    // the person has no move and their king is attacked
+    Stalemate,           // the side to move has no move and is not in check
+    Repetition,          // the computer claimed a draw by repetition
+};
+
+// The computer's last half-move as the person is told of it: its notation and
+// whether it came from the book. Emptied when the computer's next turn starts.
+struct ComputerMoveNotice {
+    std::string notation;
+    bool fromBook = false;
+};
+
 struct Game {
     Settings settings;
     Position pos;
@@ -51,6 +68,8 @@ struct Game {
     TestCounters tests;
     EpdState epd;  // the test suite being run
     BookState book;
+    GameEnd gameEnd = GameEnd::None;
+    ComputerMoveNotice lastComputerMove;
 
     // The screen, keyboard, speaker and clock; never null once a game runs.
     Console* console = nullptr;

@@ -130,6 +130,8 @@ void enterMove(Game& g) {
     // that is stalemate, and it ends the game as checkmate does.
     if (g.engine.lists.moveCount[personPly] == 0 || !hasLegalMove(g)) {
         g.game.gameOver = 1;
+        g.gameEnd = inCheck(pos, g.engine.attacks, pos.opponentColor) ? GameEnd::PersonCheckmated
+                                                                      : GameEnd::Stalemate;
         return;
     }
 

@@ -1,5 +1,9 @@
 #include "shell/local_game.h"
 
+#include <string>
+#include <string_view>
+
+#include "console/game_notices.h"
 #include "game/computer_move.h"
 #include "game/person_move.h"
 #include "game/record.h"
@@ -19,6 +23,8 @@ void startGame(Game& g) {
     g.engine.search.timeCredit = 0;
     g.engine.think.ponderTimeUp = 0;
     resetBookState(g.book);
+    g.gameEnd = GameEnd::None;
+    g.lastComputerMove = {};
 
     if (!s.testMode) g.pos.hasCastled = {};
     if (s.wildVariant != 99 && s.wildVariant != 1)
@@ -31,6 +37,23 @@ void startGame(Game& g) {
     if (!laterProblemOfSuite) ++g.record.gameNumber;
 }
 
+// What the person is told at the end of the game, or nothing after Q.
+std::string_view gameEndText(GameEnd end) {
+    switch (end) {
+        case GameEnd::ComputerCheckmated:
+            return "Checkmate, you win.";
+        case GameEnd::PersonCheckmated:
+            return "Checkmate, you lose.";
+        case GameEnd::Stalemate:
+            return "Stalemate.";
+        case GameEnd::Repetition:
+            return "Draw by repetition.";
+        case GameEnd::None:
+            break;
+    }
+    return {};
+}
+
 // One half-move of color: the computer thinks, or the person enters a move. Both
 // set pos.sideToMove to the side they generate moves for; the game's own value
 // (cleared once a problem with Black to move has started) is put back after.
@@ -38,6 +61,11 @@ void halfMove(Game& g, Color color) {
     const Color sideToMove = g.pos.sideToMove;
     if (g.pos.computerColor == color) {
         computerMove(g, g.settings.maxThinkSeconds);
+        // A test problem shows only its think rows.
+        const ComputerMoveNotice& played = g.lastComputerMove;
+        if (!g.settings.testMode && !played.notation.empty()) {
+            showComputerMove(*g.console, played.notation, played.fromBook);
+        }
     } else {
         enterMove(g);
     }
@@ -75,6 +103,8 @@ char playLocalGame(Game& g) {
 
     char endKey = 'q';
     if (!game.quitRequested && !s.testMode) {
+        const std::string_view ending = gameEndText(g.gameEnd);
+        if (!ending.empty()) showGameEnd(*g.console, ending);
         g.console->flush();
         endKey = g.console->readKey();
         // A key without a character is one press: its scan code goes with it.

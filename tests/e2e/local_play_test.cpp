@@ -31,6 +31,12 @@ std::string mouseReport(int column, int line, char final) {
     return "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(line) + final;
 }
 
+// text with spaces after it to make width characters.
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 class LocalPlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -110,9 +116,26 @@ TEST_F(LocalPlayTest, ComputerAsWhiteMovesFirstWithinItsTime) {
     start("/color:w /st:1 /book:off");
     ASSERT_TRUE(personToMove()) << session->dump();
     EXPECT_EQ(session->text(44, 1, 3), "D: ");
+    const std::string moveLine = session->text(44, 22, 37);
     ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
     const std::string record = readFileBytes(folder.path() / "game.1");
-    EXPECT_TRUE(std::regex_match(record, std::regex(R"(1\. )" + annotated + "\r\n"))) << record;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(record, m, std::regex(R"(1\. (\S+) \{[^}]*\}\r\n)"))) << record;
+    EXPECT_EQ(moveLine, padded("Computer: " + m[1].str(), 37));
+}
+
+TEST_F(LocalPlayTest, ABookMoveShowsNoThinkingButIsNamed) {
+    start("/color:w /st:1");
+    ASSERT_TRUE(personToMove()) << session->dump();
+    for (int line = 1; line <= 21; ++line) {
+        EXPECT_EQ(session->text(44, line, 36), std::string(36, ' ')) << "line " << line;
+    }
+    const std::string moveLine = session->text(44, 22, 37);
+    ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
+    const std::string record = readFileBytes(folder.path() / "game.1");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(record, m, std::regex(R"(1\. (\S+)\r\n)"))) << record;
+    EXPECT_EQ(moveLine, padded("Book: " + m[1].str(), 37));
 }
 
 TEST_F(LocalPlayTest, MouseClicksMakeMoves) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -44,6 +45,37 @@ class LocalGameTest : public GameFixture {
 
     // One annotated computer entry: notation, score and the rest of the line.
     static constexpr const char* annotated = R"(\S+ \{score : -?\d+\.\d\d pv : [^}]*\})";
+
+    // Rows 22 and 25 from column 44 as the person sees them when a key is asked for.
+    // Columns 1 to 43 of row 25 (the board's bottom edge) come along.
+    struct Notices {
+        std::string move;
+        std::string ending;
+        std::string left25;
+    };
+    std::vector<Notices> noticesAtKeys;
+    void watchNotices() {
+        con.onReadKey = [this] {
+            noticesAtKeys.push_back({thinkRow(22), thinkRow(25), con.screen.text(1, 25, 43)});
+        };
+    }
+};
+
+// Shows the think rows as the program does and notes row 22 as each think starts.
+class RowAtThinkStart final : public ThinkObserver {
+  public:
+    RowAtThinkStart(ScreenThinkView& view, const std::function<std::string()>& row)
+        : view_(view), row_(row) {}
+    void thinkStarted() override {
+        view_.thinkStarted();
+        rows.push_back(row_());
+    }
+    void iterationDone(const IterationReport& report) override { view_.iterationDone(report); }
+    std::vector<std::string> rows;
+
+  private:
+    ScreenThinkView& view_;
+    std::function<std::string()> row_;
 };
 
 TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
@@ -66,6 +98,8 @@ TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
     EXPECT_FALSE(g.game.nonStandardStart);
     // The screen is cleared at the end of the game.
     EXPECT_EQ(con.screen.lineText(1), std::string(80, ' '));
+    // Q is no end of the game to tell about.
+    EXPECT_EQ(con.textFlow.find("Any key"), std::string::npos);
 }
 
 TEST_F(LocalGameTest, ComputerAsWhiteOpensAndAQuitLeavesItsEntryAlone) {
@@ -109,6 +143,77 @@ TEST_F(LocalGameTest, MateOrStalemateOfTheComputerEndsTheGameAfterThePersonsMove
     }
 }
 
+TEST_F(LocalGameTest, TheEndOfTheGameSaysHowItEndedWhileTheKeyIsAwaited) {
+    struct Case {
+        const char* fen;
+        const char* moves;
+        const char* shown;  // from column 44 of row 25, cut at column 80
+    };
+    const std::vector<Case> cases = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "a1a8", "Checkmate, you win. Any key: new game"},
+        {"7k/8/8/8/8/5b2/6q1/7K w - -", "", "Checkmate, you lose. Any key: new gam"},
+        {"k7/8/8/1Q6/8/8/8/7K w - -", "b5b6", "Stalemate. Any key: new game, Q: quit"},
+        {"7k/8/8/8/8/8/5q2/7K w - -", "", "Stalemate. Any key: new game, Q: quit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        restart();
+        setUp(c.fen, White);
+        drawBoard(con, g.pointer(), g.pos.board);
+        const std::string boardLine25 = con.screen.text(1, 25, 43);
+        noticesAtKeys.clear();
+        watchNotices();
+        con.pushKeys(std::string(c.moves) + "x");
+        EXPECT_EQ(playLocalGame(g), 'x');
+        ASSERT_FALSE(noticesAtKeys.empty());
+        EXPECT_EQ(noticesAtKeys.back().ending, c.shown);
+        // Nothing of it while the move was typed, and the board's bottom line stays.
+        for (std::size_t i = 0; i + 1 < noticesAtKeys.size(); ++i) {
+            EXPECT_EQ(noticesAtKeys[i].ending, "") << "key " << i;
+        }
+        EXPECT_EQ(noticesAtKeys.back().left25, boardLine25);
+        EXPECT_EQ(con.keysAfterScriptEnd, 0);
+    }
+}
+
+TEST_F(LocalGameTest, RowTwentyTwoNamesTheComputersMoveUntilItsNextThinkStarts) {
+    standardGame(Black);
+    RowAtThinkStart atThinkStart(state->thinkView, [this] { return thinkRow(22); });
+    g.engine.observer = &atThinkStart;
+    watchNotices();
+    con.pushKeys("e2e4d2d4q");
+    EXPECT_EQ(playLocalGame(g), 'q');
+
+    const std::string record = fileText("game.1");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(
+        record, m, std::regex(R"(1\. e4 (\S+) \{[^}]*\}\r\n2\. d4 (\S+) \{[^}]*\}\r\n\r\n)")))
+        << record;
+    ASSERT_EQ(noticesAtKeys.size(), 9u);
+    EXPECT_EQ(noticesAtKeys[0].move, "");  // the person opens
+    for (std::size_t key = 1; key < 4; ++key) EXPECT_EQ(noticesAtKeys[key].move, "");
+    for (std::size_t key = 4; key < 8; ++key) {
+        EXPECT_EQ(noticesAtKeys[key].move, "Computer: " + m[1].str()) << "key " << key;
+    }
+    EXPECT_EQ(noticesAtKeys[8].move, "Computer: " + m[2].str());
+    // Each think starts on a blank row 22, the previous move's line gone.
+    EXPECT_EQ(atThinkStart.rows, (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(LocalGameTest, ABookMoveIsNamedAsOneOnRowTwentyTwo) {
+    standardGame(White);
+    g.settings.bookEnabled = 1;
+    g.book.folder = VANTRELL_BINARY_DIR;
+    watchNotices();
+    con.pushKeys("q");
+    EXPECT_EQ(playLocalGame(g), 'q');
+    std::smatch m;
+    const std::string record = fileText("game.1");
+    ASSERT_TRUE(std::regex_match(record, m, std::regex(R"(1\. (\S+)\r\n)"))) << record;
+    ASSERT_EQ(noticesAtKeys.size(), 1u);
+    EXPECT_EQ(noticesAtKeys[0].move, "Book: " + m[1].str());
+}
+
 TEST_F(LocalGameTest, TestProblemWithBlackToMoveIsOneComputerMove) {
     setUp("r5k1/5ppp/8/8/8/8/5PPP/6K1 b - -", White);
     g.pos.computerColor = Black;
@@ -128,6 +233,8 @@ TEST_F(LocalGameTest, TestProblemWithBlackToMoveIsOneComputerMove) {
         << record;
     EXPECT_EQ(fileText("gamenum.txt"), "5");
     EXPECT_EQ(con.keysAfterScriptEnd, 0);
+    // A test problem shows its think rows alone.
+    EXPECT_EQ(con.textFlow.find("Computer: "), std::string::npos);
 }
 
 TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {

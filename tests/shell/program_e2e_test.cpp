@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/temp_dir.h"
 #include "../support/tmux_session.h"
 #include "process_helpers.h"
 
@@ -12,7 +13,15 @@ namespace vantrell {
 namespace {
 
 using namespace testing_support;
+using testing::TempDirectory;
 using testing::TmuxSession;
+
+// The program runs in a scratch folder: a game it starts writes its record and
+// gamenum.txt there, not in the build folder.
+class ProgramEndToEndTest : public ::testing::Test {
+  protected:
+    TempDirectory scratch;
+};
 
 const std::string helpOutput =
     "\n"
@@ -69,7 +78,7 @@ std::string withCrLf(const std::string& text) {
     return out;
 }
 
-TEST(ProgramEndToEndTest, HelpPrintsExactlyTheThirteenLines) {
+TEST_F(ProgramEndToEndTest, HelpPrintsExactlyTheThirteenLines) {
     for (const char* ask : {"/?", "-?", "?", "\\?", "--help", "-h"}) {
         const RunResult r = runWithPipes({ask});
         EXPECT_EQ(r.exitCode, 0) << ask;
@@ -82,14 +91,14 @@ TEST(ProgramEndToEndTest, HelpPrintsExactlyTheThirteenLines) {
     EXPECT_EQ(tty.out, withCrLf(helpOutput));
 }
 
-TEST(ProgramEndToEndTest, HelpAmongOtherParametersIsIgnored) {
+TEST_F(ProgramEndToEndTest, HelpAmongOtherParametersIsIgnored) {
     const RunResult r = runWithPipes({"/?", "/st:5"});
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.find("Command Line Parameters"), std::string::npos);
 }
 
-TEST(ProgramEndToEndTest, WithoutTerminalAndInputItEndsByItself) {
+TEST_F(ProgramEndToEndTest, WithoutTerminalAndInputItEndsByItself) {
     const RunResult r = runWithPipes({});
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
@@ -97,7 +106,7 @@ TEST(ProgramEndToEndTest, WithoutTerminalAndInputItEndsByItself) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST(ProgramEndToEndTest, TooSmallTerminalIsRefusedBeforeDrawing) {
+TEST_F(ProgramEndToEndTest, TooSmallTerminalIsRefusedBeforeDrawing) {
     for (const auto& [columns, lines] : std::vector<std::pair<int, int>>{{80, 24}, {79, 25}}) {
         const RunResult r = runInPty({}, columns, lines);
         EXPECT_FALSE(r.timedOut);
@@ -108,7 +117,7 @@ TEST(ProgramEndToEndTest, TooSmallTerminalIsRefusedBeforeDrawing) {
     }
 }
 
-TEST(ProgramEndToEndTest, BoardInTerminalAndQEndsCleanly) {
+TEST_F(ProgramEndToEndTest, BoardInTerminalAndQEndsCleanly) {
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> rows;
@@ -144,7 +153,7 @@ TEST(ProgramEndToEndTest, BoardInTerminalAndQEndsCleanly) {
     }
 }
 
-TEST(ProgramEndToEndTest, SignalsRestoreTheTerminal) {
+TEST_F(ProgramEndToEndTest, SignalsRestoreTheTerminal) {
     struct Case {
         int sig;
         const char* name;

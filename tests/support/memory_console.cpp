@@ -25,6 +25,7 @@ void MemoryConsole::writeLine(std::string_view text) {
 }
 
 char MemoryConsole::readKey() {
+    if (onReadKey) onReadKey();
     if (keys.empty()) {
         ++keysAfterScriptEnd;
         return 'q';

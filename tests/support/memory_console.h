@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class MemoryConsole : public Console {
     long clock = 12 * 360000L;  // virtual time of day in hundredths (noon)
     long clockStepPerRead = 0;  // added to the clock after every timeOfDay call
     int keysAfterScriptEnd = 0;
+    // Called as each key is asked for, before it is handed out: a test looks at
+    // the screen as the person sees it while the program waits.
+    std::function<void()> onReadKey;
 
   private:
     std::uint64_t rng = 0x9E3779B97F4A7C15ull;

@@ -92,6 +92,7 @@ TEST_F(RepetitionTest, ThirdRepetitionIsClaimedLocally) {
     EXPECT_EQ(tones.back().hertz, 100);
     EXPECT_EQ(tones.back().milliseconds, 100);
     EXPECT_EQ(g.record.gameRecord, "5. Nf3 {score : 0.00 pv : Nf6}");
+    EXPECT_EQ(g.gameEnd, GameEnd::Repetition);
 }
 
 TEST_F(RepetitionTest, ADifferentMoveIsNoRepetition) {
@@ -112,6 +113,7 @@ TEST_F(RepetitionTest, ServerModeSendsDraw) {
     ASSERT_FALSE(link.sent.empty());
     EXPECT_EQ(link.sent.back(), "draw");
     for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 200);
+    EXPECT_EQ(g.gameEnd, GameEnd::None);
 }
 
 TEST_F(RepetitionTest, BlackRepeatingIsClaimedToo) {
