@@ -141,6 +141,20 @@ TEST_F(LocalPlayTest, MouseClicksMakeMoves) {
         << record;
 }
 
+// A key typed between the two clicks neither freezes the program nor loses the
+// click that follows it.
+TEST_F(LocalPlayTest, AKeyBetweenTheClicksIsDropped) {
+    start("/mouse /color:b /sd:2 /book:off");
+    clickSquare("e2");
+    session->type("x");
+    clickSquare("e4");
+    ASSERT_TRUE(session->waitFor([&] { return session->text(44, 1, 3) == "D: "; }))
+        << session->dump();
+    EXPECT_EQ(letter("e4"), 'P');
+    EXPECT_EQ(letter("e2"), ' ');
+    ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
+}
+
 struct VariantCase {
     const char* arguments;
     std::vector<std::pair<const char*, char>> squares;  // letters after the computer's move
