@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../support/temp_dir.h"
 #include "../support/tmux_session.h"
 #include "process_helpers.h"
 
@@ -12,7 +15,9 @@ namespace vantrell {
 namespace {
 
 using namespace testing_support;
+using testing::TempDirectory;
 using testing::TmuxSession;
+using testing::writeFileBytes;
 
 const std::string helpOutput =
     "\n"
@@ -95,6 +100,35 @@ TEST(ProgramEndToEndTest, WithoutTerminalAndInputItEndsByItself) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no screen control codes";
     EXPECT_EQ(r.err, "");
+}
+
+// /server with /test: is refused with one line before anything is read or dialled,
+// whichever comes first and whether the suite and server.cfg are there or not.
+TEST(ProgramEndToEndTest, ServerWithTestSuiteIsRefused) {
+    for (const bool filesPresent : {false, true}) {
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"/server", "/test:wac"}, {"/test:wac", "/server"}, {"/server", "/test:wac:2"}}) {
+            SCOPED_TRACE(args[0] + " " + args[1] + (filesPresent ? " with files" : ""));
+            TempDirectory dir;
+            if (filesPresent) {
+                writeFileBytes("wac.epd",
+                               "4k3/8/8/3q4/8/8/8/3RK3 w - - bm Rxd5;\n"
+                               "3rk3/8/8/8/3Q4/8/8/4K3 b - - bm Kxd4;\n");
+                std::string config;
+                for (const char* value : {"1", "9600", "127.0.0.1:9"}) {
+                    config += std::string("caption\r\n") + value + "\r\n";
+                }
+                writeFileBytes("server.cfg", config);
+            }
+            const RunResult r = runWithPipes(args, std::chrono::seconds(10));
+            ASSERT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.err,
+                      "vantrell: /server and /test: cannot be used together; give one of them.\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(std::filesystem::exists("gamenum.txt"));
+        }
+    }
 }
 
 TEST(ProgramEndToEndTest, TooSmallTerminalIsRefusedBeforeDrawing) {
