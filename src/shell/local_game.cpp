@@ -24,11 +24,14 @@ void startGame(Game& g) {
     if (s.wildVariant != 99 && s.wildVariant != 1)
         g.pos.hasCastled[Black] = g.pos.hasCastled[White] = 1;
 
-    readGameNumber(g.record);
-    // All problems of one whole-suite run share the first problem's file.
+    // All problems of one whole-suite run share the first problem's file: its
+    // number is kept, not read again, so a gamenum.txt that could not be rewritten
+    // does not send later problems to an older game's file.
     const bool laterProblemOfSuite =
         s.testMode && s.testProblemNumber == 0 && g.tests.problemsRun > 1;
-    if (!laterProblemOfSuite) ++g.record.gameNumber;
+    if (laterProblemOfSuite) return;
+    readGameNumber(g.record);
+    ++g.record.gameNumber;
 }
 
 // One half-move of color: the computer thinks, or the person enters a move. Both
@@ -71,7 +74,13 @@ char playLocalGame(Game& g) {
 
     appendRecordLine(g.record, g.record.gameRecord);
     g.record.gameRecord.clear();
-    saveGameNumber(g.record);
+    std::string error;
+    if (!saveGameNumber(g.record, error) && !g.record.numberSaveFailed) {
+        // Said once a run: every later game would only repeat it.
+        g.record.numberSaveFailed = true;
+        g.epd.notices.push_back(error + "; the next run may write over game." +
+                                std::to_string(g.record.gameNumber));
+    }
 
     char endKey = 'q';
     if (!game.quitRequested && !s.testMode) {

@@ -117,6 +117,7 @@ TEST_F(LocalGameTest, TestProblemWithBlackToMoveIsOneComputerMove) {
     g.settings.testMode = 1;
     g.settings.testProblemNumber = 0;
     g.tests.problemsRun = 2;  // a later problem of a whole suite: same game file
+    g.record.gameNumber = 5;  // the number the suite's first problem took
     g.tests.bestMoves[1] = "Ra1+";
     g.pos.hasCastled = {0, 1, 1};
     writeFile("gamenum.txt", "5");
