@@ -152,5 +152,16 @@ TEST(TestSuiteTest, ProgressLineTellsHowTheProblemWent) {
     EXPECT_EQ(testProgressLine(t, ""), "Problem 4: no legal move  bm Ba2 Nxf7  not judged");
 }
 
+// An id or best move from the suite file that holds control bytes is shown
+// escaped, so the progress line cannot drive the terminal it is printed on.
+TEST(TestSuiteTest, ProgressLineEscapesControlBytesFromTheFile) {
+    TestCounters t;
+    t.problemsRun = 1;
+    t.bestMoves = bestMovesOf({"Rg3\x1b[5m"});
+    judgeAnswer(t, "Rg3", 5, 1);
+    EXPECT_EQ(testProgressLine(t, "WAC\x1b]0;owned\x07.001"),
+              "Problem 1 (WAC\\x1b]0;owned\\x07.001): Rg3  bm Rg3\\x1b[5m  wrong  depth 5  1 s");
+}
+
 }  // namespace
 }  // namespace vantrell
