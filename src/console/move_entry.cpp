@@ -13,6 +13,8 @@ constexpr int promptColumn = 44;
 constexpr int promptLine = 24;
 constexpr int messageLine = 25;
 constexpr char backspaceKey = 8;
+// Keys without a character come as this, then their scan code.
+constexpr char noCharacter = 0;
 // Screen columns of the four typed characters; the '-' stands in column 59.
 constexpr std::array<int, 5> entryColumn = {0, 57, 58, 60, 61};
 constexpr int dashColumn = 59;
@@ -39,6 +41,7 @@ bool isRedrawKey(char key) {
 }
 
 // Reads four characters typed at the prompt into text; false when the person quit.
+// A key without a character is dropped with its scan code.
 bool typeMove(const EntryScreen& screen, std::string& text) {
     Console& con = screen.console;
     for (;;) {
@@ -52,6 +55,10 @@ bool typeMove(const EntryScreen& screen, std::string& text) {
         while (text.size() < 4 && !redraw) {
             con.flush();
             const char key = con.readKey();
+            if (key == noCharacter) {
+                con.readKey();  // a cursor or function key: its scan code is no letter
+                continue;
+            }
             const int position = static_cast<int>(text.size()) + 1;
             if (!acceptedKey(key, position)) continue;
             if (key == backspaceKey) {
@@ -124,6 +131,10 @@ bool waitForRelease(Mouse& mouse, MouseReading& reading, Console& con) {
 bool takeKeyWhileClicking(const EntryScreen& screen) {
     Console& con = screen.console;
     const char key = con.readKey();
+    if (key == noCharacter) {
+        con.readKey();  // a cursor or function key: its scan code is no letter
+        return true;
+    }
     if (isQuitKey(key)) return false;
     if (isRedrawKey(key)) {
         screen.mouse->hidePointer();

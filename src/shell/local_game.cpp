@@ -85,9 +85,11 @@ char playLocalGame(Game& g) {
     char endKey = 'q';
     if (!game.quitRequested && !s.testMode) {
         g.console->flush();
-        endKey = g.console->readKey();
-        // A key without a character is one press: its scan code goes with it.
-        if (endKey == '\0') g.console->readKey();
+        // A key without a character (a cursor or function key) is ignored with its
+        // scan code: the wait goes on for a key that has one.
+        for (endKey = g.console->readKey(); endKey == '\0'; endKey = g.console->readKey()) {
+            g.console->readKey();
+        }
     }
     g.console->clearScreen();
     return endKey;

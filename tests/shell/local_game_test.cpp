@@ -89,6 +89,16 @@ TEST_F(LocalGameTest, StalemateOfThePersonEndsTheGameAndAKeyStartsTheNext) {
     EXPECT_TRUE(g.game.nonStandardStart);
 }
 
+// At the end of a game PageDown (0, then the scan code of Q) neither ends the
+// program nor starts the next game: the wait goes on for a key with a character.
+TEST_F(LocalGameTest, AKeyWithoutACharacterDoesNotEndTheFinalWait) {
+    setUp("7k/8/8/8/8/8/5q2/7K w - -", White);
+    con.pushKeys(std::string("\0Q\0Hn", 5));
+    EXPECT_EQ(playLocalGame(g), 'n');
+    EXPECT_TRUE(con.keys.empty());
+    EXPECT_EQ(con.keysAfterScriptEnd, 0);
+}
+
 TEST_F(LocalGameTest, MateOrStalemateOfTheComputerEndsTheGameAfterThePersonsMove) {
     struct Case {
         const char* fen;
