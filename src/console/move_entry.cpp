@@ -160,12 +160,13 @@ bool clickedSquare(const EntryScreen& screen, int& file, int& row) {
             if (!takeKeyWhileClicking(screen)) return false;
         }
         pointedSquare(reading, file, row);
+        if (file > 8 || row > 8) continue;  // off the board (the pointer stops at its edge)
         return true;
     }
 }
 
-// Picks a move with two clicks into text (letters and digits as typed; a border
-// line gives 'i' or '0'); false when the person quit. Between the clicks Q still
+// Picks a move with two clicks into text; a click off the board is ignored.
+// False when the person quit. Between the clicks Q still
 // quits and R redraws without forgetting the first click.
 bool clickMove(const EntryScreen& screen, std::string& text) {
     Console& con = screen.console;

@@ -123,12 +123,15 @@ TEST_F(LocalPlayTest, MouseClicksMakeMoves) {
         << session->dump();
     EXPECT_EQ(letter("e4"), 'P');
 
-    // Two clicks on one square do nothing; then d2 and the board's right border.
+    // Two clicks on one square do nothing; a click on the think rows or the board's
+    // right border is ignored; then a click on an enemy piece is illegal.
     clickSquare("d2");
     clickSquare("d2");
     clickSquare("d2");
     click(41, letterLine("d4"));
-    ASSERT_TRUE(session->waitForText(44, 25, "d2-i4 : Illegal Move!")) << session->dump();
+    click(60, 5);
+    clickSquare("d7");
+    ASSERT_TRUE(session->waitForText(44, 25, "d2-d7 : Illegal Move!")) << session->dump();
     EXPECT_EQ(letter("d2"), 'P');
 
     // The mouse still works after the message, and Q still quits.

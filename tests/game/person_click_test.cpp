@@ -137,26 +137,33 @@ TEST_F(MouseEntryTest, TwoClicksOnOneSquareDoNothing) {
     EXPECT_TRUE(con.tones.size() == 1 && con.tones[0].hertz == 500);
 }
 
-TEST_F(MouseEntryTest, ClickOnTheBorderOrOnAnEnemyPieceIsIllegal) {
-    clickSquare("e2");
-    click(41, 20);  // the right-hand border line: file 9
-    play(startFen, White);
-    EXPECT_EQ(con.screen.text(44, 25, 21), "e2-i2 : Illegal Move!");
-    EXPECT_TRUE(g.game.quitRequested);
-
-    restart();
+TEST_F(MouseEntryTest, ClickOnAnEnemyPieceIsIllegal) {
     clickSquare("d7");
     clickSquare("d5");
     play(startFen, White);
     EXPECT_EQ(con.screen.text(44, 25, 21), "d7-d5 : Illegal Move!");
     EXPECT_EQ(g.pos.board[4][2], BlackPawn);
+    EXPECT_TRUE(g.game.quitRequested);
+}
 
-    // Clicks beyond the board are held to its border line.
-    restart();
-    click(70, 24);
-    clickSquare("e4");
-    play(startFen, White);
-    EXPECT_EQ(con.screen.text(44, 25, 21), "i1-e4 : Illegal Move!");
+// A click off the board (its border line, the think rows, the lines below) names
+// no square and is ignored, before or after the click on the piece.
+TEST_F(MouseEntryTest, ClicksOffTheBoardAreIgnored) {
+    const std::vector<std::pair<int, int>> offBoard = {{41, 20}, {70, 5}, {60, 24}, {10, 25}};
+    for (const auto& [column, line] : offBoard) {
+        SCOPED_TRACE(std::to_string(column) + "," + std::to_string(line));
+        restart();
+        click(column, line);
+        clickSquare("e2");
+        click(column, line);
+        clickSquare("e4");
+        keysAtEnd.clear();
+        play(startFen, White);
+        EXPECT_EQ(con.screen.text(44, 25, 21), std::string(21, ' '));
+        for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 100);  // no illegal beep
+        EXPECT_EQ(g.pos.board[5][5], WhitePawn);
+        EXPECT_FALSE(g.game.quitRequested);
+    }
 }
 
 TEST_F(MouseEntryTest, KeysQuitOrRedrawWhileWaitingForAClick) {
