@@ -26,6 +26,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!commandLine.conflict.empty()) {
+        std::fprintf(stderr, "vantrell: %s\n", commandLine.conflict.c_str());
+        return 2;
+    }
+
     // /server reads server.cfg as the command line is read; without it nothing is dialled.
     ServerConfig serverConfig;
     if (commandLine.serverConfigRequested) {

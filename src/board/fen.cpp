@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "board/position.h"
+#include "board/printable.h"
 
 namespace vantrell {
 
@@ -61,7 +62,8 @@ bool readBoard(std::string_view field, Board& board, std::string* error) {
             ++counts[code];
             ++file;
         } else {
-            return fail(error, std::string("unexpected character '") + c + "' in the board");
+            return fail(error, "unexpected character '" + printableText(std::string_view(&c, 1)) +
+                                   "' in the board");
         }
     }
     if (row != 8 || file != 9) return fail(error, "the board does not have 8 ranks of 8 squares");

@@ -13,6 +13,8 @@ constexpr int promptColumn = 44;
 constexpr int promptLine = 24;
 constexpr int messageLine = 25;
 constexpr char backspaceKey = 8;
+// Keys without a character come as this, then their scan code.
+constexpr char noCharacter = 0;
 // Screen columns of the four typed characters; the '-' stands in column 59.
 constexpr std::array<int, 5> entryColumn = {0, 57, 58, 60, 61};
 constexpr int dashColumn = 59;
@@ -39,6 +41,7 @@ bool isRedrawKey(char key) {
 }
 
 // Reads four characters typed at the prompt into text; false when the person quit.
+// A key without a character is dropped with its scan code.
 bool typeMove(const EntryScreen& screen, std::string& text) {
     Console& con = screen.console;
     for (;;) {
@@ -52,6 +55,10 @@ bool typeMove(const EntryScreen& screen, std::string& text) {
         while (text.size() < 4 && !redraw) {
             con.flush();
             const char key = con.readKey();
+            if (key == noCharacter) {
+                con.readKey();  // a cursor or function key: its scan code is no letter
+                continue;
+            }
             const int position = static_cast<int>(text.size()) + 1;
             if (!acceptedKey(key, position)) continue;
             if (key == backspaceKey) {
@@ -88,47 +95,92 @@ void pointedSquare(const MouseReading& reading, int& file, int& row) {
     row = reading.mouseY / 24 + 1;
 }
 
-// Reads the mouse until the left button alone is down; with checkKeys a waiting
-// key ends the wait instead, even with the button down (true is returned for a
-// click, false for a key).
-bool waitForClick(Mouse& mouse, MouseReading& reading, Console& con, bool checkKeys) {
+// Reads the mouse until the left button alone is down (true) or a key waits
+// (false); a waiting key wins even with the button down.
+bool waitForClick(Mouse& mouse, MouseReading& reading, Console& con) {
     for (;;) {
         con.flush();
         readMouse(mouse, reading);
-        if (checkKeys && con.keyPressed()) return false;
+        if (con.keyPressed()) return false;
         if (reading.mouseButtons == 1) return true;
     }
 }
 
-// Picks a move with two clicks into text (letters and digits as typed; a border
-// line gives 'i' or '0'); false when the person quit.
+// Holds the pointer where the button went down and reads the mouse until every
+// button is up (true) or a key waits (false).
+bool waitForRelease(Mouse& mouse, MouseReading& reading, Console& con) {
+    mouse.setXRange(reading.mouseX, reading.mouseX);
+    mouse.setYRange(reading.mouseY, reading.mouseY);
+    bool released = false;
+    for (;;) {
+        con.flush();
+        if (con.keyPressed()) break;
+        readMouse(mouse, reading);
+        if (reading.mouseButtons == 0) {
+            released = true;
+            break;
+        }
+    }
+    mouse.setXRange(1, mouseBoardWidth);
+    mouse.setYRange(1, mouseBoardHeight);
+    return released;
+}
+
+// Takes the waiting key while moves are clicked: Q quits (false), R redraws the
+// board, any other key is dropped.
+bool takeKeyWhileClicking(const EntryScreen& screen) {
+    Console& con = screen.console;
+    const char key = con.readKey();
+    if (key == noCharacter) {
+        con.readKey();  // a cursor or function key: its scan code is no letter
+        return true;
+    }
+    if (isQuitKey(key)) return false;
+    if (isRedrawKey(key)) {
+        screen.mouse->hidePointer();
+        drawBoard(con, screen.pointer, screen.board);
+        screen.mouse->showPointer();
+    }
+    return true;
+}
+
+// Waits for a whole click (button down and up again) and gives the square it was
+// on; keys that come meanwhile are taken as takeKeyWhileClicking says, and a click
+// whose release a key interrupted counts only once the button is up. False when
+// the person quit.
+bool clickedSquare(const EntryScreen& screen, int& file, int& row) {
+    Mouse& mouse = *screen.mouse;
+    MouseReading reading;
+    for (;;) {
+        if (!waitForClick(mouse, reading, screen.console)) {
+            if (!takeKeyWhileClicking(screen)) return false;
+            continue;
+        }
+        while (!waitForRelease(mouse, reading, screen.console)) {
+            if (!takeKeyWhileClicking(screen)) return false;
+        }
+        pointedSquare(reading, file, row);
+        if (file > 8 || row > 8) continue;  // off the board (the pointer stops at its edge)
+        return true;
+    }
+}
+
+// Picks a move with two clicks into text; a click off the board is ignored.
+// False when the person quit. Between the clicks Q still
+// quits and R redraws without forgetting the first click.
 bool clickMove(const EntryScreen& screen, std::string& text) {
     Console& con = screen.console;
     Mouse& mouse = *screen.mouse;
     con.gotoXY(screenColumns, screenLines);
     mouse.setXRange(1, mouseBoardWidth);
     mouse.setYRange(1, mouseBoardHeight);
-    MouseReading reading;
     for (;;) {
-        if (!waitForClick(mouse, reading, con, true)) {
-            const char key = con.readKey();
-            if (isQuitKey(key)) return false;
-            if (isRedrawKey(key)) {
-                mouse.hidePointer();
-                drawBoard(con, screen.pointer, screen.board);
-                mouse.showPointer();
-            }
-            continue;
-        }
-        waitRelease(mouse, reading);
         int fromFile = 0;
         int fromRow = 0;
-        pointedSquare(reading, fromFile, fromRow);
-        waitForClick(mouse, reading, con, false);
-        waitRelease(mouse, reading);
+        if (!clickedSquare(screen, fromFile, fromRow)) return false;
         int toFile = 0;
         int toRow = 0;
-        pointedSquare(reading, toFile, toRow);
+        if (!clickedSquare(screen, toFile, toRow)) return false;
         if (fromFile == toFile && fromRow == toRow) continue;
         text = {fileLetter(fromFile), rankDigit(fromRow), fileLetter(toFile), rankDigit(toRow)};
         return true;

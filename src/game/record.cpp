@@ -73,11 +73,25 @@ void appendRecordLine(const RecordState& record, std::string_view text) {
     }
 }
 
-// Writes gameNumber in decimal, without a line end, into a new gamenum.txt;
-// a failure is ignored (the next run then reads an older number or 0).
-void saveGameNumber(const RecordState& record) {
-    std::ofstream out(gameNumberFile, std::ios::binary | std::ios::trunc);
-    if (out) out << static_cast<int>(record.gameNumber);
+// Writes gameNumber in decimal, without a line end, into a new gamenum.txt.
+bool saveGameNumber(const RecordState& record, std::string& error) {
+    errno = 0;
+    std::FILE* file = std::fopen(gameNumberFile, "wb");
+    if (file == nullptr) {
+        error = std::string("cannot write ") + gameNumberFile + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string text = std::to_string(record.gameNumber);
+    errno = 0;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return true;
+    const int code = writeErrno != 0 ? writeErrno : errno;
+    error = std::string("cannot write ") + gameNumberFile + ": " +
+            (code != 0 ? std::strerror(code) : "write failed");
+    return false;
 }
 
 // Keeps a White entry until Black's arrives; a Black entry writes the full-move

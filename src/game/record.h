@@ -14,6 +14,7 @@ struct RecordState {
     std::uint8_t gameNumber = 0;
     std::string gameRecord;  // White's entry waiting for Black's
     Color lastRecordedColor = NoColor;
+    bool numberSaveFailed = false;  // gamenum.txt could not be written in this run
 };
 
 // Thrown when a game record file cannot be created, opened, written or closed;
@@ -29,8 +30,9 @@ void readGameNumber(RecordState& record);
 // Appends one CR LF line to "game." + gameNumber, creating the file if needed.
 void appendRecordLine(const RecordState& record, std::string_view text);
 
-// Writes gameNumber into a new gamenum.txt; a failure is ignored.
-void saveGameNumber(const RecordState& record);
+// Writes gameNumber into a new gamenum.txt; false (with error set to a line that
+// names the file and the reason) when it cannot be written.
+bool saveGameNumber(const RecordState& record, std::string& error);
 
 // Keeps White's entry until Black's arrives, then writes the full-move line.
 void recordHalfMove(RecordState& record, std::string_view entry, Color color);

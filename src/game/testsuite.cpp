@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "board/printable.h"
+
 namespace vantrell {
 namespace {
 
@@ -83,14 +85,14 @@ std::string testProgressLine(const TestCounters& t, std::string_view problemId) 
     std::string line = "Problem " + std::to_string(t.problemsRun);
     if (!problemId.empty()) {
         line += " (";
-        line.append(problemId);
+        line += printableText(problemId);
         line += ')';
     }
     line += ": ";
     line += t.answerJudged ? (t.testAnswer.empty() ? "(none)" : t.testAnswer) : "no legal move";
     line += "  bm";
     for (std::size_t k = 1; k < t.bestMoves.size() && !t.bestMoves[k].empty(); ++k) {
-        line += ' ' + t.bestMoves[k];
+        line += ' ' + printableText(t.bestMoves[k]);
     }
     if (!t.answerJudged) return line + "  not judged";
     line += t.answerRight ? "  right" : "  wrong";

@@ -12,8 +12,8 @@
 namespace vantrell {
 
 struct TestCounters {
-    std::int16_t problemsRun = 0;
-    std::int16_t problemsCorrect = 0;
+    std::int32_t problemsRun = 0;  // 32 bits: suites of more than 32,767 problems
+    std::int32_t problemsCorrect = 0;
     std::int32_t testSecondsUsed = 0;
     std::int32_t testDepthSum = 0;
     std::string missedProblems;  // sequence numbers, each followed by a space

@@ -345,7 +345,8 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
         appendRecordLine(g.record, g.record.gameRecord);
         g.record.gameRecord.clear();
     }
-    saveGameNumber(g.record);
+    std::string unsaved;  // the server's games go on; the next one may reuse the number
+    saveGameNumber(g.record, unsaved);
     g.console->clearScreen();
 }
 

@@ -115,6 +115,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& parameters) {
     if (cl.helpRequested) return cl;
     for (const std::string& p : parameters) applyParameter(cl, p);
     if (cl.settings.maxDepth > 20) cl.settings.maxDepth = 20;
+    // Chess-server mode plays the server's games; it has no place for a suite.
+    if (cl.settings.serverMode && cl.settings.testMode) {
+        cl.conflict = "/server and /test: cannot be used together; give one of them.";
+    }
     return cl;
 }
 

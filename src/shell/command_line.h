@@ -14,6 +14,9 @@ struct CommandLine {
     bool helpRequested = false;          // print the help text and end
     bool testCountersReset = false;      // a /test: option was given
     bool serverConfigRequested = false;  // a /server option was given: read server.cfg
+    // Why the options cannot run together (one line, without the program's name);
+    // empty when they can. The program then ends with exit code 2.
+    std::string conflict;
 };
 
 // The settings that the parameters (without the program name) select, starting

@@ -30,11 +30,14 @@ void startGame(Game& g) {
     if (s.wildVariant != 99 && s.wildVariant != 1)
         g.pos.hasCastled[Black] = g.pos.hasCastled[White] = 1;
 
-    readGameNumber(g.record);
-    // All problems of one whole-suite run share the first problem's file.
+    // All problems of one whole-suite run share the first problem's file: its
+    // number is kept, not read again, so a gamenum.txt that could not be rewritten
+    // does not send later problems to an older game's file.
     const bool laterProblemOfSuite =
         s.testMode && s.testProblemNumber == 0 && g.tests.problemsRun > 1;
-    if (!laterProblemOfSuite) ++g.record.gameNumber;
+    if (laterProblemOfSuite) return;
+    readGameNumber(g.record);
+    ++g.record.gameNumber;
 }
 
 // What the person is told at the end of the game, or nothing after Q.
@@ -99,16 +102,24 @@ char playLocalGame(Game& g) {
 
     appendRecordLine(g.record, g.record.gameRecord);
     g.record.gameRecord.clear();
-    saveGameNumber(g.record);
+    std::string error;
+    if (!saveGameNumber(g.record, error) && !g.record.numberSaveFailed) {
+        // Said once a run: every later game would only repeat it.
+        g.record.numberSaveFailed = true;
+        g.epd.notices.push_back(error + "; the next run may write over game." +
+                                std::to_string(g.record.gameNumber));
+    }
 
     char endKey = 'q';
     if (!game.quitRequested && !s.testMode) {
         const std::string_view ending = gameEndText(g.gameEnd);
         if (!ending.empty()) showGameEnd(*g.console, ending);
         g.console->flush();
-        endKey = g.console->readKey();
-        // A key without a character is one press: its scan code goes with it.
-        if (endKey == '\0') g.console->readKey();
+        // A key without a character (a cursor or function key) is ignored with its
+        // scan code: the wait goes on for a key that has one.
+        for (endKey = g.console->readKey(); endKey == '\0'; endKey = g.console->readKey()) {
+            g.console->readKey();
+        }
     }
     g.console->clearScreen();
     return endKey;

@@ -38,6 +38,12 @@ void Program::applyCommandLine(const CommandLine& commandLine, const ServerConfi
     // A problem number of 0 or less runs the whole suite; 0 is what says so.
     if (g.settings.testProblemNumber < 0) g.settings.testProblemNumber = 0;
     if (commandLine.testCountersReset) resetTestCounters(g.tests);
+    // The server chooses the games; a suite never runs beside it (main refuses the
+    // pair), so its flags cannot keep the outer loop going after server mode ends.
+    if (g.settings.serverMode) {
+        g.settings.testMode = 0;
+        g.settings.testSuiteActive = 0;
+    }
     state_.serverConfig = serverConfig;
 }
 
@@ -92,6 +98,7 @@ int Program::run() {
             if (setUpNewGame(g)) {
                 passOnNotices();
                 endKey_ = playLocalGame(g);
+                passOnNotices();
                 if (settings.testMode) reportProblem();
             } else {
                 passOnNotices();

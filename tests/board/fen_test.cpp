@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/position.h"
 
@@ -100,6 +102,23 @@ TEST(FenTest, BadTextIsRefusedWithOneLineAndChangesNothing) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << text;
         EXPECT_EQ(pos.board[1][1], WhiteQueen) << text;
         EXPECT_EQ(pos.sideToMove, Black) << text;
+    }
+}
+
+// The refusal names a stray byte of the board, but a control byte only escaped:
+// the line goes to a terminal.
+TEST(FenTest, AStrayByteIsNamedAndControlBytesAreEscaped) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"4k3/8/8/8/8/8/8/4K2z w - -", "bad FEN: unexpected character 'z' in the board"},
+        {"4k3/8/8/8/8/8/8/4K2\x1b w - -", "bad FEN: unexpected character '\\x1b' in the board"},
+        {"4k3/8/8/\x07/8/8/8/4K3 w - -", "bad FEN: unexpected character '\\x07' in the board"},
+        {"4k3/8/8/8/8/8/8/4K2\x7f w - -", "bad FEN: unexpected character '\\x7f' in the board"},
+    };
+    for (const auto& [text, expected] : cases) {
+        Position pos;
+        std::string error;
+        EXPECT_FALSE(loadPositionFields(pos, text, &error));
+        EXPECT_EQ(error, expected);
     }
 }
 

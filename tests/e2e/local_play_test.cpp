@@ -146,12 +146,15 @@ TEST_F(LocalPlayTest, MouseClicksMakeMoves) {
         << session->dump();
     EXPECT_EQ(letter("e4"), 'P');
 
-    // Two clicks on one square do nothing; then d2 and the board's right border.
+    // Two clicks on one square do nothing; a click on the think rows or the board's
+    // right border is ignored; then a click on an enemy piece is illegal.
     clickSquare("d2");
     clickSquare("d2");
     clickSquare("d2");
     click(41, letterLine("d4"));
-    ASSERT_TRUE(session->waitForText(44, 25, "d2-i4 : Illegal Move!")) << session->dump();
+    click(60, 5);
+    clickSquare("d7");
+    ASSERT_TRUE(session->waitForText(44, 25, "d2-d7 : Illegal Move!")) << session->dump();
     EXPECT_EQ(letter("d2"), 'P');
 
     // The mouse still works after the message, and Q still quits.
@@ -162,6 +165,20 @@ TEST_F(LocalPlayTest, MouseClicksMakeMoves) {
     const std::string record = readFileBytes(folder.path() / "game.1");
     EXPECT_TRUE(std::regex_search(record, std::regex(R"(^1\. e4 )" + annotated + "\r\n2\\. Nf3 ")))
         << record;
+}
+
+// A key typed between the two clicks neither freezes the program nor loses the
+// click that follows it.
+TEST_F(LocalPlayTest, AKeyBetweenTheClicksIsDropped) {
+    start("/mouse /color:b /sd:2 /book:off");
+    clickSquare("e2");
+    session->type("x");
+    clickSquare("e4");
+    ASSERT_TRUE(session->waitFor([&] { return session->text(44, 1, 3) == "D: "; }))
+        << session->dump();
+    EXPECT_EQ(letter("e4"), 'P');
+    EXPECT_EQ(letter("e2"), ' ');
+    ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
 }
 
 struct VariantCase {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/board_display.h"
 #include "console/mouse.h"
@@ -49,11 +52,22 @@ class MouseEntryTest : public GameFixture {
     void useMouse() {
         mouse = PointerDriver{};
         keysAtEnd = "q";
+        later.clear();
         idleReads = 0;
         g.settings.useKeyboard = 0;
         g.mouse = &mouse;
         mouse.setInputPump([this] {
-            if (mouse.hasPending() || !con.keys.empty()) return;
+            if (mouse.hasPending()) return;
+            if (!con.keys.empty()) {
+                // Keys wait that the entry does not take while it reads the mouse.
+                if (++idleReads > 10000) throw std::runtime_error("waiting keys are never read");
+                return;
+            }
+            if (!later.empty()) {
+                later.front()();
+                later.pop_front();
+                return;
+            }
             if (!keysAtEnd.empty()) {
                 con.pushKeys(keysAtEnd);
                 keysAtEnd.clear();
@@ -79,7 +93,20 @@ class MouseEntryTest : public GameFixture {
         enterMove(g);
     }
 
+    // Input that comes only once everything before it was taken, as in a terminal
+    // where reports and keys arrive in one stream.
+    void thenKeys(std::string keys) {
+        later.push_back([this, keys] { con.pushKeys(keys); });
+    }
+    void thenReport(MouseReport r) {
+        later.push_back([this, r] { mouse.report(r); });
+    }
+    void thenClickSquare(const char* square) {
+        later.push_back([this, square] { clickSquare(square); });
+    }
+
     PointerDriver mouse;
+    std::deque<std::function<void()>> later;
     std::string keysAtEnd = "q";
     int idleReads = 0;
 };
@@ -110,26 +137,33 @@ TEST_F(MouseEntryTest, TwoClicksOnOneSquareDoNothing) {
     EXPECT_TRUE(con.tones.size() == 1 && con.tones[0].hertz == 500);
 }
 
-TEST_F(MouseEntryTest, ClickOnTheBorderOrOnAnEnemyPieceIsIllegal) {
-    clickSquare("e2");
-    click(41, 20);  // the right-hand border line: file 9
-    play(startFen, White);
-    EXPECT_EQ(con.screen.text(44, 25, 21), "e2-i2 : Illegal Move!");
-    EXPECT_TRUE(g.game.quitRequested);
-
-    restart();
+TEST_F(MouseEntryTest, ClickOnAnEnemyPieceIsIllegal) {
     clickSquare("d7");
     clickSquare("d5");
     play(startFen, White);
     EXPECT_EQ(con.screen.text(44, 25, 21), "d7-d5 : Illegal Move!");
     EXPECT_EQ(g.pos.board[4][2], BlackPawn);
+    EXPECT_TRUE(g.game.quitRequested);
+}
 
-    // Clicks beyond the board are held to its border line.
-    restart();
-    click(70, 24);
-    clickSquare("e4");
-    play(startFen, White);
-    EXPECT_EQ(con.screen.text(44, 25, 21), "i1-e4 : Illegal Move!");
+// A click off the board (its border line, the think rows, the lines below) names
+// no square and is ignored, before or after the click on the piece.
+TEST_F(MouseEntryTest, ClicksOffTheBoardAreIgnored) {
+    const std::vector<std::pair<int, int>> offBoard = {{41, 20}, {70, 5}, {60, 24}, {10, 25}};
+    for (const auto& [column, line] : offBoard) {
+        SCOPED_TRACE(std::to_string(column) + "," + std::to_string(line));
+        restart();
+        click(column, line);
+        clickSquare("e2");
+        click(column, line);
+        clickSquare("e4");
+        keysAtEnd.clear();
+        play(startFen, White);
+        EXPECT_EQ(con.screen.text(44, 25, 21), std::string(21, ' '));
+        for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 100);  // no illegal beep
+        EXPECT_EQ(g.pos.board[5][5], WhitePawn);
+        EXPECT_FALSE(g.game.quitRequested);
+    }
 }
 
 TEST_F(MouseEntryTest, KeysQuitOrRedrawWhileWaitingForAClick) {
@@ -155,6 +189,60 @@ TEST_F(MouseEntryTest, AWaitingKeyWinsOverAClick) {
     EXPECT_TRUE(g.game.quitRequested);
     EXPECT_EQ(g.pos.board[5][7], WhitePawn);
     EXPECT_TRUE(g.record.gameRecord.empty());
+}
+
+// What the person does between pressing the button on e2 and clicking e4 (or
+// instead of clicking it); the end of input counts as q.
+struct BetweenClicksCase {
+    const char* name;
+    bool releaseFirst;  // the first click is a whole click, not a press alone
+    std::string keys;   // typed after the press (or the click)
+    bool thenRelease;   // the button comes up after the keys
+    bool secondClick;   // e4 is clicked after that
+    bool moveMade;      // e2-e4 was played
+};
+
+TEST_F(MouseEntryTest, KeysAndTheEndOfInputBetweenClicks) {
+    const std::vector<BetweenClicksCase> cases = {
+        {"a letter between the clicks is dropped", true, "x", false, true, true},
+        {"a cursor key's two bytes are dropped too", true, std::string("\0H", 2), false, true,
+         true},
+        {"Q between the clicks quits", true, "Q", false, true, false},
+        {"the end of input after a click quits", true, "", false, false, false},
+        {"a key while the button is down is dropped", false, "x", true, true, true},
+        {"the end of input with the button down quits", false, "", false, false, false},
+    };
+    for (const BetweenClicksCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        mouse.report(press(23, 21));
+        if (c.releaseFirst) mouse.report(release(23, 21));
+        if (!c.keys.empty()) thenKeys(c.keys);
+        if (c.thenRelease) thenReport(release(23, 21));
+        if (c.secondClick) thenClickSquare("e4");
+        keysAtEnd = c.moveMade ? "" : "q";
+        play(startFen, White);
+        EXPECT_EQ(g.pos.board[5][5] == WhitePawn, c.moveMade);
+        EXPECT_EQ(g.record.gameRecord, c.moveMade ? "1. e4" : "");
+        EXPECT_EQ(g.game.quitRequested, !c.moveMade);
+        EXPECT_TRUE(con.keys.empty());
+    }
+}
+
+TEST_F(MouseEntryTest, RedrawBetweenTheClicksKeepsTheFirstClick) {
+    setUp(startFen, White);
+    clickSquare("e2");
+    thenKeys("r");
+    thenClickSquare("e4");
+    keysAtEnd.clear();
+    con.gotoXY(70, 10);
+    con.write("X");
+    mouse.showPointer();
+    enterMove(g);
+    EXPECT_EQ(con.screen.cell(70, 10).ch, ' ');  // R redrew the board
+    EXPECT_EQ(g.pos.board[5][5], WhitePawn);
+    EXPECT_TRUE(mouse.pointerVisible());
+    EXPECT_FALSE(g.game.quitRequested);
 }
 
 TEST_F(MouseEntryTest, WithoutAMouseThePersonCanStillQuitAndIsToldOnce) {

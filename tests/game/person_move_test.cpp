@@ -65,6 +65,17 @@ TEST_F(MoveEntryTest, KeysNotAcceptedAtTheirPositionAreIgnored) {
     EXPECT_EQ(con.tones[0].milliseconds, 100);
 }
 
+// Cursor and function keys come as 0 and a scan code; the scan codes of PageDown,
+// Insert, Up and Home are the letters Q, R, H and G, which must not count.
+TEST_F(MoveEntryTest, KeysWithoutACharacterAreIgnoredWhole) {
+    const std::string pageDown("\0Q", 2), insert("\0R", 2), up("\0H", 2), home("\0G", 2);
+    play(startFen, White, pageDown + "e" + insert + "2" + up + home + "e4");
+    EXPECT_FALSE(g.game.quitRequested);
+    EXPECT_EQ(g.pos.board[5][5], WhitePawn);
+    EXPECT_TRUE(con.keys.empty());
+    EXPECT_EQ(con.keysAfterScriptEnd, 0);
+}
+
 TEST_F(MoveEntryTest, BackspaceStepsBackAndBlanksItsColumns) {
     // Backspace at the first position does nothing; after two characters it also
     // takes the '-' away.

@@ -22,7 +22,8 @@ void playRecordedGame(RecordState& r, const std::string& whiteMove, const std::s
     recordHalfMove(r, blackMove, Black);
     appendRecordLine(r, r.gameRecord);
     r.gameRecord.clear();
-    saveGameNumber(r);
+    std::string error;
+    EXPECT_TRUE(saveGameNumber(r, error)) << error;
 }
 
 TEST(RecordTest, FirstGameInAnEmptyDirectoryIsGameOne) {
@@ -124,7 +125,17 @@ TEST(RecordTest, GameFileErrorsThrowAndGameNumberErrorsAreIgnored) {
     }
 
     std::filesystem::create_directory("gamenum.txt");
-    EXPECT_NO_THROW(saveGameNumber(r));
+    std::string error;
+    EXPECT_FALSE(saveGameNumber(r, error));
+    EXPECT_EQ(error, "cannot write gamenum.txt: Is a directory");
+    if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::create_directory("full");
+        std::filesystem::create_symlink("/dev/full", "full/gamenum.txt");
+        std::filesystem::current_path("full");
+        EXPECT_FALSE(saveGameNumber(r, error));
+        EXPECT_EQ(error, "cannot write gamenum.txt: No space left on device");
+        std::filesystem::current_path("..");
+    }
     EXPECT_NO_THROW(readGameNumber(r));
     EXPECT_EQ(r.gameNumber, 0);
 }

@@ -116,6 +116,30 @@ TEST(TestSuiteTest, ReportIsWrittenInYellowOnAClearedScreen) {
     EXPECT_EQ(console.screen.textColor(), 7);
 }
 
+// A run longer than 32,767 problems counts on, as the outer loop counts: one
+// more problem, then its answer.
+TEST(TestSuiteTest, CountsGoPastThirtyTwoThousandProblems) {
+    TestCounters t;
+    t.bestMoves = bestMovesOf({"Rg3"});
+    for (int k = 1; k <= 40000; ++k) {
+        ++t.problemsRun;
+        judgeAnswer(t, k % 4 == 0 ? "Rg3" : "Qe1", 4, 1);
+        if (k == 32768) {
+            EXPECT_EQ(testProgressLine(t, ""), "Problem 32768: Rg3  bm Rg3  right  depth 4  1 s");
+        }
+    }
+    const std::vector<std::string> report = testReportLines(t, "big");
+    EXPECT_EQ(report[3], "Number of Problems : 40000");
+    EXPECT_EQ(report[4], "Number Correct : 10000");
+    EXPECT_EQ(report[5], "Number Wrong : 30000");
+    EXPECT_EQ(report[6], "Percent Right : 25.00%");
+    EXPECT_EQ(report[8], "Time Used : 40000 seconds");
+    EXPECT_EQ(report[9], "Average Depth : 4 plies");
+    EXPECT_TRUE(report[10].starts_with("Problems Missed : 1 2 3 5 ")) << report[10].substr(0, 40);
+    EXPECT_NE(report[10].find(" 32766 32767 32769 "), std::string::npos);
+    EXPECT_TRUE(report[10].ends_with(" 39997 39998 39999 "));
+}
+
 TEST(TestSuiteTest, ProgressLineTellsHowTheProblemWent) {
     TestCounters t;
     t.problemsRun = 3;
@@ -126,6 +150,17 @@ TEST(TestSuiteTest, ProgressLineTellsHowTheProblemWent) {
     t.problemsRun = 4;
     t.answerJudged = false;
     EXPECT_EQ(testProgressLine(t, ""), "Problem 4: no legal move  bm Ba2 Nxf7  not judged");
+}
+
+// An id or best move from the suite file that holds control bytes is shown
+// escaped, so the progress line cannot drive the terminal it is printed on.
+TEST(TestSuiteTest, ProgressLineEscapesControlBytesFromTheFile) {
+    TestCounters t;
+    t.problemsRun = 1;
+    t.bestMoves = bestMovesOf({"Rg3\x1b[5m"});
+    judgeAnswer(t, "Rg3", 5, 1);
+    EXPECT_EQ(testProgressLine(t, "WAC\x1b]0;owned\x07.001"),
+              "Problem 1 (WAC\\x1b]0;owned\\x07.001): Rg3  bm Rg3\\x1b[5m  wrong  depth 5  1 s");
 }
 
 }  // namespace

@@ -170,6 +170,18 @@ TEST(CommandLineTest, ServerAsksForItsConfiguration) {
     EXPECT_FALSE(parseCommandLine({"/st:5"}).serverConfigRequested);
 }
 
+TEST(CommandLineTest, ServerAndTestSuiteCannotRunTogether) {
+    const std::vector<std::vector<std::string>> together = {
+        {"/server", "/test:wac"}, {"/test:wac", "/server"}, {"-SERVER", "/test:wac:7"}};
+    for (const auto& params : together) {
+        EXPECT_EQ(parseCommandLine(params).conflict,
+                  "/server and /test: cannot be used together; give one of them.")
+            << params[0];
+    }
+    EXPECT_EQ(parseCommandLine({"/server"}).conflict, "");
+    EXPECT_EQ(parseCommandLine({"/test:wac"}).conflict, "");
+}
+
 TEST(CommandLineTest, HelpTextIsThirteenLines) {
     const std::string text = helpText();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);

@@ -123,6 +123,16 @@ TEST_F(LocalGameTest, StalemateOfThePersonEndsTheGameAndAKeyStartsTheNext) {
     EXPECT_TRUE(g.game.nonStandardStart);
 }
 
+// At the end of a game PageDown (0, then the scan code of Q) neither ends the
+// program nor starts the next game: the wait goes on for a key with a character.
+TEST_F(LocalGameTest, AKeyWithoutACharacterDoesNotEndTheFinalWait) {
+    setUp("7k/8/8/8/8/8/5q2/7K w - -", White);
+    con.pushKeys(std::string("\0Q\0Hn", 5));
+    EXPECT_EQ(playLocalGame(g), 'n');
+    EXPECT_TRUE(con.keys.empty());
+    EXPECT_EQ(con.keysAfterScriptEnd, 0);
+}
+
 TEST_F(LocalGameTest, MateOrStalemateOfTheComputerEndsTheGameAfterThePersonsMove) {
     struct Case {
         const char* fen;
@@ -222,6 +232,7 @@ TEST_F(LocalGameTest, TestProblemWithBlackToMoveIsOneComputerMove) {
     g.settings.testMode = 1;
     g.settings.testProblemNumber = 0;
     g.tests.problemsRun = 2;  // a later problem of a whole suite: same game file
+    g.record.gameNumber = 5;  // the number the suite's first problem took
     g.tests.bestMoves[1] = "Ra1+";
     g.pos.hasCastled = {0, 1, 1};
     writeFile("gamenum.txt", "5");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace {
 using namespace testing_support;
 using testing::TempDirectory;
 using testing::TmuxSession;
+using testing::writeFileBytes;
 
 // The program runs in a scratch folder: a game it starts writes its record and
 // gamenum.txt there, not in the build folder.
@@ -104,6 +107,35 @@ TEST_F(ProgramEndToEndTest, WithoutTerminalAndInputItEndsByItself) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no screen control codes";
     EXPECT_EQ(r.err, "");
+}
+
+// /server with /test: is refused with one line before anything is read or dialled,
+// whichever comes first and whether the suite and server.cfg are there or not.
+TEST_F(ProgramEndToEndTest, ServerWithTestSuiteIsRefused) {
+    for (const bool filesPresent : {false, true}) {
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"/server", "/test:wac"}, {"/test:wac", "/server"}, {"/server", "/test:wac:2"}}) {
+            SCOPED_TRACE(args[0] + " " + args[1] + (filesPresent ? " with files" : ""));
+            TempDirectory dir;
+            if (filesPresent) {
+                writeFileBytes("wac.epd",
+                               "4k3/8/8/3q4/8/8/8/3RK3 w - - bm Rxd5;\n"
+                               "3rk3/8/8/8/3Q4/8/8/4K3 b - - bm Kxd4;\n");
+                std::string config;
+                for (const char* value : {"1", "9600", "127.0.0.1:9"}) {
+                    config += std::string("caption\r\n") + value + "\r\n";
+                }
+                writeFileBytes("server.cfg", config);
+            }
+            const RunResult r = runWithPipes(args, std::chrono::seconds(10));
+            ASSERT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.err,
+                      "vantrell: /server and /test: cannot be used together; give one of them.\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(std::filesystem::exists("gamenum.txt"));
+        }
+    }
 }
 
 TEST_F(ProgramEndToEndTest, TooSmallTerminalIsRefusedBeforeDrawing) {

@@ -55,8 +55,8 @@ TEST(ProgramTest, AnyKeyButQAfterAGameStartsTheNext) {
     // The person walks into a mate (the computer, searching three plies, answers
     // 5. a4 with Qh4); the key after the mate starts a second game, ended by q.
     const std::string mated = "f2f3g2g4a2a3b2b3a3a4";
-    for (const std::string& end :
-         {std::string("x"), std::string(" "), std::string("\r"), std::string("\0;", 2)}) {
+    // (A key without a character, such as F1, does not: the wait goes on.)
+    for (const std::string& end : {std::string("x"), std::string(" "), std::string("\r")}) {
         testing::TempDirectory folder;  // games write their record files
         ProgramFixture f({"/color:b", "/sd:3", "/book:off"});
         f.con->pushKeys(mated + end + "q");

@@ -1,7 +1,9 @@
 // A test-suite run through the program's outer loop, on the in-memory console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "shell/program.h"
@@ -70,6 +72,39 @@ TEST(SuiteFlowTest, WholeSuiteRunsEveryUsableLineAndReports) {
     EXPECT_NE(messages.find("Problem 1 (one): "), std::string::npos) << messages;
     EXPECT_NE(messages.find("Problem 2 (two): "), std::string::npos) << messages;
     EXPECT_NE(messages.find("Problem 3 (three): "), std::string::npos) << messages;
+}
+
+// gamenum.txt cannot be rewritten (here a folder of that name): every problem of
+// the run still goes to the one file it started, and the failure is told once.
+TEST(SuiteFlowTest, AGameNumberThatCannotBeSavedKeepsTheRunInOneFile) {
+    std::string usualRecord;  // the same run where gamenum.txt can be written
+    {
+        TempDirectory dir;
+        writeFileBytes("three.epd", suiteOfThree);
+        SuiteRun run({"/test:three", "/st:1", "/sd:3"});
+        run.program->run();
+        usualRecord = testing::readFileBytes("game.1");
+    }
+    TempDirectory dir;
+    writeFileBytes("three.epd", suiteOfThree);
+    std::filesystem::create_directory("gamenum.txt");
+    SuiteRun run({"/test:three", "/st:1", "/sd:3"});
+    EXPECT_EQ(run.program->run(), 0);
+    EXPECT_EQ(run.game().tests.problemsRun, 3);
+    EXPECT_TRUE(std::filesystem::exists("game.1"));
+    EXPECT_FALSE(std::filesystem::exists("game.0"));
+    EXPECT_FALSE(std::filesystem::exists("game.2"));
+    const std::string record = testing::readFileBytes("game.1");
+    EXPECT_EQ(std::count(record.begin(), record.end(), '\n'),
+              std::count(usualRecord.begin(), usualRecord.end(), '\n'))
+        << record;
+
+    const std::string messages = run.messages();
+    const std::string notice =
+        "vantrell: cannot write gamenum.txt: Is a directory; the next run may write over "
+        "game.1\n";
+    EXPECT_NE(messages.find(notice), std::string::npos) << messages;
+    EXPECT_EQ(messages.find(notice), messages.rfind(notice)) << messages;
 }
 
 TEST(SuiteFlowTest, ANegativeProblemNumberRunsTheWholeSuite) {

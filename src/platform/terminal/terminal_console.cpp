@@ -120,7 +120,9 @@ bool TerminalConsole::startMouse() {
 }
 
 bool TerminalConsole::nextMouseReport(MouseReport& out, int waitMs) {
-    if (!decoder_.hasMouseReport() && !decoder_.hasKey() && !endOfInput_) readInput(waitMs);
+    // Keys already decoded wait in the decoder's queue; the reports typed after them
+    // must still be read, or a mouse wait that leaves the keys alone never ends.
+    if (!decoder_.hasMouseReport() && !endOfInput_) readInput(waitMs);
     if (!decoder_.hasMouseReport()) return false;
     out = decoder_.nextMouseReport();
     return true;

@@ -66,7 +66,8 @@ class TerminalConsole : public Console {
     // Asks the terminal for mouse reports; false when its type has no mouse.
     bool startMouse();
     // Takes the next mouse report, reading input for up to waitMs when none is
-    // queued and no key is waiting; false when there is none.
+    // queued (also while keys wait, as reports may follow them); false when there
+    // is none.
     bool nextMouseReport(MouseReport& out, int waitMs);
 
   private:
