@@ -36,7 +36,7 @@ class PlainConsole : public Console {
     void sound(int) override {}
     void noSound() override {}
     void delay(int milliseconds) override { sleepMilliseconds(milliseconds); }
-    TimeOfDay timeOfDay() override { return localTimeOfDay(); }
+    TimeOfDay timeOfDay() override { return clock_.now(); }
 
     void seedRandom() override { random_.seedFromClock(); }
     int random(int n) override { return random_.next(n); }
@@ -54,6 +54,7 @@ class PlainConsole : public Console {
     std::FILE* out_;
     ScreenBuffer screen_;
     RandomSource random_;
+    LocalTimeOfDay clock_;
     std::string pending_;  // text written since the last line end, clear or gotoXY
     std::deque<char> keys_;
     bool endOfInput_ = false;

@@ -17,15 +17,37 @@ std::uint64_t mix(std::uint64_t z) {
 
 }  // namespace
 
-TimeOfDay localTimeOfDay() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+namespace {
+
+// The local time of the clock's second, hundredths 0.
+TimeOfDay wholeSecond(std::time_t second) {
     std::tm local{};
-    localtime_r(&now.tv_sec, &local);
+    localtime_r(&second, &local);
     TimeOfDay t;
     t.hours = local.tm_hour;
     t.minutes = local.tm_min;
     t.seconds = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
+    return t;
+}
+
+}  // namespace
+
+TimeOfDay localTimeOfDay() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    TimeOfDay t = wholeSecond(now.tv_sec);
+    t.hundredths = static_cast<int>(now.tv_nsec / 10000000L);
+    return t;
+}
+
+TimeOfDay LocalTimeOfDay::now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (static_cast<std::int64_t>(now.tv_sec) != second_) {
+        whole_ = wholeSecond(now.tv_sec);
+        second_ = static_cast<std::int64_t>(now.tv_sec);
+    }
+    TimeOfDay t = whole_;
     t.hundredths = static_cast<int>(now.tv_nsec / 10000000L);
     return t;
 }

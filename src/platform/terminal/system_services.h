@@ -11,6 +11,19 @@ namespace vantrell {
 // The local time of day, to the hundredth of a second.
 TimeOfDay localTimeOfDay();
 
+// The same time of day for a caller that asks very often (the search asks at every
+// node): the local hours, minutes and seconds are worked out again only when the
+// clock's second has changed since the last reading, so most readings cost one
+// read of the system clock.
+class LocalTimeOfDay {
+  public:
+    TimeOfDay now();
+
+  private:
+    std::int64_t second_ = -1;  // the clock's second that whole_ belongs to
+    TimeOfDay whole_{};
+};
+
 // Waits the given number of milliseconds (nothing for 0 or less); a signal does not
 // cut the wait short.
 void sleepMilliseconds(int milliseconds);

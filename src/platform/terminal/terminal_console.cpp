@@ -247,7 +247,7 @@ void TerminalConsole::delay(int milliseconds) {
 
 TimeOfDay TerminalConsole::timeOfDay() {
     renderIfDue();
-    return localTimeOfDay();
+    return clock_.now();
 }
 
 void TerminalConsole::flush() {

@@ -88,6 +88,7 @@ class TerminalConsole : public Console {
     ScreenBuffer screen_;
     KeyDecoder decoder_;
     RandomSource random_;
+    LocalTimeOfDay clock_;
     struct ::screen* term_ = nullptr;
     int inputFd_ = 0;
     bool open_ = false;
