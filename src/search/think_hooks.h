@@ -10,12 +10,17 @@ namespace vantrell {
 
 constexpr std::int32_t hundredthsPerDay = 24 * 60 * 60 * 100;
 
-// Whole seconds (rounded) from one time of day to a later one, in hundredths
+// Hundredths of a second from one time of day to a later one, both in hundredths
 // since midnight; a span across midnight still counts forward.
-constexpr std::int32_t secondsBetween(std::int32_t fromHundredths, std::int32_t toHundredths) {
+constexpr std::int32_t hundredthsBetween(std::int32_t fromHundredths, std::int32_t toHundredths) {
     std::int32_t diff = (toHundredths - fromHundredths) % hundredthsPerDay;
     if (diff < 0) diff += hundredthsPerDay;
-    return (diff + 50) / 100;
+    return diff;
+}
+
+// Whole seconds (rounded) from one time of day to a later one.
+constexpr std::int32_t secondsBetween(std::int32_t fromHundredths, std::int32_t toHundredths) {
+    return (hundredthsBetween(fromHundredths, toHundredths) + 50) / 100;
 }
 
 class Clock {

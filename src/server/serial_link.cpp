@@ -81,8 +81,8 @@ void SerialLink::waitForChar(char c) {
 }
 
 long SerialLink::idleHundredths() {
-    const long idle = console_.timeOfDay().totalHundredths() - lastArrival_;
-    return idle < 0 ? idle + hundredthsPerDay : idle;  // midnight passed
+    return hundredthsBetween(static_cast<std::int32_t>(lastArrival_),
+                             static_cast<std::int32_t>(console_.timeOfDay().totalHundredths()));
 }
 
 void SerialLink::take(std::uint8_t c) {

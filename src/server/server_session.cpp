@@ -38,15 +38,10 @@ constexpr std::string_view challengeWord = "\"decline\",";
 constexpr std::string_view gameAgreedWord = "accepts";
 
 // The time of day in hundredths, 0 without a console.
-long nowHundredths(Game& g) {
-    return g.console == nullptr ? 0 : g.console->timeOfDay().totalHundredths();
-}
-
-// Hundredths from one time of day to a later one, across midnight too.
-long hundredthsSince(long from, long now) {
-    long diff = (now - from) % hundredthsPerDay;
-    if (diff < 0) diff += hundredthsPerDay;
-    return diff;
+std::int32_t nowHundredths(Game& g) {
+    return g.console == nullptr
+               ? 0
+               : static_cast<std::int32_t>(g.console->timeOfDay().totalHundredths());
 }
 
 // One pass of the terminal; true when it took a character from the server (a
@@ -121,7 +116,7 @@ enum class GameStart { Started, Withdrawn, Stopped };
 // noting its number from the server's "Creating" notice. A refusal, a new
 // challenge or a minute without a board line means the game is not coming.
 GameStart waitForGameStart(Game& g, Link& link, LinkServerSide& side) {
-    const long since = nowHundredths(g);
+    const std::int32_t since = nowHundredths(g);
     for (;;) {
         const bool took = terminalPass(g, link);
         if (link.escapePressed() || link.lineLost()) return GameStart::Stopped;
@@ -136,7 +131,7 @@ GameStart waitForGameStart(Game& g, Link& link, LinkServerSide& side) {
                 return GameStart::Withdrawn;
             }
         }
-        if (hundredthsSince(since, nowHundredths(g)) >= gameStartLimitHundredths) {
+        if (hundredthsBetween(since, nowHundredths(g)) >= gameStartLimitHundredths) {
             return GameStart::Withdrawn;
         }
     }
@@ -266,7 +261,7 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     for (int i = 0; i < 16; ++i) con.writeLine("");
     con.gotoXY(1, 10);
 
-    const long waitStart = nowHundredths(g);
+    const std::int32_t waitStart = nowHundredths(g);
     bool flagged = false;
     for (;;) {
         if (link.lineLost()) {
@@ -295,7 +290,7 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
             if (!flagged && g.pos.computerColor != NoColor && opponent != NoColor) {
                 const long left =
                     100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
-                if (hundredthsSince(waitStart, nowHundredths(g)) > left) {
+                if (hundredthsBetween(waitStart, nowHundredths(g)) > left) {
                     link.sendLine("flag");
                     flagged = true;
                 }
