@@ -62,4 +62,12 @@ std::string moveNotation(const Board& board, std::span<const Move> sameListMoves
     return text;
 }
 
+PieceKind promotionNamed(std::string_view notation) {
+    const std::size_t eq = notation.find('=');
+    if (eq == std::string_view::npos || eq + 1 >= notation.size()) return NoKind;
+    const std::size_t kind = std::string_view("PRBNQ").find(notation[eq + 1]);
+    if (kind == std::string_view::npos || kind == 0) return NoKind;
+    return static_cast<PieceKind>(kind + 1);
+}
+
 }  // namespace vantrell

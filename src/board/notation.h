@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "board/types.h"
 
@@ -14,5 +15,9 @@ namespace vantrell {
 // mover. A promotion names promotionChoice, a queen when it is Empty.
 std::string moveNotation(const Board& board, std::span<const Move> sameListMoves,
                          PieceCode promotionChoice, bool givesCheck, const Move& move);
+
+// The piece kind a notation's promotion names (e8=R gives Rook); NoKind when it
+// names none.
+PieceKind promotionNamed(std::string_view notation);
 
 }  // namespace vantrell

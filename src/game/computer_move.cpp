@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/notation.h"
 #include "console/board_display.h"
 #include "search/attacks.h"
 #include "search/legality.h"
@@ -39,11 +40,8 @@ bool usableBookText(const std::string& text) {
 
 // The piece a promotion named in its notation (e8=R), or Empty when it names none.
 PieceCode promotionPiece(std::string_view notation, Color side) {
-    const std::size_t eq = notation.find('=');
-    if (eq == std::string_view::npos || eq + 1 >= notation.size()) return Empty;
-    const std::size_t kind = std::string_view("PRBNQ").find(notation[eq + 1]);
-    if (kind == std::string_view::npos || kind == 0) return Empty;
-    return makePiece(static_cast<PieceKind>(kind + 1), side);
+    const PieceKind named = promotionNamed(notation);
+    return named == NoKind ? Empty : makePiece(named, side);
 }
 
 // Appends the move to the history under computerColor; after Black the move

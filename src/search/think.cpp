@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/notation.h"
 #include "search/attacks.h"
 #include "search/legality.h"
 #include "search/movegen.h"
@@ -80,15 +81,9 @@ void shiftSavedLine(SearchTables& t) {
 std::string freshNotation(Position& pos, SearchTables& t, const Move& m, std::string_view earlier) {
     const Color me = pos.sideToMove;
     const PieceCode piece = pos.board[m.fromFile][m.fromRow];
-    PieceCode promoted = makePiece(Queen, me);
     if (isPromotion(piece, m.toRow)) {
-        const std::size_t eq = earlier.find('=');
-        if (eq != std::string_view::npos && eq + 1 < earlier.size()) {
-            const std::size_t kind = std::string_view("PRBNQ").find(earlier[eq + 1]);
-            if (kind != std::string_view::npos && kind >= 1) {
-                promoted = makePiece(static_cast<PieceKind>(kind + 1), me);
-            }
-        }
+        const PieceKind named = promotionNamed(earlier);
+        const PieceCode promoted = makePiece(named == NoKind ? Queen : named, me);
         t.lists.promotionChoice[1] = promoted;
         pos.board[m.fromFile][m.fromRow] = promoted;
     }
