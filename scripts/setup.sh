@@ -2,7 +2,9 @@
 # Installs what the build and its tests need on a Debian machine when it is missing.
 set -euo pipefail
 need=()
-for pkg in g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux clang-format; do
+# clang and its runtime libraries (libFuzzer among them) build the fuzz targets.
+for pkg in g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux clang-format \
+    clang libclang-rt-dev; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

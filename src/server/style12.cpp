@@ -105,7 +105,9 @@ bool parseStyle12(std::string_view line, BoardLine& out) {
     } else {
         return false;
     }
-    line12.doublePushFile = numberOf(fields[9]);
+    // A file number outside 0..7 names no file: no double push.
+    const int doublePushFile = numberOf(fields[9]);
+    line12.doublePushFile = doublePushFile >= 0 && doublePushFile <= 7 ? doublePushFile : -1;
     line12.gameNumber = numberOf(fields[15]);
     line12.whiteName.assign(fields[16]);
     line12.blackName.assign(fields[17]);

@@ -111,6 +111,19 @@ TEST(KeyDecoderTest, ControlSequenceParameters) {
     EXPECT_EQ(seq.parameter(1), 0);
     EXPECT_EQ(seq.parameter(2), 7);
     EXPECT_EQ(seq.parameter(3), 0);
+    // Numbers far too long for an int stay large instead of wrapping round to a key.
+    seq.parameters = "4294967298;99999999999999999999";
+    EXPECT_GE(seq.parameter(0), 100000);
+    EXPECT_GE(seq.parameter(1), 100000);
+    EXPECT_EQ(decode("\x1b[4294967298~"), "");
+}
+
+// Ctrl-Space and Ctrl-@ send NUL: no key, and above all not the 0 in front of a
+// scan code, which would swallow the key typed next.
+TEST(KeyDecoderTest, NulIsNoKey) {
+    EXPECT_EQ(decode(std::string("\0e2e4", 5)), "e2e4");
+    EXPECT_EQ(decode(std::string("e2\0\0e4\x1b[A", 9)), "e2e4" + extended(scan::Up));
+    EXPECT_EQ(decode(std::string("\x1b[1\0q", 5)), "q");  // inside a sequence as well
 }
 
 }  // namespace

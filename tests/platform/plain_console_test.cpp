@@ -80,6 +80,8 @@ TEST_F(PlainConsoleTest, KeysFromInputAndEndOfInputReadsAsQ) {
               "e2\x08\r"
               "a\r"
               "b\r");
+    type(std::string("\0x", 2));  // NUL is no key: the x is read as itself
+    EXPECT_EQ(con->readKey(), 'x');
     endInput();
     EXPECT_TRUE(con->keyPressed());
     EXPECT_EQ(con->readKey(), 'q');

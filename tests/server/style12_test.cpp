@@ -118,6 +118,13 @@ TEST(Style12Test, LinesOfEveryShapeAreReadOrRefused) {
     EXPECT_EQ(b.initialMinutes, 2);
     EXPECT_EQ(b.incrementSeconds, 12);
     EXPECT_EQ(b.moveNumber, 1);
+
+    // A double-push file outside 0..7 (garbled, or another server's idea) is none.
+    for (const char* file : {"-2", "8", "99999999999"}) {
+        BoardLine garbled;
+        ASSERT_TRUE(parseStyle12(line12({{10, file}}), garbled)) << file;
+        EXPECT_EQ(garbled.doublePushFile, -1) << file;
+    }
 }
 
 TEST(Style12Test, CutAndGarbledLinesNeverReadOutsideTheirText) {

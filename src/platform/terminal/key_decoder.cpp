@@ -1,7 +1,5 @@
 #include "platform/terminal/key_decoder.h"
 
-#include <cstdlib>
-
 namespace vantrell {
 
 namespace {
@@ -103,7 +101,14 @@ int ControlSequence::parameter(std::size_t index) const {
         if (start == std::string::npos) return 0;
         ++start;
     }
-    return std::atoi(parameters.c_str() + start);
+    // Digits as far as they go, held below a value no key uses (atoi's overflow
+    // is undefined, and a sequence may carry up to 32 digits).
+    int value = 0;
+    for (std::size_t i = start;
+         i < parameters.size() && parameters[i] >= '0' && parameters[i] <= '9'; ++i) {
+        if (value < 100000) value = value * 10 + (parameters[i] - '0');
+    }
+    return value;
 }
 
 int KeyDecoder::waitMilliseconds() const {
@@ -236,6 +241,9 @@ void KeyDecoder::pushExtended(char scanCode) {
 }
 
 void KeyDecoder::pushPlain(char byte) {
+    // NUL (Ctrl-Space, Ctrl-@) is no key the program reads; passed on as a lone 0
+    // it would make the next key pass for the scan code of an extended key.
+    if (byte == '\0') return;
     keys_.push_back(byte == 127 ? backspaceKey : byte);
 }
 

@@ -75,6 +75,9 @@ void PlainConsole::readInput(bool wait) {
 }
 
 void PlainConsole::take(char byte) {
+    // NUL is no key; passed on it would pass for the 0 of an extended key and
+    // swallow the key after it.
+    if (byte == '\0') return;
     // A line end of any convention is one Return key, as typed on a keyboard.
     const bool lineFeedAfterReturn = byte == '\n' && afterReturn_;
     afterReturn_ = byte == '\r';

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang in build-fuzz/ and runs each
+# one for SECONDS (default 60), starting from its seed inputs in fuzz/corpus/<target>/.
+# Prints for each target how many inputs it ran and whether it ended clean, and
+# fails when any target found a fault.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600 fen epd
+#
+# Nothing is written into the source tree: the inputs a run finds worth keeping
+# go to build-fuzz/corpus/<target>/ (the next run starts from them too), a
+# crashing input to build-fuzz/crashes/<target>/ (crash-..., leak-..., timeout-...)
+# and the fuzzer's output to build-fuzz/logs/<target>.log. To replay a crash:
+#   build-fuzz/fuzz/fuzz-<target> build-fuzz/crashes/<target>/crash-...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+case $seconds in
+    '' | *[!0-9]*)
+        echo "usage: scripts/fuzz.sh [SECONDS] [TARGET...]" >&2
+        exit 2
+        ;;
+esac
+scripts/setup.sh
+jobs=$(nproc)
+
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVANTRELL_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if [ $# -gt 0 ]; then
+    targets=("$@")
+else
+    targets=()
+    for source in fuzz/*.cpp; do
+        targets+=("$(basename "$source" .cpp)")
+    done
+fi
+build_targets=()
+for t in "${targets[@]}"; do
+    if [ ! -f "fuzz/$t.cpp" ]; then
+        echo "fuzz.sh: no target $t (fuzz/$t.cpp)" >&2
+        exit 2
+    fi
+    build_targets+=("fuzz-$t")
+done
+cmake --build build-fuzz -j"$jobs" --target "${build_targets[@]}"
+
+failed=()
+printf '%-14s %12s %8s  %s\n' target executions seconds result
+for t in "${targets[@]}"; do
+    work=build-fuzz/corpus/$t
+    crashes=build-fuzz/crashes/$t
+    log=build-fuzz/logs/$t.log
+    mkdir -p "$work" "$crashes" build-fuzz/logs
+    status=0
+    "build-fuzz/fuzz/fuzz-$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" \
+        >"$log" 2>&1 || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
+    if [ "$status" -eq 0 ]; then
+        printf '%-14s %12s %8s  %s\n' "$t" "${runs:-?}" "${took:-$seconds}" clean
+    else
+        artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
+        printf '%-14s %12s %8s  %s\n' "$t" "${runs:-?}" "${took:-?}" \
+            "FAULT: ${artifact:-see $log}"
+        grep -E '^(fuzz check failed|SUMMARY)|runtime error' "$log" | head -n 3 | sed 's/^/    /'
+        failed+=("$t")
+    fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz.sh: faults found by: ${failed[*]} (logs in build-fuzz/logs/)" >&2
+    exit 1
+fi
