@@ -57,17 +57,13 @@ class Bytes {
     std::size_t at_ = 0;
 };
 
-// A folder of the run's own, removed when the run ends; the targets never write
-// into the source tree. It is made in memory (/dev/shm) when the machine has it
-// and TMPDIR names no other place: rewriting a file on a disk's file system can
-// cost a flush each time, a hundred times slower.
+// A folder of the run's own under the temporary folder (TMPDIR, which
+// scripts/fuzz.sh points into memory), removed when the run ends; the targets
+// never write into the source tree.
 inline const std::filesystem::path& scratchFolder() {
     static const std::filesystem::path folder = [] {
         namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::path base = std::getenv("TMPDIR") == nullptr && fs::is_directory("/dev/shm", ec)
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
+        const fs::path base = fs::temp_directory_path();
         std::string pattern = (base / "vantrell-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         std::atexit([] {

@@ -44,17 +44,26 @@ for t in "${targets[@]}"; do
 done
 cmake --build build-fuzz -j"$jobs" --target "${build_targets[@]}"
 
+# The files a target writes (book files, gamenum.txt, game records) go to a
+# temporary folder in memory when the machine has one: rewriting a file on a
+# disk can cost a flush each time. It is removed after each target, crash or not.
+tmp_base=/dev/shm
+[ -d "$tmp_base" ] && [ -w "$tmp_base" ] || tmp_base=$PWD/build-fuzz
+root=$PWD
 failed=()
 printf '%-14s %12s %8s  %s\n' target executions seconds result
 for t in "${targets[@]}"; do
-    work=build-fuzz/corpus/$t
-    crashes=build-fuzz/crashes/$t
-    log=build-fuzz/logs/$t.log
-    mkdir -p "$work" "$crashes" build-fuzz/logs
+    # Absolute paths: a target may change its working folder while it runs.
+    work=$root/build-fuzz/corpus/$t
+    crashes=$root/build-fuzz/crashes/$t
+    log=$root/build-fuzz/logs/$t.log
+    mkdir -p "$work" "$crashes" "$root/build-fuzz/logs"
+    scratch=$(mktemp -d "$tmp_base/vantrell-fuzz.XXXXXX")
     status=0
-    "build-fuzz/fuzz/fuzz-$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" \
-        >"$log" 2>&1 || status=$?
+    TMPDIR=$scratch "$root/build-fuzz/fuzz/fuzz-$t" -max_total_time="$seconds" -timeout=25 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" \
+        "$work" "$root/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
+    rm -rf "$scratch"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
     if [ "$status" -eq 0 ]; then

@@ -92,17 +92,39 @@ std::string opponentMoveNotation(const Position& pos, const Board& before, const
     return moveNotation(work.board, movesAt(lists, sparePly), promoted, check, move);
 }
 
-void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const Board& before) {
-    Position& pos = g.pos;
-    GameState& game = g.game;
-
+Board boardAfterLine(const BoardLine& line, const Board& current) {
+    Board board = current;
     // Rank string k is row k; files a to h are 1 to 8.
     for (int row = 1; row <= 8; ++row) {
         for (int file = 1; file <= 8; ++file) {
             PieceCode code = Empty;
-            if (pieceOfLetter(line.ranks[row - 1][file - 1], code)) pos.board[file][row] = code;
+            if (pieceOfLetter(line.ranks[row - 1][file - 1], code)) board[file][row] = code;
         }
     }
+    return board;
+}
+
+bool boardIsPlayable(const Board& board) {
+    int pieces = 0;
+    int whiteKings = 0;
+    int blackKings = 0;
+    for (int file = 1; file <= 8; ++file) {
+        for (int row = 1; row <= 8; ++row) {
+            const PieceCode code = board[file][row];
+            if (code == Empty) continue;
+            ++pieces;
+            if (code == WhiteKing) ++whiteKings;
+            if (code == BlackKing) ++blackKings;
+        }
+    }
+    return whiteKings == 1 && blackKings == 1 && pieces <= 32;
+}
+
+void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const Board& before) {
+    Position& pos = g.pos;
+    GameState& game = g.game;
+
+    pos.board = boardAfterLine(line, pos.board);
     pos.sideToMove = line.sideToMove == Black ? Black : White;
     pos.computerColor = line.relation == 1 ? pos.sideToMove : otherColor(pos.sideToMove);
     pos.opponentColor = otherColor(pos.computerColor);

@@ -10,6 +10,15 @@
 
 namespace vantrell {
 
+// The board the line leaves on `current`: a piece letter or "-" sets its square,
+// any other character leaves the square as it was.
+Board boardAfterLine(const BoardLine& line, const Board& current);
+
+// Whether the engine can play on the board: one king of each colour and no more
+// than the 32 pieces its piece list holds. A board line that gives any other
+// board is garbled (or from a variant the program does not play).
+bool boardIsPlayable(const Board& board);
+
 // Copies the line's board into g.pos.board (squares given by a piece letter or
 // "-"; any other character leaves the square as it was), sets the side to move,
 // the program's colour from the relation (1: the program is to move) and the

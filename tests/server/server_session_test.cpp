@@ -141,6 +141,33 @@ TEST_F(SessionTest, FlagOnceTheOpponentsClockRunsOut) {
 
 // The end notice of the game ends it; chat about the end and other games'
 // notices do not.
+// A board line whose board the engine cannot play on is passed over, as a
+// garbled line is: 34 pieces would not fit its piece list, and a side needs its
+// one king. The next good line is the one taken.
+TEST_F(SessionTest, BoardLinesTheEngineCannotPlayOnArePassedOver) {
+    const std::string good =
+        "<12> rnbqkbnr pppp-ppp -------- ----p--- ----P--- -------- PPPP-PPP RNBQKBNR W 4 1 1 1 "
+        "1 0 7 Vantrell Alice 1 5 0 39 39 300 290 2 P/e7-e5 (0:05) e5 0\n\r";
+    for (const char* ranks : {"rnbqkbnr pppppppp PP------ -------- ----P--- -------- PPPPPPPP",
+                              "rnbq-bnr pppp-ppp -------- ----p--- ----P--- -------- PPPP-PPP",
+                              "rnbqkbnr pppp-ppp -------- ----p--- ----P--- -----K-- PPPP-PPP"}) {
+        restart();
+        serverMode();
+        setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", Black);
+        link.arrive("\n\r<12> " + std::string(ranks) +
+                    " RNBQKBNR W 4 1 1 1 1 0 7 Vantrell Alice 1 5 0 39 39 300 290 2 P/e7-e5 (0:05) "
+                    "e5 0\n\r" +
+                    good);
+        parseBoardLine(g, state->clocks, link, *server);
+        // The good line's board: no pawn on a6, Black's king on e8, nothing on f3.
+        EXPECT_EQ(g.pos.board[1][3], Empty) << ranks;
+        EXPECT_EQ(g.pos.board[5][1], BlackKing) << ranks;
+        EXPECT_EQ(g.pos.board[6][6], Empty) << ranks;
+        EXPECT_EQ(g.pos.board[5][4], BlackPawn) << ranks;
+        EXPECT_EQ(state->clocks.blackClock, 290) << ranks;
+    }
+}
+
 TEST_F(SessionTest, OnlyThisGamesEndNoticeEndsIt) {
     server->setGameNumber(7);
     link.arrive(
