@@ -24,8 +24,11 @@ esac
 scripts/setup.sh
 jobs=$(nproc)
 
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVANTRELL_FUZZ=ON \
-    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+# clang++ is named when build-fuzz/ is first made; naming it again later would
+# make CMake start the folder afresh if it was made with a versioned name.
+compiler=()
+[ -f build-fuzz/CMakeCache.txt ] || compiler=(-DCMAKE_CXX_COMPILER=clang++)
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVANTRELL_FUZZ=ON "${compiler[@]}" >/dev/null
 if [ $# -gt 0 ]; then
     targets=("$@")
 else
