@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<OpeningText> games = readOpeningText(in, format);
 
     static const auto board = std::make_unique<ReplayBoard>();
+    *board = ReplayBoard{};  // nothing carried over from the last input
     std::vector<BookLine> lines;
     const int maxPlies = 1 + data[0] % 40;
     for (const OpeningText& game : games) {

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     static const auto tables = std::make_unique<SearchTables>();
     SearchTables& t = *tables;
+    t = SearchTables{};  // nothing carried over from the last input
 
     Position pos;
     setPieceValues(pos);
@@ -91,9 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(byCoords.match == MoveTextMatch::Found && byCoords.move == move,
               "coordinates do not read back:", coords);
 
-        Board after = pos.board;
-        after[move.toFile][move.toRow] = after[move.fromFile][move.fromRow];
-        after[move.fromFile][move.fromRow] = Empty;
         const std::string notation =
             moveNotation(pos.board, movesAt(t.lists, 1), Empty, false, move);
         check(!notation.empty() && notation.size() <= 7,
