@@ -142,10 +142,10 @@ int main(int argc, char** argv) {
 
     // The spread of the per-game score (1, 1/2, 0) around its mean, and the 95%
     // interval of the mean, turned into Elo at both ends.
-    const double variance = (tally.wins * (1.0 - score) * (1.0 - score) +
-                             tally.draws * (0.5 - score) * (0.5 - score) +
-                             tally.losses * score * score) /
-                            n;
+    const double variance =
+        (tally.wins * (1.0 - score) * (1.0 - score) + tally.draws * (0.5 - score) * (0.5 - score) +
+         tally.losses * score * score) /
+        n;
     const double interval = 1.959964 * std::sqrt(variance / n);
     if (score <= 0.0 || score >= 1.0) {
         std::printf("Elo difference: none can be given for a score of %s\n",

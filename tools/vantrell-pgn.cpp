@@ -30,7 +30,7 @@ constexpr const char* usageText =
     "  --white NAME, --black NAME  the players (default: Vantrell for the side whose\n"
     "                              moves carry the computer's score, ? for the other)\n"
     "  --site TEXT                 the Site tag (default ?)\n"
-    "  --date YYYY.MM.DD           the Date tag (default ????.??.??)\n"
+    "  --date YYYY.MM.DD           the Date tag (default ????.??.?? when unknown)\n"
     "  --fen FEN                   the games started from this position (a wild array)\n"
     "  --suite FILE.epd            the record is of a run of this test suite: one game\n"
     "                              per problem, from the problem's position\n"
@@ -96,8 +96,7 @@ bool readSuite(const Options& options, std::vector<SuiteProblem>& problems) {
     {
         std::ifstream in(options.suite, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "vantrell-pgn: cannot read the suite %s\n",
-                         options.suite.c_str());
+            std::fprintf(stderr, "vantrell-pgn: cannot read the suite %s\n", options.suite.c_str());
             return false;
         }
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -127,8 +126,8 @@ bool readSuite(const Options& options, std::vector<SuiteProblem>& problems) {
         for (int b = 1; b <= maxBestMoves && !problem.bestMoves[b].empty(); ++b) {
             best += " " + problem.bestMoves[b];
         }
-        p.comment += ", best move" + std::string(best.find(' ', 1) != std::string::npos ? "s" : "") +
-                     best;
+        p.comment +=
+            ", best move" + std::string(best.find(' ', 1) != std::string::npos ? "s" : "") + best;
         problems.push_back(std::move(p));
         if (single || !state.epdFile) break;
     }
@@ -236,12 +235,12 @@ int main(int argc, char** argv) {
 
             const Color computer = computerColorOf(game);
             PgnGame pgn;
-            const std::string white = !options.white.empty()  ? options.white
-                                      : computer == White     ? "Vantrell"
-                                                              : "?";
-            const std::string black = !options.black.empty()  ? options.black
-                                      : computer == Black     ? "Vantrell"
-                                                              : "?";
+            const std::string white = !options.white.empty() ? options.white
+                                      : computer == White    ? "Vantrell"
+                                                             : "?";
+            const std::string black = !options.black.empty() ? options.black
+                                      : computer == Black    ? "Vantrell"
+                                                             : "?";
             pgn.tags = {{"Event", "Vantrell game " + gameNumberOf(fileName)},
                         {"Site", options.site},
                         {"Date", options.date},
@@ -253,8 +252,7 @@ int main(int argc, char** argv) {
             const std::optional<std::string> failure =
                 convertRecordGame(game, problem ? problem->start : start, computer, pgn);
             if (failure) {
-                std::fprintf(stderr, "vantrell-pgn: %s: %s\n", fileName.c_str(),
-                             failure->c_str());
+                std::fprintf(stderr, "vantrell-pgn: %s: %s\n", fileName.c_str(), failure->c_str());
                 if (exitCode == 0) exitCode = 1;
             }
             std::cout << pgnText(pgn);

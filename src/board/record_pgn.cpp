@@ -48,7 +48,8 @@ RecordLine parseLine(std::string_view text, int lineNumber) {
     std::size_t digits = at;
     while (digits < text.size() && isDigit(text[digits])) ++digits;
     if (!line.startsWithSpace && digits > at && digits < text.size() && text[digits] == '.') {
-        line.number = std::stoi(std::string(text.substr(at, std::min<std::size_t>(digits - at, 6))));
+        line.number =
+            std::stoi(std::string(text.substr(at, std::min<std::size_t>(digits - at, 6))));
         at = digits + 1;
     }
     while (true) {

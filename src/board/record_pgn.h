@@ -20,7 +20,7 @@ namespace vantrell {
 // One half-move as the record wrote it.
 struct RecordHalfMove {
     Color color = NoColor;
-    std::string notation;   // "Nf3", "o-o", "exd8=Q+"
+    std::string notation;    // "Nf3", "o-o", "exd8=Q+"
     bool annotated = false;  // the computer's score and line follow it
     std::string score;       // "0.25", "-1.10"
     std::string line;        // the rest of the principal variation, as written

@@ -66,11 +66,10 @@ TEST(MatchScoreTest, TallyScoreAndEloWithItsMargin) {
         const auto run = runCommand(builtProgram("vantrell-matchscore") + " Vantrell match.pgn");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const int games = c.wins + c.losses + c.draws;
-        EXPECT_EQ(run.out, "Games: " + std::to_string(games) +
-                               " (Vantrell against Fairy-Max 5.0b)\nWins: " +
-                               std::to_string(c.wins) + "  Losses: " + std::to_string(c.losses) +
-                               "  Draws: " + std::to_string(c.draws) + "\n" + c.score + "\n" +
-                               c.elo + "\n");
+        EXPECT_EQ(run.out,
+                  "Games: " + std::to_string(games) + " (Vantrell against Fairy-Max 5.0b)\nWins: " +
+                      std::to_string(c.wins) + "  Losses: " + std::to_string(c.losses) +
+                      "  Draws: " + std::to_string(c.draws) + "\n" + c.score + "\n" + c.elo + "\n");
     }
 }
 
@@ -80,11 +79,11 @@ TEST(MatchScoreTest, UnfinishedAndOtherPlayersGamesAreLeftOutAndFilesAddUp) {
                                   game("Phalanx XXV", "Vantrell", "*") +
                                   game("Phalanx XXV", "Fairy-Max 5.0b", "1-0"));
     // CR LF lines, and a game without a Result tag.
-    writeFileBytes("two.pgn", "[White \"Phalanx XXV\"]\r\n[Black \"Vantrell\"]\r\n[Result "
-                              "\"1-0\"]\r\n\r\n1. e4 1-0\r\n\r\n[White \"Vantrell\"]\r\n[Black "
-                              "\"Phalanx XXV\"]\r\n\r\n1. d4 *\r\n");
-    const auto run =
-        runCommand(builtProgram("vantrell-matchscore") + " Vantrell one.pgn two.pgn");
+    writeFileBytes("two.pgn",
+                   "[White \"Phalanx XXV\"]\r\n[Black \"Vantrell\"]\r\n[Result "
+                   "\"1-0\"]\r\n\r\n1. e4 1-0\r\n\r\n[White \"Vantrell\"]\r\n[Black "
+                   "\"Phalanx XXV\"]\r\n\r\n1. d4 *\r\n");
+    const auto run = runCommand(builtProgram("vantrell-matchscore") + " Vantrell one.pgn two.pgn");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "Games: 2 (Vantrell against Phalanx XXV)\nUnfinished: 2 (not counted)\n"
