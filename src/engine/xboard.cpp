@@ -124,8 +124,7 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
 }
 
 void EngineSession::xboardUserMove(const std::string& text) {
-    std::optional<ChessMove> move = readUciMove(game_.position(), text);
-    if (!move) move = readSanMove(game_.position(), text);
+    const std::optional<ChessMove> move = readUciMove(game_.position(), text);
     if (!move) {
         say("Illegal move: " + text);
         return;
