@@ -14,6 +14,16 @@ struct GameClocks {
     int movesToGo = 0;
 };
 
+// The longest time a GUI's number is taken for (some thirty years): larger ones
+// are cut to it, so that no sum of them can overflow.
+constexpr std::int64_t longestMilliseconds = 1'000'000'000'000;
+
+// A number of milliseconds from the GUI, cut to +-longestMilliseconds.
+constexpr std::int64_t boundedMilliseconds(std::int64_t ms) {
+    return ms > longestMilliseconds ? longestMilliseconds
+                                    : (ms < -longestMilliseconds ? -longestMilliseconds : ms);
+}
+
 // Always kept back on the clock: the time the GUI and the pipes take to pass a
 // move on, and a twentieth of the time left.
 constexpr std::int64_t reserveMilliseconds = 50;

@@ -140,7 +140,7 @@ void EngineSession::uciGo(const std::vector<std::string>& words) {
             continue;
         }
         ++i;
-        const std::int64_t n = *number;
+        const std::int64_t n = boundedMilliseconds(*number);
         if (word == (me == White ? "wtime" : "btime")) {
             clocks.mine = n;
             clocksGiven = true;

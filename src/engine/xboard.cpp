@@ -90,8 +90,8 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
         if (command == "st") xbMoveMilliseconds_ = *value;
         if (command == "sd") xbDepth_ = static_cast<int>(std::min<std::int64_t>(*value, maxPly));
         // time and otim count hundredths of a second.
-        if (command == "time") xbMyTime_ = *value * 10;
-        if (command == "otim") xbTheirTime_ = *value * 10;
+        if (command == "time") xbMyTime_ = boundedMilliseconds(*value) * 10;
+        if (command == "otim") xbTheirTime_ = boundedMilliseconds(*value) * 10;
     } else if (command == "post") {
         xbPost_ = true;
     } else if (command == "nopost") {

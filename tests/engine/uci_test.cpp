@@ -62,6 +62,10 @@ TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
         {"setoption name OwnBook value maybe",
          {"info string OwnBook takes true or false, not 'maybe'"}},
         {"setoption", {"info string setoption needs a name"}},
+        // Numbers too large for any clock are cut to size, not overflowed.
+        {"go wtime 9223372036854775807 btime -9223372036854775807 winc 9223372036854775807 "
+         "movestogo 9223372036854775807 movetime 9223372036854775807 depth 2",
+         {"re:info depth 1 .*", "re:info depth 2 .*", uciBestRe}},
         {"go wtime 1000 btime 1000 movetime",
          {"info string go: movetime needs a number", "re*:info depth .*", uciBestRe}},
         // A go without a limit searches until stop, here the end of the input.

@@ -71,6 +71,10 @@ TEST(XboardTest, BadInputIsAnsweredInTheProtocolsForms) {
         {"st -1", {"Error (st needs a number): st -1"}},
         {"sd deep", {"Error (sd needs a number): sd deep"}},
         {"time", {"Error (time needs a number): time"}},
+        {"time 9223372036854775807", {}},
+        {"otim 9223372036854775807", {}},
+        {"st 999999999999", {}},
+        {"level 0 99999:59 999999999999", {}},
         // The game stands where it stood before the bad commands.
         {"usermove e7e5", {}},
     });
