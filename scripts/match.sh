@@ -15,9 +15,9 @@
 #
 # Up to three games run at a time, one xboard each (MATCH_JOBS sets fewer).
 # The games are saved as PGN in one file, build/match/ENGINE-DATE.pgn, or the
-# file MATCH_PGN names; the score line is printed at the end. The engine played
-# is build/vantrell-engine (built here when missing), or the command that
-# VANTRELL_ENGINE names.
+# file MATCH_PGN names; the score lines are printed at the end. The engine played
+# is build/vantrell-engine (built here when missing; VANTRELL_BUILD names another
+# build folder), or the command that VANTRELL_ENGINE names.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 export PATH="$PATH:/usr/games"  # where Debian puts xboard and the engines
@@ -69,25 +69,19 @@ case "$opponent" in
     hoichess) package=hoichess command="/usr/games/hoichess --xboard" ;;
     *) package="" command="$opponent" ;;
 esac
-install_missing xboard xvfb xauth $package
+install_missing xboard xvfb $package
 
-engine="${VANTRELL_ENGINE:-}"
-if [ -z "$engine" ]; then
-    engine="$repo/build/vantrell-engine"
-    if [ ! -x "$engine" ]; then
-        "$repo/scripts/setup.sh"
-        cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-        cmake --build "$repo/build" -j3 --target vantrell-engine vantrell-book
-    fi
-fi
-score_tool="$repo/build/vantrell-matchscore"
-if [ ! -x "$score_tool" ]; then
-    cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$repo/build" -j3 --target vantrell-matchscore
+build="${VANTRELL_BUILD:-$repo/build}"
+engine="${VANTRELL_ENGINE:-$build/vantrell-engine}"
+score_tool="$build/vantrell-matchscore"
+if [ -z "${VANTRELL_ENGINE:-}" ] && [ ! -x "$engine" ] || [ ! -x "$score_tool" ]; then
+    "$repo/scripts/setup.sh"
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j3 --target vantrell-engine vantrell-book vantrell-matchscore
 fi
 
 name=$(basename "${opponent%% *}")
-pgn="${MATCH_PGN:-$repo/build/match/$name-$(date -u +%Y%m%d-%H%M%S).pgn}"
+pgn="${MATCH_PGN:-$build/match/$name-$(date -u +%Y%m%d-%H%M%S).pgn}"
 mkdir -p "$(dirname "$pgn")"
 : >"$pgn"
 
@@ -138,7 +132,7 @@ for ((j = 1; j <= jobs; j++)); do
     mkdir -p "$folder/home"
     # Each xboard has a home of its own, so no settings file is read or written.
     HOME="$folder/home" DISPLAY="$display" \
-        xboard -fcp "$engine" -fd "$repo/build" -fn Vantrell \
+        xboard -fcp "$engine" -fd "$build" -fn Vantrell \
         -scp "$command" -sd "$folder" \
         -mg "$count" "${tc_options[@]}" \
         -sgf "$folder/games.pgn" -xexit -saveSettingsOnExit false \

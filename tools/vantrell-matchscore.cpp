@@ -3,10 +3,12 @@
 // The score of one player over the games of PGN files (a match that xboard or
 // another program saved): wins, losses and draws from the player's side, the
 // score in percent, and the Elo difference that score stands for, with its 95%
-// error margin worked out from the standard deviation of the per-game score.
+// error margin worked out from the standard deviation of the per-game score
+// (with every game won or every game lost, a bound instead).
 // Games the player did not play in are passed over; unfinished ones ("*") are
 // counted apart and left out of the score.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -148,8 +150,12 @@ int main(int argc, char** argv) {
         n;
     const double interval = 1.959964 * std::sqrt(variance / n);
     if (score <= 0.0 || score >= 1.0) {
-        std::printf("Elo difference: none can be given for a score of %s\n",
-                    score <= 0.0 ? "0%" : "100%");
+        // No spread to measure: the rule of three bounds the chance of a point
+        // (or of a lost one) at 3/n with 95% confidence.
+        const double bound = std::min(3.0 / n, 0.5);
+        std::printf("Elo difference: %s %s (95%%, %s)\n", score <= 0.0 ? "below" : "above",
+                    signedText(eloOf(score <= 0.0 ? bound : 1.0 - bound)).c_str(),
+                    score <= 0.0 ? "every game lost" : "every game won");
         return 0;
     }
     const double low = score - interval;

@@ -56,7 +56,9 @@ TEST(MatchScoreTest, TallyScoreAndEloWithItsMargin) {
         {1, 3, 2, "Score: 33.3%", "Elo difference: -120.4 +/- 334.5 (95%)"},
         // The interval reaches past a score of 100%: no finite margin.
         {9, 1, 0, "Score: 90.0%", "Elo difference: +381.7 +/- inf (95%)"},
-        {4, 0, 0, "Score: 100.0%", "Elo difference: none can be given for a score of 100%"},
+        // Every game won or lost: a bound from the rule of three (p < 3/n).
+        {0, 100, 0, "Score: 0.0%", "Elo difference: below -603.9 (95%, every game lost)"},
+        {4, 0, 0, "Score: 100.0%", "Elo difference: above +0.0 (95%, every game won)"},
     };
     TempDirectory folder;
     for (const Case& c : cases) {
