@@ -160,13 +160,15 @@ int main(int argc, char** argv) {
     }
     const double low = score - interval;
     const double high = score + interval;
-    std::string margin = "inf";
     if (low > 0.0 && high < 1.0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.1f", (eloOf(high) - eloOf(low)) / 2.0);
-        margin = text;
+        char margin[32];
+        std::snprintf(margin, sizeof margin, "%.1f", (eloOf(high) - eloOf(low)) / 2.0);
+        std::printf("Elo difference: %s +/- %s (95%%)\n", signedText(eloOf(score)).c_str(), margin);
+    } else {
+        // The interval reaches past a score of 0 or 1: only one end is finite.
+        std::printf("Elo difference: %s (95%%: %s to %s)\n", signedText(eloOf(score)).c_str(),
+                    low > 0.0 ? signedText(eloOf(low)).c_str() : "-inf",
+                    high < 1.0 ? signedText(eloOf(high)).c_str() : "+inf");
     }
-    std::printf("Elo difference: %s +/- %s (95%%)\n", signedText(eloOf(score)).c_str(),
-                margin.c_str());
     return 0;
 }

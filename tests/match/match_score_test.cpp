@@ -54,8 +54,9 @@ TEST(MatchScoreTest, TallyScoreAndEloWithItsMargin) {
         {3, 1, 2, "Score: 66.7%", "Elo difference: +120.4 +/- 334.5 (95%)"},
         {0, 0, 10, "Score: 50.0%", "Elo difference: +0.0 +/- 0.0 (95%)"},
         {1, 3, 2, "Score: 33.3%", "Elo difference: -120.4 +/- 334.5 (95%)"},
-        // The interval reaches past a score of 100%: no finite margin.
-        {9, 1, 0, "Score: 90.0%", "Elo difference: +381.7 +/- inf (95%)"},
+        // The interval reaches past a score of 100%, or of 0%: one end is finite.
+        {9, 1, 0, "Score: 90.0%", "Elo difference: +381.7 (95%: +159.0 to +inf)"},
+        {0, 99, 1, "Score: 0.5%", "Elo difference: -919.5 (95%: -inf to -729.9)"},
         // Every game won or lost: a bound from the rule of three (p < 3/n).
         {0, 100, 0, "Score: 0.0%", "Elo difference: below -603.9 (95%, every game lost)"},
         {4, 0, 0, "Score: 100.0%", "Elo difference: above +0.0 (95%, every game won)"},
@@ -90,7 +91,7 @@ TEST(MatchScoreTest, UnfinishedAndOtherPlayersGamesAreLeftOutAndFilesAddUp) {
     EXPECT_EQ(run.out,
               "Games: 2 (Vantrell against Phalanx XXV)\nUnfinished: 2 (not counted)\n"
               "Wins: 1  Losses: 1  Draws: 0\nScore: 50.0%\n"
-              "Elo difference: +0.0 +/- inf (95%)\n");
+              "Elo difference: +0.0 (95%: -inf to +inf)\n");
 }
 
 TEST(MatchScoreTest, NoGameOfThePlayerOrAMissingFileFails) {
