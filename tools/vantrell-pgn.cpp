@@ -120,7 +120,9 @@ bool readSuite(const Options& options, std::vector<SuiteProblem>& problems) {
         const std::string line =
             index >= 0 && index < static_cast<int>(lines.size()) ? lines[index] : std::string();
         if (!readFen(positionFields(line), p.start, &p.why)) p.start = standardStart();
-        p.comment = options.suite + " problem " + std::to_string(k);
+        const std::size_t slash = options.suite.find_last_of('/');
+        p.comment = options.suite.substr(slash == std::string::npos ? 0 : slash + 1) + " problem " +
+                    std::to_string(k);
         if (!problem.id.empty()) p.comment += ", id " + problem.id;
         std::string best;
         for (int b = 1; b <= maxBestMoves && !problem.bestMoves[b].empty(); ++b) {

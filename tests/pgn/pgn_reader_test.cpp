@@ -50,11 +50,16 @@ constexpr const char* suite =
     "not a position at all\n"
     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n";
 
+// Runs the program over those problems in the current folder (/test:mini or /test:mini:N).
+void runMiniSuite(const std::string& testOption) {
+    writeFileBytes("mini.epd", suite);
+    const auto run = runCommand(builtProgram("vantrell") + " " + testOption + " /sd:2");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST(PgnReaderTest, AWholeSuiteRunIsOneGamePerProblemFromItsPosition) {
     TempDirectory folder;
-    writeFileBytes("mini.epd", suite);
-    const auto run = runCommand(builtProgram("vantrell") + " /test:mini /sd:2");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NO_FATAL_FAILURE(runMiniSuite("/test:mini"));
 
     const std::string pgn = expectPgnReadsBack("--suite mini.epd game.1", 4);
     const auto games = pgnMoves(pgn);
@@ -74,9 +79,7 @@ TEST(PgnReaderTest, AWholeSuiteRunIsOneGamePerProblemFromItsPosition) {
 
 TEST(PgnReaderTest, ASingleProblemRunNamesItsProblem) {
     TempDirectory folder;
-    writeFileBytes("mini.epd", suite);
-    const auto run = runCommand(builtProgram("vantrell") + " /test:mini:4 /sd:2");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NO_FATAL_FAILURE(runMiniSuite("/test:mini:4"));
 
     const std::string pgn = expectPgnReadsBack("--suite mini.epd --problem 4 game.1", 1);
     EXPECT_NE(pgn.find("[Round \"4\"]"), std::string::npos) << pgn;
