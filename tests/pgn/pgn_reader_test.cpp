@@ -23,12 +23,13 @@ using testing::writeFileBytes;
 TEST(PgnReaderTest, ALocalGameFromTheStandardArray) {
     TempDirectory folder;
     // The person's keys; the moves that are not legal when they come are refused
-    // and the next four keys tried. The end of the keys ends the game.
+    // and the next four keys tried. The end of the keys ends the game. Without
+    // the book (whose choice is random) the computer's answers are the same each run.
     const std::string keys =
-        "d2d4g1f3b1c3c1f4e2e3f1d3e1g1d1e2a2a3h2h3a1d1f1e1e3e4d4d5"
-        "f3e5e5f7g1h1b2b4b4b5f2f4g2g4";
+        "d2d4g1f3b1c3c1f4e2e3f1d3e1g1d1e2a2a3e1e2h2h3a1c1h1d1f3e5c3e4"
+        "e4g5g2g4h3h4d1h1f4g3c1c8";
     const auto run = runCommand("printf %s " + keys + " | " + builtProgram("vantrell") +
-                                " /color:black /sd:3 /book:on");
+                                " /color:black /sd:3 /book:off");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_NE(readFileBytes("game.1"), "");
 
@@ -37,7 +38,7 @@ TEST(PgnReaderTest, ALocalGameFromTheStandardArray) {
     EXPECT_NE(pgn.find("[White \"?\"]\n[Black \"Vantrell\"]"), std::string::npos) << pgn;
     EXPECT_NE(pgn.find("{score "), std::string::npos) << pgn;
     EXPECT_EQ(pgn.find("[FEN "), std::string::npos) << pgn;
-    EXPECT_GE(pgnMoves(pgn)[0].size(), 20u) << pgn;
+    EXPECT_GE(pgnMoves(pgn)[0].size(), 30u) << pgn;
 }
 
 // Four problems: White to move, Black to move with castling rights and an
