@@ -21,8 +21,8 @@
 namespace vantrell::testing {
 
 // Time that passes at every look at the clock: the search looks at it once a
-// node, so a virtual second is some fifty thousand nodes.
-constexpr std::int64_t clockStepMicroseconds = 20;
+// node, so a virtual second is some twenty thousand nodes.
+constexpr std::int64_t clockStepMicroseconds = 50;
 
 class VirtualClock final : public MillisecondClock {
   public:
