@@ -105,9 +105,10 @@ class ThinkHooks final : public Clock, public ThinkObserver {
         deadline_ = game_.clock_.milliseconds() + std::max<std::int64_t>(0, millisecondsFromNow);
     }
 
-    // Hands the lines that have arrived to the listener.
+    // Hands the lines that have arrived to the listener, until one of them ends
+    // the think: those after it are answered after the move.
     void poll() {
-        for (;;) {
+        while (!stopping_) {
             std::optional<std::string> line = game_.input_.readyLine();
             if (!line) break;
             listener_.lineWhileThinking(*line);

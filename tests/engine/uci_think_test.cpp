@@ -37,9 +37,13 @@ std::unique_ptr<EngineRun> runUci(std::vector<GuiLine> lines) {
 TEST(UciThinkTest, StopInTheMiddleGivesTheBestMoveAtOnce) {
     const auto run = runUci({{"position startpos moves e2e4", std::nullopt},
                              {"go infinite", std::nullopt},
-                             {"stop", 300}});
+                             {"stop", 300},
+                             {"isready", 300}});
     const std::vector<EngineLine> best = linesStarting(*run, "bestmove");
     ASSERT_EQ(best.size(), 1u);
+    // What comes with the stop is answered after the move.
+    ASSERT_FALSE(run->output.lines.empty());
+    EXPECT_EQ(run->output.lines.back().text, "readyok");
     // Not before the stop, and within a few milliseconds of it.
     EXPECT_GE(best[0].at, 300);
     EXPECT_LE(best[0].at, 305);
