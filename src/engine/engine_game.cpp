@@ -19,6 +19,8 @@ constexpr std::int32_t openEndedSeconds = 20000;
 constexpr std::int32_t stopJumpHundredths = (openEndedSeconds + 1000) * 100;
 // How often the GUI's lines are looked at while thinking.
 constexpr std::int64_t pollMilliseconds = 5;
+// The search asks the time at every node; the clock is read at one in this many.
+constexpr std::uint64_t nodesPerClockRead = 16;
 
 // A book answer worth trying: four characters, not a comment or a move number.
 bool usableBookText(const std::string& text) {
@@ -58,14 +60,26 @@ class ThinkHooks final : public Clock, public ThinkObserver {
     ThinkHooks(EngineGame& game, ThinkListener& listener, const ThinkLimits& limits)
         : game_(game), listener_(listener) {
         start_ = game.clock_.milliseconds();
+        now_ = start_;
         lastPoll_ = start_;
         if (limits.milliseconds >= 0) deadline_ = start_ + limits.milliseconds;
     }
 
     std::int32_t hundredthsSinceMidnight() override {
-        const std::int64_t now = game_.clock_.milliseconds();
         const int ply = game_.tables_->make.ply;
         if (ply - 1 > deepest_) deepest_ = ply - 1;
+        // The time itself is read at one node in so many: well under a
+        // millisecond apart, and the search runs the faster for it.
+        if (reads_++ % nodesPerClockRead == 0) look();
+        std::int64_t hundredths = (now_ - start_) / 10;
+        if (stopping_) hundredths += stopJumpHundredths;
+        return static_cast<std::int32_t>(hundredths % hundredthsPerDay);
+    }
+
+    // Reads the time, ends the think at its limit and looks at the GUI's lines.
+    void look() {
+        now_ = game_.clock_.milliseconds();
+        const std::int64_t now = now_;
         if (!stopping_) {
             if (deadline_ >= 0 && now >= deadline_) {
                 stop();
@@ -74,9 +88,6 @@ class ThinkHooks final : public Clock, public ThinkObserver {
                 poll();
             }
         }
-        std::int64_t hundredths = (now - start_) / 10;
-        if (stopping_) hundredths += stopJumpHundredths;
-        return static_cast<std::int32_t>(hundredths % hundredthsPerDay);
     }
 
     void iterationDone(const IterationReport& report) override {
@@ -105,9 +116,10 @@ class ThinkHooks final : public Clock, public ThinkObserver {
         deadline_ = game_.clock_.milliseconds() + std::max<std::int64_t>(0, millisecondsFromNow);
     }
 
-    // Hands the lines that have arrived to the listener.
+    // Hands the lines that have arrived to the listener, until one of them ends
+    // the think: those after it are answered after the move.
     void poll() {
-        for (;;) {
+        while (!stopping_) {
             std::optional<std::string> line = game_.input_.readyLine();
             if (!line) break;
             listener_.lineWhileThinking(*line);
@@ -122,6 +134,8 @@ class ThinkHooks final : public Clock, public ThinkObserver {
     EngineGame& game_;
     ThinkListener& listener_;
     std::int64_t start_ = 0;
+    std::int64_t now_ = 0;  // the time last read
+    std::uint64_t reads_ = 0;
     std::int64_t lastPoll_ = 0;
     std::int64_t deadline_ = -1;
     bool stopping_ = false;

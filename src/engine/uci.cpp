@@ -129,8 +129,14 @@ void EngineSession::uciGo(const std::vector<std::string>& words) {
         const bool takesNumber = word == "wtime" || word == "btime" || word == "winc" ||
                                  word == "binc" || word == "movestogo" || word == "movetime" ||
                                  word == "depth" || word == "nodes" || word == "mate";
+        if (word == "searchmoves") {
+            // Not done: the engine searches every move. Its moves are passed over.
+            say("info string go: searchmoves is not done, every move is searched");
+            while (i + 1 < words.size() && readUciMove(game_.position(), words[i + 1])) ++i;
+            continue;
+        }
         if (!takesNumber) {
-            if (word != "searchmoves") say("info string go: unknown word " + word);
+            say("info string go: unknown word " + word);
             continue;
         }
         const std::optional<std::int64_t> number =

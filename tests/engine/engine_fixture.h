@@ -20,9 +20,9 @@
 
 namespace vantrell::testing {
 
-// Time that passes at every look at the clock: the search looks at it once a
-// node, so a virtual second is some fifty thousand nodes.
-constexpr std::int64_t clockStepMicroseconds = 20;
+// Time that passes at every look at the clock: the engine looks at it once in
+// sixteen nodes, so a virtual second is some twenty thousand nodes.
+constexpr std::int64_t clockStepMicroseconds = 800;
 
 class VirtualClock final : public MillisecondClock {
   public:

@@ -66,6 +66,9 @@ TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
         {"go wtime 9223372036854775807 btime -9223372036854775807 winc 9223372036854775807 "
          "movestogo 9223372036854775807 movetime 9223372036854775807 depth 2",
          {"re:info depth 1 .*", "re:info depth 2 .*", uciBestRe}},
+        {"go searchmoves e2e4 d2d4 depth 1",
+         {"info string go: searchmoves is not done, every move is searched", "re:info depth 1 .*",
+          uciBestRe}},
         {"go wtime 1000 btime 1000 movetime",
          {"info string go: movetime needs a number", "re*:info depth .*", uciBestRe}},
         // A go without a limit searches until stop, here the end of the input.

@@ -37,9 +37,13 @@ std::unique_ptr<EngineRun> runUci(std::vector<GuiLine> lines) {
 TEST(UciThinkTest, StopInTheMiddleGivesTheBestMoveAtOnce) {
     const auto run = runUci({{"position startpos moves e2e4", std::nullopt},
                              {"go infinite", std::nullopt},
-                             {"stop", 300}});
+                             {"stop", 300},
+                             {"isready", 300}});
     const std::vector<EngineLine> best = linesStarting(*run, "bestmove");
     ASSERT_EQ(best.size(), 1u);
+    // What comes with the stop is answered after the move.
+    ASSERT_FALSE(run->output.lines.empty());
+    EXPECT_EQ(run->output.lines.back().text, "readyok");
     // Not before the stop, and within a few milliseconds of it.
     EXPECT_GE(best[0].at, 300);
     EXPECT_LE(best[0].at, 305);
@@ -123,10 +127,10 @@ TEST(UciThinkTest, TimeFromTheClocksAndFixedTimes) {
         // A fortieth of 20 s.
         {"go wtime 20000 btime 20000", 490, 505},
         // With the increment's half and a seventh of the lead.
-        {"go wtime 20000 btime 6000 winc 1000 binc 1000", 500 + 500 + 2000 - 5, 3005},
+        {"go wtime 4000 btime 1200 winc 200 binc 200", 100 + 100 + 400 - 5, 605},
         // movetime less its margin: a tenth, at most 50 ms.
         {"go movetime 300", 265, 275},
-        {"go movetime 2000", 1945, 1955},
+        {"go movetime 700", 645, 655},
         // Almost out of time: the reserve leaves nothing but the first iteration.
         {"go wtime 40 btime 5000", 0, 5},
     };

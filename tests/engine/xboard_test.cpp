@@ -115,11 +115,11 @@ TEST(XboardTest, TheTimeOfAMove) {
     };
     const std::vector<Case> cases = {
         {"st: the seconds less a margin", {"st 1"}, 945, 955},
-        {"st in tenths", {"st 0.5"}, 445, 455},
-        {"the level's base before any time is given", {"level 0 2 0"}, 2995, 3005},
-        // 40 moves in 5 minutes: the move is one of 40 to make in 100 s.
-        {"time and otim", {"level 40 5 0", "time 10000", "otim 10000"}, 2495, 2505},
-        {"increment", {"level 0 1 2", "time 6000", "otim 6000"}, 2495, 2505},
+        {"st in tenths", {"st 0.3"}, 265, 275},
+        {"the level's base before any time is given", {"level 0 0:20 0"}, 495, 505},
+        // 40 moves in 5 minutes: the move is one of 40 to make in 20 s.
+        {"time and otim", {"level 40 5 0", "time 2000", "otim 2000"}, 495, 505},
+        {"increment", {"level 0 1 0.5", "time 1000", "otim 1000"}, 495, 505},
         {"little time left", {"level 0 1 0", "time 5", "otim 6000"}, 0, 5},
     };
     for (const Case& c : cases) {
