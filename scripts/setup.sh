@@ -2,9 +2,11 @@
 # Installs what the build and its tests need on a Debian machine when it is missing.
 set -euo pipefail
 need=()
-# clang and its runtime libraries (libFuzzer among them) build the fuzz targets.
+# pgn-extract reads our PGN back in the tests; xboard on Xvfb plays a game of
+# the engine against phalanx. clang and its runtime libraries (libFuzzer among
+# them) build the fuzz targets.
 for pkg in g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux clang-format \
-    clang libclang-rt-dev; do
+    pgn-extract xboard xvfb phalanx clang libclang-rt-dev; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
