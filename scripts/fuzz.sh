@@ -45,7 +45,9 @@ for t in "${targets[@]}"; do
     fi
     build_targets+=("fuzz-$t")
 done
-cmake --build build-fuzz -j"$jobs" --target "${build_targets[@]}"
+# One build for all of them (naming each target builds them one after another).
+[ $# -gt 0 ] || build_targets=(fuzz-all)
+cmake --build build-fuzz -j"$jobs" --target "${build_targets[@]}" >/dev/null
 
 # The files a target writes (book files, gamenum.txt, game records) go to a
 # temporary folder in memory when the machine has one: rewriting a file on a
