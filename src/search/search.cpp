@@ -62,9 +62,8 @@ bool rootMoveRepeatsGame(const SearchTables& t, Color rootSide) {
 
 // The static score of the node, from its side to move's view.
 std::int32_t leafScore(Position& pos, SearchTables& t) {
-    buildAttackMaps(pos, t.attacks);
     const bool draw = rootMoveRepeatsGame(t, t.make.saves[1].side);
-    return evaluate(pos, t.attacks, t.lists.mobilityCount, draw, nullptr);
+    return evaluate(pos, t.lists.mobilityCount, draw, nullptr);
 }
 
 std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,

@@ -1,0 +1,92 @@
+// What the evaluation asks of the attacks, answered from sets of squares held as
+// 64-bit words (bit s is the packed square s: a8 is bit 0, h1 bit 63). They give
+// the same answers as the attack maps: which kinds attack a square, and how many
+// pieces of a side do, built in one pass over the piece list with no table to
+// clear.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "board/position.h"
+#include "search/geometry.h"
+
+namespace vantrell {
+
+using Bitboard = std::uint64_t;
+
+constexpr Bitboard bitOf(PackedSquare sq) {
+    return Bitboard{1} << sq;
+}
+constexpr Bitboard bitOf(int file, int row) {
+    return bitOf(packSquare(file, row));
+}
+
+// The number of squares in a set, counted in parallel within the word (without
+// needing the processor's own population count).
+constexpr int squareCount(Bitboard set) {
+    set -= (set >> 1) & 0x5555555555555555ULL;
+    set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
+    set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((set * 0x0101010101010101ULL) >> 56);
+}
+
+// The squares of a precomputed list as one set.
+template <std::size_t N>
+constexpr Bitboard setOf(const SquareListOf<N>& list) {
+    Bitboard set = 0;
+    for (std::size_t i = 0; i < list.count; ++i) {
+        set |= bitOf(list.squares[i].file, list.squares[i].row);
+    }
+    return set;
+}
+
+// The pieces of a position as sets of squares, taken from the piece list and the
+// codes on its squares.
+struct PieceSets {
+    std::array<Bitboard, 3> byColor{};                // [color]
+    std::array<std::array<Bitboard, 7>, 3> byKind{};  // [color][kind]
+    Bitboard occupied = 0;
+};
+
+// The squares each side attacks, as the attack maps count them.
+struct AttackSets {
+    // [color][kind]: the squares at least one piece of that kind attacks; queens
+    // are recorded under Queen only.
+    std::array<std::array<Bitboard, 7>, 3> byKind{};
+    // [color]: the squares any piece of the side attacks.
+    std::array<Bitboard, 3> any{};
+    // [color][bit]: the number of attackers of each square in binary, one set per
+    // bit: bit b of the count of square s is bit s of countBits[color][b]. A side
+    // has at most 16 pieces, so five bits hold any count.
+    std::array<std::array<Bitboard, 5>, 3> countBits{};
+
+    // How many pieces of `by` attack the square: attackCount[file][row][by].
+    int count(PackedSquare sq, Color by) const {
+        const auto& bits = countBits[by];
+        return static_cast<int>(((bits[0] >> sq) & 1) | (((bits[1] >> sq) & 1) << 1) |
+                                (((bits[2] >> sq) & 1) << 2) | (((bits[3] >> sq) & 1) << 3) |
+                                (((bits[4] >> sq) & 1) << 4));
+    }
+    bool attackedBy(PackedSquare sq, Color by, int kind) const {
+        return (byKind[by][static_cast<std::size_t>(kind)] & bitOf(sq)) != 0;
+    }
+};
+
+// Fills the piece sets from the uncaptured entries of the piece list.
+void buildPieceSets(const Position& pos, PieceSets& pieces);
+
+// Works out what every piece of the list attacks, looking along its rays as far as
+// the first occupied square.
+void buildAttackSets(const PieceSets& pieces, AttackSets& attacks);
+
+// [packed square]: the squares a king on it reaches.
+extern const std::array<Bitboard, 64> kingReach;
+
+// [packed square]: the squares a rook or a bishop on it attacks, given the
+// occupied squares.
+Bitboard rookReach(PackedSquare sq, Bitboard occupied);
+Bitboard bishopReach(PackedSquare sq, Bitboard occupied);
+
+}  // namespace vantrell
