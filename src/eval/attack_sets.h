@@ -43,24 +43,26 @@ constexpr Bitboard setOf(const SquareListOf<N>& list) {
 }
 
 // The pieces of a position as sets of squares, taken from the piece list and the
-// codes on its squares.
+// codes on its squares. Left unset until buildPieceSets fills the whole of it:
+// a leaf of the search builds one on every visit and clears nothing first.
 struct PieceSets {
-    std::array<Bitboard, 3> byColor{};                // [color]
-    std::array<std::array<Bitboard, 7>, 3> byKind{};  // [color][kind]
-    Bitboard occupied = 0;
+    std::array<Bitboard, 3> byColor;                // [color]
+    std::array<std::array<Bitboard, 7>, 3> byKind;  // [color][kind]
+    Bitboard occupied;
 };
 
-// The squares each side attacks, as the attack maps count them.
+// The squares each side attacks, as the attack maps count them; like PieceSets,
+// filled whole by buildAttackSets.
 struct AttackSets {
     // [color][kind]: the squares at least one piece of that kind attacks; queens
     // are recorded under Queen only.
-    std::array<std::array<Bitboard, 7>, 3> byKind{};
+    std::array<std::array<Bitboard, 7>, 3> byKind;
     // [color]: the squares any piece of the side attacks.
-    std::array<Bitboard, 3> any{};
+    std::array<Bitboard, 3> any;
     // [color][bit]: the number of attackers of each square in binary, one set per
     // bit: bit b of the count of square s is bit s of countBits[color][b]. A side
     // has at most 16 pieces, so five bits hold any count.
-    std::array<std::array<Bitboard, 5>, 3> countBits{};
+    std::array<std::array<Bitboard, 5>, 3> countBits;
 
     // How many pieces of `by` attack the square: attackCount[file][row][by].
     int count(PackedSquare sq, Color by) const {
@@ -81,12 +83,66 @@ void buildPieceSets(const Position& pos, PieceSets& pieces);
 // the first occupied square.
 void buildAttackSets(const PieceSets& pieces, AttackSets& attacks);
 
-// [packed square]: the squares a king on it reaches.
-extern const std::array<Bitboard, 64> kingReach;
+// Whether the king of color stands attacked (false when it has no square): the
+// answer of kingAttacked, read from the sets.
+inline bool kingAttackedOnSets(const Position& pos, const AttackSets& attacks, Color color) {
+    const int f = pos.kingFile[color];
+    const int r = pos.kingRow[color];
+    return onBoard(f, r) && (attacks.any[otherColor(color)] & bitOf(f, r)) != 0;
+}
 
-// [packed square]: the squares a rook or a bishop on it attacks, given the
-// occupied squares.
-Bitboard rookReach(PackedSquare sq, Bitboard occupied);
-Bitboard bishopReach(PackedSquare sq, Bitboard occupied);
+namespace attack_sets_detail {
+
+template <typename List>
+constexpr std::array<Bitboard, 64> setsOf(const std::array<List, 64>& lists) {
+    std::array<Bitboard, 64> sets{};
+    for (std::size_t sq = 0; sq < 64; ++sq) sets[sq] = setOf(lists[sq]);
+    return sets;
+}
+
+// [packed square][ray]: the squares of each ray on an empty board.
+constexpr std::array<std::array<Bitboard, 8>, 64> raySets() {
+    std::array<std::array<Bitboard, 8>, 64> sets{};
+    for (std::size_t sq = 0; sq < 64; ++sq) {
+        for (std::size_t d = 0; d < 8; ++d) sets[sq][d] = setOf(raysFrom[sq][d]);
+    }
+    return sets;
+}
+
+inline constexpr std::array<std::array<Bitboard, 8>, 64> rayReach = raySets();
+
+// Whether ray d runs towards higher packed squares (rows and files are both
+// counted up from a8), so that its nearest blocker is its lowest bit.
+constexpr bool rayRunsUp(int d) {
+    return rayDirections[d][1] * 8 + rayDirections[d][0] > 0;
+}
+
+// The squares of ray d from sq up to and including the first occupied one.
+template <int d>
+Bitboard rayAttacks(PackedSquare sq, Bitboard occupied) {
+    const Bitboard ray = rayReach[sq][d];
+    const Bitboard blockers = ray & occupied;
+    if (blockers == 0) return ray;
+    const int nearest = rayRunsUp(d) ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+    return ray ^ rayReach[static_cast<std::size_t>(nearest)][d];
+}
+
+}  // namespace attack_sets_detail
+
+// [packed square]: the squares a knight or a king on it reaches.
+inline constexpr std::array<Bitboard, 64> knightReach = attack_sets_detail::setsOf(knightTargets);
+inline constexpr std::array<Bitboard, 64> kingReach = attack_sets_detail::setsOf(kingTargets);
+
+// The squares a rook or a bishop on sq attacks, given the occupied squares.
+inline Bitboard rookReach(PackedSquare sq, Bitboard occupied) {
+    using attack_sets_detail::rayAttacks;
+    return rayAttacks<0>(sq, occupied) | rayAttacks<1>(sq, occupied) | rayAttacks<2>(sq, occupied) |
+           rayAttacks<3>(sq, occupied);
+}
+inline Bitboard bishopReach(PackedSquare sq, Bitboard occupied) {
+    using attack_sets_detail::rayAttacks;
+    return rayAttacks<4>(sq, occupied) | rayAttacks<5>(sq, occupied) | rayAttacks<6>(sq, occupied) |
+           rayAttacks<7>(sq, occupied);
+}
 
 }  // namespace vantrell

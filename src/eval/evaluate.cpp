@@ -269,6 +269,12 @@ std::int32_t evaluate(const Position& pos, const MobilityCounts& mobility, bool 
     buildPieceSets(pos, pieces);
     AttackSets attacks;
     buildAttackSets(pieces, attacks);
+    return evaluate(pos, pieces, attacks, mobility, repetitionDraw, breakdown);
+}
+
+std::int32_t evaluate(const Position& pos, const PieceSets& pieces, const AttackSets& attacks,
+                      const MobilityCounts& mobility, bool repetitionDraw,
+                      EvalBreakdown* breakdown) {
     const EvalInput in{pos,
                        pieces,
                        attacks,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "eval/attack_sets.h"
 #include "search/movelist.h"
 
 namespace vantrell {
@@ -25,6 +26,12 @@ struct EvalBreakdown {
 // generations; 0 when repetitionDraw. The pieces of the side that has just moved
 // may hang. Fills breakdown when it is not null.
 std::int32_t evaluate(const Position& pos, const MobilityCounts& mobility, bool repetitionDraw,
+                      EvalBreakdown* breakdown = nullptr);
+
+// The same, with the position's piece and attack sets already built (a leaf of
+// the search builds them first to see whether its side is in check).
+std::int32_t evaluate(const Position& pos, const PieceSets& pieces, const AttackSets& attacks,
+                      const MobilityCounts& mobility, bool repetitionDraw,
                       EvalBreakdown* breakdown = nullptr);
 
 }  // namespace vantrell

@@ -1,5 +1,7 @@
 #include "search/search.h"
 
+#include <cassert>
+
 #include "eval/evaluate.h"
 #include "search/attacks.h"
 #include "search/movegen.h"
@@ -65,6 +67,11 @@ std::int32_t leafScore(Position& pos, SearchTables& t) {
     const bool draw = rootMoveRepeatsGame(t, t.make.saves[1].side);
     return evaluate(pos, t.lists.mobilityCount, draw, nullptr);
 }
+std::int32_t leafScore(Position& pos, SearchTables& t, const PieceSets& pieces,
+                       const AttackSets& attacks) {
+    const bool draw = rootMoveRepeatsGame(t, t.make.saves[1].side);
+    return evaluate(pos, pieces, attacks, t.lists.mobilityCount, draw, nullptr);
+}
 
 std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
                         std::int32_t depth);
@@ -104,9 +111,22 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
 
     // The tables end at the last ply: a node there is scored as it stands.
     if (ply >= maxPly) return leafScore(pos, t);
-    const bool checked = kingAttacked(pos, me);
-    if (checked) ++depth;
-    if (depth <= 0) return leafScore(pos, t);
+    bool checked = false;
+    if (depth <= 0) {
+        // Out of depth: a leaf, unless its side is in check. The sets the
+        // evaluation reads answer the check test too.
+        PieceSets pieces;
+        buildPieceSets(pos, pieces);
+        AttackSets attacks;
+        buildAttackSets(pieces, attacks);
+        checked = kingAttackedOnSets(pos, attacks, me);
+        assert(checked == kingAttacked(pos, me));
+        if (checked) ++depth;
+        if (depth <= 0) return leafScore(pos, t, pieces, attacks);
+    } else {
+        checked = kingAttacked(pos, me);
+        if (checked) ++depth;
+    }
 
     generateMoves(pos, t.lists, ply, t.iterationDepth, checked);
     if (ply == 1) {
