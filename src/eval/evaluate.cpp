@@ -107,47 +107,93 @@ int hangingTerm(const EvalInput& in, PieceCode code, Color own, int file, int ro
     return term;
 }
 
+// [color][packed square]: a pawn's square value, less the penalty for a pawn still
+// on its starting square (White: every file; Black: the d and e files).
+constexpr std::array<std::array<std::int8_t, 64>, 3> pawnPlaceValues() {
+    std::array<std::array<std::int8_t, 64>, 3> values{};
+    for (const Color own : {Black, White}) {
+        for (int sq = 0; sq < 64; ++sq) {
+            const int file = squareFile(static_cast<PackedSquare>(sq));
+            const int row = squareRow(static_cast<PackedSquare>(sq));
+            const bool unmoved = own == White ? row == 7 : (row == 2 && (file == 4 || file == 5));
+            values[own][static_cast<std::size_t>(sq)] = static_cast<std::int8_t>(
+                ownSideValue(pawnSquareTable, own, file, row) - (unmoved ? unmovedPawnPenalty : 0));
+        }
+    }
+    return values;
+}
+constexpr auto pawnPlaceValue = pawnPlaceValues();
+
+// [color]: the starting squares where an unmoved pawn pays its penalty.
+constexpr std::array<Bitboard, 3> unmovedPawnSquares = {0, bitOf(4, 2) | bitOf(5, 2),
+                                                        0xFFULL << (8 * 6)};
+
+// What the pawns of one side share: the files holding own and enemy pawns (bit f
+// for file f), the squares where a pawn counts as guarded, the squares around the
+// own king, and the unmoved pawns that something stands in front of.
+struct PawnSide {
+    unsigned ownFiles = 0;
+    unsigned enemyFiles = 0;
+    Bitboard guarded = 0;
+    Bitboard nearKing = 0;
+    Bitboard blockedUnmoved = 0;
+};
+
+// The files that hold a square of the set, as bit f for file f (1..8).
+unsigned filesOf(Bitboard set) {
+    set |= set >> 32;
+    set |= set >> 16;
+    set |= set >> 8;
+    return static_cast<unsigned>(set & 0xFF) << 1;
+}
+
+PawnSide pawnSide(const EvalInput& in, Color own) {
+    const Position& pos = in.pos;
+    PawnSide side;
+    side.ownFiles = filesOf(in.pieces.byKind[own][Pawn]);
+    side.enemyFiles = filesOf(in.pieces.byKind[otherColor(own)][Pawn]);
+    // Guarded: an own pawn attacks the pawn's square or the one in front of it
+    // (on the last row there is none: the shift pushes it off the word).
+    const Bitboard attacked = in.attacks.byKind[own][Pawn];
+    side.guarded = attacked | (own == White ? attacked << 8 : attacked >> 8);
+    const Bitboard blocked = own == White ? in.pieces.occupied << 8 : in.pieces.occupied >> 8;
+    side.blockedUnmoved = unmovedPawnSquares[own] & blocked;
+    const int kf = pos.kingFile[own];
+    const int kr = pos.kingRow[own];
+    if (onBoard(kf, kr)) {
+        side.nearKing = kingReach[packSquare(kf, kr)];
+    } else {
+        for (int f = kf - 1; f <= kf + 1; ++f) {
+            for (int r = kr - 1; r <= kr + 1; ++r) {
+                if (onBoard(f, r)) side.nearKing |= bitOf(f, r);
+            }
+        }
+    }
+    return side;
+}
+
 // Returns the terms of a pawn: isolated or doubled, unguarded, its square, an
 // unmoved pawn, a pawn near its king, and a passed pawn in the endgame.
-int pawnTerms(const EvalInput& in, Color own, int file, int row) {
-    const Color enemy = otherColor(own);
-    const Position& pos = in.pos;
-    const auto& ownPawns = pos.pawnsOnFile[own];
+int pawnTerms(const EvalInput& in, const PawnSide& side, Color own, int file, int row) {
     const PackedSquare sq = packSquare(file, row);
-    int term = 0;
+    const Bitboard square = bitOf(sq);
+    int term = pawnPlaceValue[own][sq];
 
-    const bool leftPawns = file > 1 && ownPawns[file - 1] != 0;
-    const bool rightPawns = file < 8 && ownPawns[file + 1] != 0;
-    if (!leftPawns && !rightPawns) {
+    // Isolated: no own pawn on either neighbouring file (bits 0 and 9 are never set).
+    if ((side.ownFiles & ((1U << (file - 1)) | (1U << (file + 1)))) == 0) {
         term += isolatedPawnTable[file - 1];
-    } else if (ownPawns[file] > 1) {
+    } else if (in.pos.pawnsOnFile[own][file] > 1) {
         term -= doubledPawnPenalty;
     }
 
-    // Guarded: an own pawn attacks its square or the one in front of it (none in
-    // front on the last row: the shift pushes it off the word).
-    const Bitboard square = bitOf(sq);
-    const Bitboard front = own == White ? square >> 8 : square << 8;
-    const bool guarded = (in.attacks.byKind[own][Pawn] & (square | front)) != 0;
-    if (!guarded) {
-        term += clampedEntry(pawnWeaknessTable, in.attacks.count(sq, enemy));
-        if (pos.pawnsOnFile[enemy][file] == 0) term -= weakPawnOpenFilePenalty;
+    if ((side.guarded & square) == 0) {
+        term += clampedEntry(pawnWeaknessTable, in.attacks.count(sq, otherColor(own)));
+        if ((side.enemyFiles & (1U << file)) == 0) term -= weakPawnOpenFilePenalty;
     }
+    if ((side.blockedUnmoved & square) != 0) term -= blockedUnmovedPawnPenalty;
+    if ((side.nearKing & square) != 0) term += pawnNearKingBonus;
 
-    term += ownSideValue(pawnSquareTable, own, file, row);
-
-    const bool unmoved = own == White ? row == 7 : (row == 2 && (file == 4 || file == 5));
-    if (unmoved) {
-        term -= unmovedPawnPenalty;
-        const int frontRow = own == White ? 6 : 3;
-        if (pos.board[file][frontRow] != Empty) term -= blockedUnmovedPawnPenalty;
-    }
-
-    if (std::abs(file - pos.kingFile[own]) <= 1 && std::abs(row - pos.kingRow[own]) <= 1) {
-        term += pawnNearKingBonus;
-    }
-
-    if (in.endgame && pawnPathIsFree(pos, in.pieces, in.attacks, own, file, row)) {
+    if (in.endgame && pawnPathIsFree(in.pos, in.pieces, in.attacks, own, file, row)) {
         term += ownSideValue(passedPawnTable, own, file, row);
     }
     return term;
@@ -245,8 +291,14 @@ int sideTerms(const EvalInput& in, Color own, std::array<std::int32_t, 33>* part
     const auto with = [&](auto terms) {
         return [&in, own, terms](int file, int row) { return terms(in, own, file, row); };
     };
-    return sumOver(kinds[Pawn], pos, parts, with(pawnTerms)) +
-           sumOver(kinds[Rook], pos, parts, with(rookTerms)) +
+    int sum = 0;
+    if (kinds[Pawn] != 0) {
+        const PawnSide side = pawnSide(in, own);
+        sum += sumOver(kinds[Pawn], pos, parts, [&in, &side, own](int file, int row) {
+            return pawnTerms(in, side, own, file, row);
+        });
+    }
+    return sum + sumOver(kinds[Rook], pos, parts, with(rookTerms)) +
            sumOver(kinds[Bishop], pos, parts, with(bishopTerms)) +
            sumOver(kinds[Knight], pos, parts, with(knightTerms)) +
            sumOver(kinds[King], pos, parts, with(kingTerms));
@@ -256,7 +308,9 @@ int sideTerms(const EvalInput& in, Color own, std::array<std::int32_t, 33>* part
 std::int32_t sideMaterial(const Position& pos, const PieceSets& pieces, Color own) {
     std::int32_t material = 0;
     for (const PieceKind kind : {Pawn, Rook, Bishop, Knight, Queen, King}) {
-        material += squareCount(pieces.byKind[own][kind]) * pos.pieceValue[makePiece(kind, own)];
+        // Most kinds have one or two pieces: counted one by one.
+        const int value = pos.pieceValue[makePiece(kind, own)];
+        for (Bitboard set = pieces.byKind[own][kind]; set != 0; set &= set - 1) material += value;
     }
     return material;
 }

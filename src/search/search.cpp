@@ -76,6 +76,10 @@ std::int32_t leafScore(Position& pos, SearchTables& t, const PieceSets& pieces,
 std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
                         std::int32_t depth);
 
+// How many moves of a node below the root are put in order one at a time before
+// the rest of its list is sorted.
+constexpr int movesBroughtForward = 3;
+
 }  // namespace
 
 std::int32_t timeStamp(SearchTables& t) {
@@ -134,13 +138,30 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
         s.rootMoveCount = t.lists.moveCount[1];
         s.rootLegalMoveFound = 0;
     }
-    orderMoves(pos, t.lists, t.order, t.make, ply, ply);
+    // The root's list is kept from one iteration to the next: it is sorted whole.
+    // Below it a node that cuts off early needs only its first moves in order, so
+    // they are brought forward one by one, and the rest sorted when it is reached.
+    MoveScores scores;
+    bool sorted = ply == 1;
+    if (sorted) {
+        orderMoves(pos, t.lists, t.order, t.make, ply, ply);
+    } else {
+        scoreMoves(pos, t.lists, t.order, t.make, ply, ply, scores);
+    }
     saveNode(pos, t.make, ply);
     t.make.previousLastMovedIndex = t.make.lastMovedIndex;
 
     bool anyLegal = false;
     const int count = t.lists.moveCount[ply];
     for (int i = 1; i <= count; ++i) {
+        if (!sorted) {
+            if (i <= movesBroughtForward) {
+                bringBestForward(t.lists, ply, scores, i);
+            } else {
+                sortScoredMoves(t.lists, ply, scores, i);
+                sorted = true;
+            }
+        }
         const Move move = t.lists.moveList[ply][i];
         makeSearchMove(pos, t.make, t.lists, ply, move, i);
         if (kingAttackedAfterMove(pos, me, move, checked)) {
@@ -170,6 +191,11 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
             return beta;
         }
         if (raises) {
+            // The notation looks through the list: it sees it in its final order.
+            if (!sorted) {
+                sortScoredMoves(t.lists, ply, scores, i + 1);
+                sorted = true;
+            }
             alpha = score;
             const std::string text =
                 notationAtPly(pos.board, t.lists, ply, s.givesCheck != 0, move);
