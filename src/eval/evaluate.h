@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "eval/attack_sets.h"
+#include "search/attack_sets.h"
 #include "search/movelist.h"
 
 namespace vantrell {

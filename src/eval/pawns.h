@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/types.h"
-#include "eval/attack_sets.h"
+#include "search/attack_sets.h"
 
 namespace vantrell {
 

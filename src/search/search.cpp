@@ -76,6 +76,13 @@ std::int32_t leafScore(Position& pos, SearchTables& t, const PieceSets& pieces,
 std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
                         std::int32_t depth);
 
+// Whether the sets that make and unmake kept are those the position gives.
+[[maybe_unused]] bool piecesAsBuilt(const Position& pos, const PieceSets& kept) {
+    PieceSets built;
+    buildPieceSets(pos, built);
+    return built == kept;
+}
+
 // How many moves of a node below the root are put in order one at a time before
 // the rest of its list is sorted.
 constexpr int movesBroughtForward = 3;
@@ -93,6 +100,7 @@ std::int32_t secondsSinceThinkStart(SearchTables& t) {
 
 std::int32_t search(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
                     std::int32_t depth) {
+    buildPieceSets(pos, t.make.pieces);
     return searchNode(pos, t, alpha, beta, depth);
 }
 
@@ -118,9 +126,10 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     bool checked = false;
     if (depth <= 0) {
         // Out of depth: a leaf, unless its side is in check. The sets the
-        // evaluation reads answer the check test too.
-        PieceSets pieces;
-        buildPieceSets(pos, pieces);
+        // evaluation reads answer the check test too; make and unmake keep the
+        // pieces' sets.
+        const PieceSets& pieces = t.make.pieces;
+        assert(piecesAsBuilt(pos, pieces));
         AttackSets attacks;
         buildAttackSets(pieces, attacks);
         checked = kingAttackedOnSets(pos, attacks, me);

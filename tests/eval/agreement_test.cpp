@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/attack_sets.h"
+#include "search/attack_sets.h"
 #include "eval/evaluate.h"
 #include "plain_evaluate.h"
 #include "search/attacks.h"

@@ -79,6 +79,25 @@ struct AttackSets {
 // Fills the piece sets from the uncaptured entries of the piece list.
 void buildPieceSets(const Position& pos, PieceSets& pieces);
 
+// What make and unmake do to the sets: a piece of color leaves `from` as one kind
+// and lands on `to` as another (a promotion), or a piece leaves the board.
+inline void movePiece(PieceSets& pieces, Color color, int fromKind, int toKind, PackedSquare from,
+                      PackedSquare to) {
+    pieces.byKind[color][static_cast<std::size_t>(fromKind)] ^= bitOf(from);
+    pieces.byKind[color][static_cast<std::size_t>(toKind)] ^= bitOf(to);
+    pieces.byColor[color] ^= bitOf(from) | bitOf(to);
+    pieces.occupied = pieces.byColor[White] | pieces.byColor[Black];
+}
+inline void removePiece(PieceSets& pieces, Color color, int kind, PackedSquare sq) {
+    pieces.byKind[color][static_cast<std::size_t>(kind)] ^= bitOf(sq);
+    pieces.byColor[color] ^= bitOf(sq);
+    pieces.occupied = pieces.byColor[White] | pieces.byColor[Black];
+}
+
+inline bool operator==(const PieceSets& a, const PieceSets& b) {
+    return a.byColor == b.byColor && a.byKind == b.byKind && a.occupied == b.occupied;
+}
+
 // Works out what every piece of the list attacks, looking along its rays as far as
 // the first occupied square.
 void buildAttackSets(const PieceSets& pieces, AttackSets& attacks);

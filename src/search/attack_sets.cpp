@@ -1,4 +1,4 @@
-#include "eval/attack_sets.h"
+#include "search/attack_sets.h"
 
 namespace vantrell {
 
