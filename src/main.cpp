@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/mouse.h"
+#include "game/record.h"
 #include "platform/terminal/plain_console.h"
 #include "platform/terminal/terminal_console.h"
 #include "platform/terminal/terminal_mouse.h"
@@ -38,6 +39,17 @@ int main(int argc, char** argv) {
         if (!loadServerConfig(std::filesystem::current_path(), serverConfig, error)) {
             std::fprintf(stderr, "vantrell: %s\n", error.c_str());
             return 2;
+        }
+    }
+
+    // Every mode writes game records (a local game, a suite run and the server's
+    // games alike): a folder that cannot take them is told now, not after the first
+    // move has been played.
+    {
+        std::string error;
+        if (!recordFilesWritable(error)) {
+            std::fprintf(stderr, "vantrell: %s\n", error.c_str());
+            return 1;
         }
     }
 

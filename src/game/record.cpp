@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,7 +39,65 @@ std::uint8_t parseGameNumber(const std::string& text) {
     return static_cast<std::uint8_t>(value & 0xFFu);
 }
 
+// Whether the file can be written the way the record routines write it, tried
+// without changing it: an existing file is opened for appending and closed with
+// nothing written, a missing one is created and removed again. reason says why not.
+bool canWriteFile(const std::string& name, std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::file_status status = fs::status(name, ignored);
+    if (fs::is_directory(status)) {
+        reason = name + " is a folder";
+        return false;
+    }
+    if (fs::exists(status)) {
+        // A pipe would hold the program up for good; a device such as /dev/null is fine.
+        if (!fs::is_regular_file(status) && !fs::is_character_file(status)) {
+            reason = name + " is not a file";
+            return false;
+        }
+        errno = 0;
+        std::FILE* file = std::fopen(name.c_str(), "ab");
+        if (file == nullptr) {
+            reason = name + ": " + std::strerror(errno);
+            return false;
+        }
+        std::fclose(file);
+        return true;
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), "wbx");  // only if it is still not there
+    if (file == nullptr) {
+        // Made in the meantime, or a link to a file yet to be made: the game's own
+        // write will tell.
+        if (errno == EEXIST) return true;
+        reason = name + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    std::remove(name.c_str());
+    return true;
+}
+
 }  // namespace
+
+// Tries gamenum.txt and the game file the next game would write, leaving both as
+// they were.
+bool recordFilesWritable(std::string& error) {
+    RecordState next;
+    readGameNumber(next);
+    ++next.gameNumber;
+    std::string reason;
+    if (canWriteFile(gameNumberFile, reason) &&
+        canWriteFile(gameFileName(next.gameNumber), reason)) {
+        return true;
+    }
+    std::error_code unknown;
+    const std::filesystem::path folder = std::filesystem::current_path(unknown);
+    error = "cannot write the game records in " + (unknown ? std::string(".") : folder.string()) +
+            " (" + reason + "); start the program in a folder where it can write.";
+    return false;
+}
 
 // Sets gameNumber from gamenum.txt; a missing or unreadable file gives 0.
 void readGameNumber(RecordState& record) {

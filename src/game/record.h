@@ -34,6 +34,13 @@ void appendRecordLine(const RecordState& record, std::string_view text);
 // names the file and the reason) when it cannot be written.
 bool saveGameNumber(const RecordState& record, std::string& error);
 
+// Whether the next game's record can be written in the current folder: gamenum.txt
+// can be rewritten, and the game file after the one it names can be appended to or
+// created. Found out without changing anything: a game file made to try it is
+// removed again and gamenum.txt keeps its bytes. False, with error set to a line
+// that names the folder and the file that fails, when a game would stop on it.
+bool recordFilesWritable(std::string& error);
+
 // Keeps White's entry until Black's arrives, then writes the full-move line.
 void recordHalfMove(RecordState& record, std::string_view entry, Color color);
 

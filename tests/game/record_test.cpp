@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -138,6 +140,74 @@ TEST(RecordTest, GameFileErrorsThrowAndGameNumberErrorsAreIgnored) {
     }
     EXPECT_NO_THROW(readGameNumber(r));
     EXPECT_EQ(r.gameNumber, 0);
+}
+
+// What the current folder holds: each name with its bytes ("/" for a folder).
+std::map<std::string, std::string> folderContents() {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        contents[entry.path().filename().string()] =
+            entry.is_directory() ? "/" : readFileBytes(entry.path());
+    }
+    return contents;
+}
+
+// The start-up check finds the folders where a game would stop on its record, and
+// leaves every folder as it found it: no empty game file, gamenum.txt untouched.
+TEST(RecordTest, StartUpCheckFindsFoldersWhereTheRecordCannotBeWritten) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        const char* failingFile;  // nullptr when the records can be written
+    };
+    const auto folder = [](const char* name) { std::filesystem::create_directory(name); };
+    const Case cases[] = {
+        {"an empty folder", [] {}, nullptr},
+        {"the next game file there already",
+         [] {
+             writeFileBytes("gamenum.txt", "6");
+             writeFileBytes("game.7", "1. e4 e5\r\n");
+         },
+         nullptr},
+        {"the next game file still to be made", [] { writeFileBytes("gamenum.txt", "6"); },
+         nullptr},
+        {"gamenum.txt a folder", [&] { folder("gamenum.txt"); }, "gamenum.txt is a folder"},
+        {"the next game file a folder",
+         [&] {
+             writeFileBytes("gamenum.txt", "6");
+             writeFileBytes("game.6", "1. d4 d5\r\n");
+             folder("game.7");
+         },
+         "game.7 is a folder"},
+        {"after 255 comes 0",
+         [&] {
+             writeFileBytes("gamenum.txt", "255");
+             folder("game.0");
+         },
+         "game.0 is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory dir;
+        c.prepare();
+        const std::map<std::string, std::string> before = folderContents();
+        std::string error;
+        EXPECT_EQ(recordFilesWritable(error), c.failingFile == nullptr);
+        if (c.failingFile != nullptr) {
+            EXPECT_EQ(error, "cannot write the game records in " + dir.path().string() + " (" +
+                                 c.failingFile +
+                                 "); start the program in a folder where it can write.");
+        }
+        EXPECT_EQ(folderContents(), before);
+    }
+
+    // A folder where nothing can be made, not even by root.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path("/proc");
+    std::string error;
+    EXPECT_FALSE(recordFilesWritable(error));
+    EXPECT_EQ(error.rfind("cannot write the game records in /proc (gamenum.txt: ", 0), 0u) << error;
+    std::filesystem::current_path(previous);
 }
 
 }  // namespace

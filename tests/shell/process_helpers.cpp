@@ -100,7 +100,7 @@ RunResult runWithPipes(const std::vector<std::string>& args, std::chrono::millis
 }
 
 RunResult runInPty(const std::vector<std::string>& args, int columns, int lines,
-                   std::chrono::milliseconds limit) {
+                   std::chrono::milliseconds limit, const std::string& terminalType) {
     RunResult result;
     const std::string path = programPath();
     std::vector<char*> argv = argvFor(path, args);
@@ -111,7 +111,7 @@ RunResult runInPty(const std::vector<std::string>& args, int columns, int lines,
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) return result;
     if (pid == 0) {
-        setenv("TERM", "xterm", 1);
+        setenv("TERM", terminalType.c_str(), 1);
         execv(path.c_str(), argv.data());
         _exit(127);
     }

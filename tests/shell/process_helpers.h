@@ -21,8 +21,10 @@ struct RunResult {
 RunResult runWithPipes(const std::vector<std::string>& args,
                        std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-// Runs the program in a pseudo-terminal of the given size, typing nothing.
+// Runs the program in a pseudo-terminal of the given size and terminal type,
+// typing nothing.
 RunResult runInPty(const std::vector<std::string>& args, int columns, int lines,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20));
+                   std::chrono::milliseconds limit = std::chrono::seconds(20),
+                   const std::string& terminalType = "xterm");
 
 }  // namespace vantrell::testing_support

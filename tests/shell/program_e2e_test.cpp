@@ -138,15 +138,90 @@ TEST_F(ProgramEndToEndTest, ServerWithTestSuiteIsRefused) {
     }
 }
 
-TEST_F(ProgramEndToEndTest, TooSmallTerminalIsRefusedBeforeDrawing) {
-    for (const auto& [columns, lines] : std::vector<std::pair<int, int>>{{80, 24}, {79, 25}}) {
-        const RunResult r = runInPty({}, columns, lines);
+// A window smaller than 80x25 is asked once to grow (never to shrink); when it stays
+// small, one line says how to make it larger and nothing is drawn.
+TEST_F(ProgramEndToEndTest, TooSmallTerminalIsAskedToGrowThenRefused) {
+    struct Case {
+        int columns;
+        int lines;
+        std::string request;
+        std::string fix;
+    };
+    for (const Case& c : {Case{80, 24, "\x1b[8;25;80t", "resize -s 25 80"},
+                          Case{79, 25, "\x1b[8;25;80t", "resize -s 25 80"},
+                          Case{100, 20, "\x1b[8;25;100t", "resize -s 25 100"}}) {
+        const std::string refusal =
+            "vantrell: the terminal must be at least 80 columns by 25 "
+            "lines; this one is " +
+            std::to_string(c.columns) + " by " + std::to_string(c.lines) +
+            ". Make the window larger (for example with: " + c.fix + ") and start again.";
+        const RunResult r = runInPty({}, c.columns, c.lines);
         EXPECT_FALSE(r.timedOut);
-        EXPECT_NE(r.exitCode, 0);
-        EXPECT_EQ(r.out,
-                  "vantrell: the terminal must be at least 80 columns by 25 lines; this one is " +
-                      std::to_string(columns) + " by " + std::to_string(lines) + ".\r\n");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, c.request + refusal + "\r\n");
     }
+    // tmux, like many a terminal, does not take the request: the line, wrapped, is all
+    // it shows.
+    TmuxSession session({}, 80, 24);
+    ASSERT_TRUE(session.started());
+    EXPECT_EQ(session.waitForExit(), 1);
+    std::string shown = session.text(1, 1, 80) + session.text(1, 2, 80) + session.text(1, 3, 80);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    EXPECT_EQ(shown,
+              "vantrell: the terminal must be at least 80 columns by 25 lines; this one is 80 by "
+              "24. Make the window larger (for example with: resize -s 25 80) and start again.")
+        << session.dump();
+}
+
+// A terminal type that terminfo does not know, or one that cannot place the cursor
+// (which would put the whole board on one line), is refused with one line.
+TEST_F(ProgramEndToEndTest, TerminalsTheBoardCannotBeDrawnOnAreRefused) {
+    struct Case {
+        const char* type;
+        std::string refusal;
+    };
+    for (const Case& c : {Case{"dumb",
+                               "vantrell: cannot drive a terminal of type 'dumb', which "
+                               "cannot place the cursor; set TERM to the terminal's type "
+                               "(for example xterm).\r\n"},
+                          Case{"no-such-terminal",
+                               "vantrell: cannot drive a terminal of type 'no-such-terminal'; "
+                               "set TERM to the terminal's type (for example xterm).\r\n"}}) {
+        const RunResult r = runInPty({}, 80, 25, std::chrono::seconds(20), c.type);
+        EXPECT_FALSE(r.timedOut) << c.type;
+        EXPECT_EQ(r.exitCode, 1) << c.type;
+        EXPECT_EQ(r.out, c.refusal) << c.type;
+    }
+}
+
+// In a folder that cannot take the game records every mode is refused at once, with
+// one line that names the folder: before the board is drawn, a suite is read or the
+// modem dials, and without leaving a file behind.
+TEST_F(ProgramEndToEndTest, AFolderThatCannotTakeTheRecordsIsRefusedAtStart) {
+    std::filesystem::create_directory("gamenum.txt");
+    writeFileBytes("mini.epd", "4k3/8/8/3q4/8/8/8/3RK3 w - - bm Rxd5;\n");
+    std::string config;
+    for (const char* value : {"1", "9600", "127.0.0.1:9"}) {
+        config += std::string("caption\r\n") + value + "\r\n";
+    }
+    writeFileBytes("server.cfg", config);
+    const std::string refusal = "vantrell: cannot write the game records in " +
+                                std::filesystem::current_path().string() +
+                                " (gamenum.txt is a folder); start the program in a folder where "
+                                "it can write.\n";
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{}, {"/test:mini"}, {"/server"}}) {
+        SCOPED_TRACE(args.empty() ? "a local game" : args[0]);
+        const RunResult r = runWithPipes(args, std::chrono::seconds(10));
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, refusal);
+        EXPECT_EQ(r.out, "");
+    }
+    const RunResult tty = runInPty({}, 80, 25);
+    EXPECT_EQ(tty.exitCode, 1);
+    EXPECT_EQ(tty.out, withCrLf(refusal));  // nothing drawn
+    EXPECT_FALSE(std::filesystem::exists("game.1"));
 }
 
 TEST_F(ProgramEndToEndTest, BoardInTerminalAndQEndsCleanly) {

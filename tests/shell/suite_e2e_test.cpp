@@ -132,6 +132,14 @@ TEST(SuiteEndToEndTest, OneProblemWaitsForAKeyAndItsReportStaysOnTheTerminal) {
         << shown;
     EXPECT_NE(shown.find("Problems Missed : 1\n"), std::string::npos)
         << shown;  // numbered 1, not 2
+    // It keeps its yellow on the terminal's normal screen, from its first line to
+    // its last.
+    const std::string colored = session.screenWithColors();
+    const std::size_t first = colored.find("\x1b[93mTest Information");
+    const std::size_t last = colored.find("Problems Missed : 1");
+    ASSERT_NE(first, std::string::npos) << colored;
+    ASSERT_NE(last, std::string::npos) << colored;
+    EXPECT_GT(colored.find('\x1b', first + 1), last) << colored;
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/terminal/terminal_colors.h"
 #include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/terminal_type.h"
+#include "platform/terminal/window_size.h"
 
 // Last, so that its macros touch nothing above.
 #include <curses.h>
@@ -28,16 +32,8 @@ bool terminalSize(int fd, int& rows, int& columns) {
     return true;
 }
 
-std::string sizeMessage(int rows, int columns) {
-    return "vantrell: the terminal must be at least " + std::to_string(screenColumns) +
-           " columns by " + std::to_string(screenLines) + " lines; this one is " +
-           std::to_string(columns) + " by " + std::to_string(rows) + ".";
-}
-
-// A terminfo string capability without its padding marks, or "" when absent.
-std::string capability(const char* name) {
-    const char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+// A terminfo string without its padding marks ("$<5>").
+std::string withoutPadding(const char* s) {
     std::string out;
     for (const char* p = s; *p != '\0'; ++p) {
         if (p[0] == '$' && p[1] == '<') {
@@ -50,17 +46,49 @@ std::string capability(const char* name) {
     return out;
 }
 
+// A terminfo string capability without its padding marks, or "" when absent.
+std::string capability(const char* name) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    return withoutPadding(s);
+}
+
+// A parameterised capability filled in with n, or "" when absent.
+std::string capability(const char* name, int n) {
+    const std::string format = capability(name);
+    if (format.empty()) return {};
+    const char* s = tiparm(format.c_str(), n);
+    return s != nullptr ? withoutPadding(s) : std::string();
+}
+
+// How the terminal shows the program's colours, as the full screen draws them.
+FlowColors flowColorsOf(bool colors, bool sixteenColors) {
+    FlowColors out;
+    const std::string bold = capability("bold");
+    for (int n = 0; n < 16; ++n) {
+        const TerminalColor color = terminalColor(n);
+        if (colors) {
+            const int base = sixteenColors && color.bright ? color.base + 8 : color.base;
+            out.text[n] = capability("setaf", base) + (!sixteenColors && color.bright ? bold : "");
+        } else {
+            out.text[n] = color.bright ? bold : "";
+        }
+    }
+    for (int n = 1; n < 8; ++n) {
+        out.background[n] = colors ? capability("setab", terminalColor(n).base) : capability("rev");
+    }
+    out.plain = capability("sgr0");
+    return out;
+}
+
 }  // namespace
 
 TerminalConsole::OpenResult TerminalConsole::open() {
     OpenResult result;
-    int rows = 0;
-    int columns = 0;
-    if (terminalSize(STDOUT_FILENO, rows, columns) &&
-        (rows < screenLines || columns < screenColumns)) {
-        result.error = sizeMessage(rows, columns);
-        return result;
-    }
+    if (!drawableTerminalType(STDOUT_FILENO, result.error)) return result;
+    TtyWindow window(STDOUT_FILENO);
+    result.error = fitWindow(window);
+    if (!result.error.empty()) return result;
     std::unique_ptr<TerminalConsole> console(new TerminalConsole());
     if (!console->start(result.error)) return result;
     result.console = std::move(console);
@@ -84,7 +112,7 @@ bool TerminalConsole::start(std::string& error) {
         const int rows = LINES;
         const int columns = COLS;
         close();
-        error = sizeMessage(rows, columns);
+        error = windowTooSmallMessage(rows, columns);
         return false;
     }
     rows_ = LINES;
@@ -100,6 +128,7 @@ bool TerminalConsole::start(std::string& error) {
         colors_ = true;
         sixteenColors_ = COLORS >= 16;
     }
+    flowColors_ = flowColorsOf(colors_, sixteenColors_);
     inputFd_ = STDIN_FILENO;
     lastRender_ = monotonicMilliseconds();
     render();
@@ -136,36 +165,35 @@ void TerminalConsole::close() {
     delscreen(term_);
     term_ = nullptr;
     if (!positionedSinceClear_) {
-        if (!flowPending_.empty()) flowLines_.push_back(flowPending_);
-        for (const std::string& line : flowLines_) std::printf("%s\n", line.c_str());
+        const std::string text = flow_.render(flowColors_);
+        std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     }
 }
 
 void TerminalConsole::clearScreen() {
     screen_.clear();
-    flowLines_.clear();
-    flowPending_.clear();
+    flow_.clear();
     positionedSinceClear_ = false;
     markChanged();
 }
 
 void TerminalConsole::gotoXY(int column, int line) {
     screen_.gotoXY(column, line);
-    flowPending_.clear();
+    flow_.dropLineInProgress();
     positionedSinceClear_ = true;
     markChanged();
 }
 
 void TerminalConsole::write(std::string_view text) {
+    for (char c : text) flow_.add(c, screen_.textColor(), screen_.background());
     screen_.write(text);
-    flowPending_.append(text);
     markChanged();
 }
 
 void TerminalConsole::writeCharacter(char c) {
+    flow_.add(c, screen_.textColor(), screen_.background());
     screen_.put(c);
-    flowPending_.push_back(c);
     markChanged();
 }
 
@@ -176,8 +204,7 @@ void TerminalConsole::writeInteger(long value) {
 void TerminalConsole::writeLine(std::string_view text) {
     write(text);
     screen_.newLine();
-    flowLines_.push_back(flowPending_);
-    flowPending_.clear();
+    flow_.endLine();
 }
 
 bool TerminalConsole::keyPressed() {

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/screen_buffer.h"
+#include "platform/terminal/flow_text.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/system_services.h"
 
@@ -26,7 +27,9 @@ class TerminalConsole : public Console {
     };
 
     // Takes over the terminal on stdout (keys from stdin). Fails, before anything
-    // is drawn, when the terminal is smaller than 80x25 or of an unknown type.
+    // is drawn, when the terminal is of an unknown type or one that cannot place
+    // the cursor, or when it is smaller than 80x25 and stays so after being asked
+    // once to grow.
     static OpenResult open();
 
     ~TerminalConsole() override;
@@ -34,8 +37,9 @@ class TerminalConsole : public Console {
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
     // Gives the terminal back; the destructor does it too. Lines written as plain
-    // text since the last clear (a report, say) are printed again on the normal
-    // screen so that they can still be read after the program ends.
+    // text since the last clear (a report, say) are printed again, in their
+    // colours, on the normal screen so that they can still be read after the
+    // program ends.
     void close();
 
     void clearScreen() override;
@@ -105,11 +109,11 @@ class TerminalConsole : public Console {
     int nextPair_ = 1;
     short pairOf_[16][8] = {};
 
-    // The text-flow lines since the last clear, and whether anything was placed
-    // with gotoXY since then.
-    std::vector<std::string> flowLines_;
-    std::string flowPending_;
+    // The text-flow lines since the last clear, whether anything was placed with
+    // gotoXY since then, and how the terminal shows their colours.
+    FlowText flow_;
     bool positionedSinceClear_ = false;
+    FlowColors flowColors_;
 };
 
 }  // namespace vantrell
