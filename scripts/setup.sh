@@ -2,7 +2,10 @@
 # Installs what the build and its tests need on a Debian machine when it is missing.
 set -euo pipefail
 need=()
-for pkg in g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux clang-format; do
+# pgn-extract reads our PGN back in the tests; xboard on Xvfb plays a game of
+# the engine against phalanx.
+for pkg in g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux clang-format \
+    pgn-extract xboard xvfb phalanx; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -26,6 +26,15 @@ std::string mateText(bool against, bool near, std::int64_t n) {
 
 }  // namespace
 
+std::int64_t mateMoves(std::int32_t score) {
+    const std::int64_t s = score;
+    const std::int64_t magnitude = s < 0 ? -s : s;
+    if (magnitude <= 10000) return 0;
+    const std::int64_t n =
+        magnitude >= 9000000 ? (9999997 - magnitude) / 2 + 1 : 1000126 - magnitude;
+    return s < 0 ? -n : n;
+}
+
 ScoreText scoreText(std::int32_t score) {
     ScoreText out;
     const std::int64_t s = score;
@@ -40,13 +49,9 @@ ScoreText scoreText(std::int32_t score) {
         return out;
     }
     out.mate = true;
-    if (magnitude >= 9000000) {
-        const std::int64_t n = (9999997 - magnitude) / 2 + 1;
-        out.row = mateText(s < 0, magnitude >= 9999980, n);
-    } else {
-        const std::int64_t n = 1000126 - magnitude;
-        out.row = mateText(s < 0, n < 10, n);
-    }
+    const std::int64_t n = s < 0 ? -mateMoves(score) : mateMoves(score);
+    const bool near = magnitude >= 9000000 ? magnitude >= 9999980 : n < 10;
+    out.row = mateText(s < 0, near, n);
     out.whisper = out.row;
     return out;
 }

@@ -15,6 +15,10 @@ struct ScoreText {
     bool mate = false;    // a mate text is shown, so the line gets its '#' mark
 };
 
+// The moves to the mate a root score announces: n when the side to move mates in
+// n, -n when it is mated in n, 0 when the score announces no mate.
+std::int64_t mateMoves(std::int32_t score);
+
 // The score row and whisper texts of a root score (+0.25, -1.50, Mat03, -Mat01).
 ScoreText scoreText(std::int32_t score);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/fics_peer.h"
+#include "support/pgn_check.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -177,6 +178,13 @@ TEST_F(ServerPlayTest, TwoGamesThroughATcpLineThatPlaysTheModem) {
     EXPECT_EQ(game1[0].rfind("1. ", 0), 0u) << game1[0];
     EXPECT_EQ(game2[0].rfind("1. e4 ", 0), 0u) << game2[0];  // the opponent's move, then ours
     EXPECT_NE(game1[1].find(' ', 3), std::string::npos) << game1[1];
+
+    // Both records read back as PGN by an outside reader, every move legal; the
+    // opponent's moves came from the server's board lines.
+    const std::string pgn = testing::expectPgnReadsBack("game.1 game.2", 2);
+    EXPECT_NE(pgn.find("[White \"Vantrell\"]\n[Black \"?\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[White \"?\"]\n[Black \"Vantrell\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("1. e4 "), std::string::npos) << pgn;
 }
 
 TEST_F(ServerPlayTest, OneGameThroughTheBuiltInModem) {

@@ -1,0 +1,131 @@
+// The game a chess GUI plays with the engine: the position under chess's rules
+// as the GUI's moves make it, and the engine thinking on it with its own book,
+// search and evaluation, exactly as the program does in its games.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/chess_rules.h"
+#include "board/position.h"
+#include "board/random_numbers.h"
+#include "book/book.h"
+#include "engine/engine_io.h"
+#include "search/search_tables.h"
+
+namespace vantrell {
+
+// What one think may take.
+struct ThinkLimits {
+    std::int64_t milliseconds = -1;  // below 0: no time limit
+    int depth = 0;                   // 0: no limit but the engine's own deepest
+};
+
+// One iteration of the search, converted to chess moves.
+struct IterationLine {
+    int depth = 0;
+    int selectiveDepth = 0;  // the deepest ply the iteration reached, checks extended
+    std::int64_t milliseconds = 0;
+    std::uint64_t nodes = 0;      // of the whole think so far
+    std::int32_t score = 0;       // centipawns, for the side to move
+    std::int64_t mateMoves = 0;   // mates in n (n > 0), is mated in -n, or 0
+    std::vector<ChessMove> line;  // from the position thought on
+};
+
+class ThinkListener {
+  public:
+    virtual ~ThinkListener() = default;
+    virtual void iterationDone(const IterationLine& line) = 0;
+    // A line the GUI sent while the engine thinks; answering it may stop the think
+    // or give it a time limit.
+    virtual void lineWhileThinking(const std::string& line) = 0;
+    // The input ended while the engine thinks.
+    virtual void inputEnded() = 0;
+};
+
+struct Decision {
+    std::optional<ChessMove> move;    // nothing: the side to move has no legal move
+    std::optional<ChessMove> ponder;  // the reply the engine's line expects
+    bool fromBook = false;
+};
+
+// Reads a FEN position the engine can play from: false with the reason when it
+// is not one.
+bool readEnginePosition(std::string_view fen, ChessPosition& out, std::string& why);
+
+// How the search reaches the engine's clock and the GUI's lines while it thinks.
+class ThinkHooks;
+
+class EngineGame {
+  public:
+    EngineGame(LineInput& input, MillisecondClock& clock, RandomNumbers& random);
+    ~EngineGame();
+    EngineGame(const EngineGame&) = delete;
+    EngineGame& operator=(const EngineGame&) = delete;
+
+    // A new game from the standard array: fresh tables, the book from its start.
+    void newGame();
+    // The game from start with these moves played (each must be legal). A game
+    // that does not go on from the one in hand starts the book afresh.
+    void setGame(const ChessPosition& start, const std::vector<ChessMove>& moves);
+    // Plays a legal move.
+    void playMove(const ChessMove& move);
+    // Takes the last move back; false when there is none.
+    bool undoMove();
+
+    const ChessPosition& position() const { return current_; }
+    const ChessPosition& start() const { return start_; }
+    const std::vector<ChessMove>& moves() const { return moves_; }
+    // How many times the position now on the board has stood in this game
+    // (the same pieces, side to move, castling rights and en-passant file).
+    int timesPositionStood() const;
+
+    // Whether the program's opening book answers while the game is in it.
+    bool useBook = true;
+    // Where the book files are looked for (the tests set a folder).
+    BookState& book() { return book_; }
+
+    // Decides the move for the side to move: the book's, or the search's within
+    // the limits. Lines that arrive meanwhile go to the listener.
+    Decision think(const ThinkLimits& limits, ThinkListener& listener);
+    // From the listener, while thinking: stop at once (the best move so far is
+    // played), or end the think this many milliseconds from now.
+    void stopThinking();
+    void limitThinking(std::int64_t millisecondsFromNow);
+    bool thinking() const { return thinking_; }
+
+  private:
+    friend class ThinkHooks;
+    // The legal chess move a search move and its notation stand for.
+    static std::optional<ChessMove> chessMoveFor(const ChessPosition& pos, const Move& move,
+                                                 std::string_view notation);
+    // The line of the iteration just reported (or the decision's), as chess moves.
+    std::vector<ChessMove> searchLine(bool aborted) const;
+    std::optional<ChessMove> bookMove();
+    void rememberPlayed(const ChessMove& move, Color side);
+    static std::string positionKey(const ChessPosition& pos);
+
+    LineInput& input_;
+    MillisecondClock& clock_;
+    RandomNumbers& random_;
+
+    ChessPosition start_;
+    ChessPosition current_;
+    std::vector<ChessMove> moves_;
+    std::vector<std::string> keys_;  // the position after each move, the start first
+    bool standardStart_ = true;
+    bool bookLeft_ = true;  // the book has not failed this game yet
+    BookState book_;
+    GameState game_;
+
+    Position pos_;
+    std::unique_ptr<SearchTables> tables_;
+    std::unique_ptr<ThinkHooks> hooks_;
+    bool thinking_ = false;
+};
+
+}  // namespace vantrell

@@ -1,0 +1,26 @@
+#include "engine/move_time.h"
+
+#include <algorithm>
+
+#include "search/time_share.h"
+
+namespace vantrell {
+
+std::int64_t clockBudget(const GameClocks& clocks) {
+    const std::int64_t mine = std::max<std::int64_t>(clocks.mine, 0);
+    const std::int64_t theirs = std::max<std::int64_t>(clocks.theirs, 0);
+    const std::int64_t increment = std::max<std::int64_t>(clocks.increment, 0);
+    const std::int64_t moves =
+        clocks.movesToGo > 0 ? std::min<std::int64_t>(clocks.movesToGo, shareMoves) : shareMoves;
+    const std::int64_t usable = mine - reserveMilliseconds - mine / reserveFraction;
+    if (usable <= 0) return 0;
+    const std::int64_t share = clockShare(mine, theirs, increment, moves);
+    return std::clamp<std::int64_t>(share, 0, usable / mostOfUsable);
+}
+
+std::int64_t fixedBudget(std::int64_t milliseconds) {
+    if (milliseconds <= 0) return 0;
+    return milliseconds - std::min<std::int64_t>(reserveMilliseconds, milliseconds / 10);
+}
+
+}  // namespace vantrell

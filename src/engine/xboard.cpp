@@ -1,0 +1,257 @@
+// The xboard (CECP) side of the engine session.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/engine_session.h"
+#include "engine/move_time.h"
+#include "engine/words.h"
+
+namespace vantrell {
+
+namespace {
+
+// xboard's mate scores: 100000 + n for a mate in n, the negative for being mated.
+constexpr std::int64_t xboardMateBase = 100000;
+
+// Seconds as xboard writes them in level and st: a whole or decimal number, or
+// minutes:seconds. Nothing when the text is none of these.
+std::optional<std::int64_t> readMilliseconds(const std::string& text, bool minutes) {
+    const std::size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        if (!minutes) return std::nullopt;
+        const std::optional<std::int64_t> m = readInteger(text.substr(0, colon));
+        const std::optional<std::int64_t> s = readInteger(text.substr(colon + 1));
+        if (!m || !s || *m < 0 || *s < 0 || *s >= 60 || *m > 100000) return std::nullopt;
+        return (*m * 60 + *s) * 1000;
+    }
+    if (text.empty() || text.size() > 12 ||
+        text.find_first_not_of("0123456789.") != std::string::npos ||
+        std::count(text.begin(), text.end(), '.') > 1 || text == ".") {
+        return std::nullopt;
+    }
+    const double value = std::stod(text);
+    return static_cast<std::int64_t>(std::llround(value * (minutes ? 60000.0 : 1000.0)));
+}
+
+// Whether a word looks like a move in long algebraic: e2e4, e7e8q.
+bool looksLikeMove(const std::string& word) {
+    return (word.size() == 4 || word.size() == 5) && word[0] >= 'a' && word[0] <= 'h' &&
+           word[1] >= '1' && word[1] <= '8' && word[2] >= 'a' && word[2] <= 'h' && word[3] >= '1' &&
+           word[3] <= '8';
+}
+
+}  // namespace
+
+void EngineSession::xboardCommand(const std::vector<std::string>& words, const std::string& line) {
+    const std::string& command = words[0];
+    if (command == "xboard") {
+        return;
+    } else if (command == "protover") {
+        say("feature myname=\"Vantrell\" setboard=1 usermove=1 san=0 ping=1 colors=0 time=1 "
+            "sigint=0 sigterm=0 reuse=1 analyze=0 draw=0 done=1");
+    } else if (command == "new") {
+        game_.newGame();
+        xbForce_ = false;
+        xbEngineColor_ = Black;
+        xbDepth_ = 0;
+        xbMyTime_ = -1;
+        xbTheirTime_ = -1;
+        xbGameOver_ = false;
+    } else if (command == "force") {
+        xbForce_ = true;
+    } else if (command == "go") {
+        xbForce_ = false;
+        xbEngineColor_ = game_.position().sideToMove;
+        xboardThinkAndMove();
+    } else if (command == "playother") {
+        xbForce_ = false;
+        xbEngineColor_ = otherColor(game_.position().sideToMove);
+    } else if (command == "usermove") {
+        if (words.size() != 2) {
+            say("Error (usermove needs one move): " + line);
+            return;
+        }
+        xboardUserMove(words[1]);
+    } else if (command == "setboard") {
+        xboardSetBoard(line);
+    } else if (command == "level") {
+        xboardLevel(words, line);
+    } else if (command == "st" || command == "sd" || command == "time" || command == "otim") {
+        const std::optional<std::int64_t> value =
+            words.size() == 2
+                ? (command == "st" ? readMilliseconds(words[1], false) : readInteger(words[1]))
+                : std::nullopt;
+        if (!value || *value < 0) {
+            say("Error (" + command + " needs a number): " + line);
+            return;
+        }
+        if (command == "st") xbMoveMilliseconds_ = *value;
+        if (command == "sd") xbDepth_ = static_cast<int>(std::min<std::int64_t>(*value, maxPly));
+        // time and otim count hundredths of a second.
+        if (command == "time") xbMyTime_ = boundedMilliseconds(*value) * 10;
+        if (command == "otim") xbTheirTime_ = boundedMilliseconds(*value) * 10;
+    } else if (command == "post") {
+        xbPost_ = true;
+    } else if (command == "nopost") {
+        xbPost_ = false;
+    } else if (command == "result") {
+        xbForce_ = true;
+        xbGameOver_ = true;
+    } else if (command == "ping") {
+        say("pong" + (words.size() > 1 ? " " + words[1] : std::string()));
+    } else if (command == "undo" || command == "remove") {
+        const int plies = command == "undo" ? 1 : 2;
+        for (int i = 0; i < plies; ++i) game_.undoMove();
+        xbGameOver_ = false;
+    } else if (command == "quit") {
+        quit_ = true;
+    } else if (command == "?" || command == "accepted" || command == "rejected" ||
+               command == "random" || command == "easy" || command == "hard" ||
+               command == "computer" || command == "name" || command == "rating" ||
+               command == "ics" || command == "draw" || command == "hint" || command == "bk" ||
+               command == "memory" || command == "cores" || command == "egtpath" ||
+               command == "white" || command == "black" || command == "." || command == "exit" ||
+               command == "nps" || command == "option" ||
+               (command == "variant" && words.size() == 2 && words[1] == "normal")) {
+        // Nothing to do: no move to cut short, no pondering, no draw offers.
+    } else if (looksLikeMove(command) && words.size() == 1) {
+        xboardUserMove(command);
+    } else {
+        say("Error (unknown command): " + line);
+    }
+}
+
+void EngineSession::xboardUserMove(const std::string& text) {
+    const std::optional<ChessMove> move = readUciMove(game_.position(), text);
+    if (!move) {
+        say("Illegal move: " + text);
+        return;
+    }
+    game_.playMove(*move);
+    if (!xbForce_ && !xbGameOver_ && game_.position().sideToMove == xbEngineColor_) {
+        xboardThinkAndMove();
+    }
+}
+
+void EngineSession::xboardSetBoard(const std::string& line) {
+    const std::string fen = restOfLine(line);
+    ChessPosition start;
+    std::string why;
+    if (!readEnginePosition(fen, start, why)) {
+        say("Error (illegal position: " + why + "): " + line);
+        return;
+    }
+    game_.setGame(start, {});
+    xbGameOver_ = false;
+}
+
+void EngineSession::xboardLevel(const std::vector<std::string>& words, const std::string& line) {
+    // level MPS BASE INC: moves per control (0: the whole game), minutes (or
+    // minutes:seconds), increment in seconds.
+    const std::optional<std::int64_t> moves =
+        words.size() == 4 ? readInteger(words[1]) : std::nullopt;
+    const std::optional<std::int64_t> base =
+        words.size() == 4 ? readMilliseconds(words[2], true) : std::nullopt;
+    const std::optional<std::int64_t> increment =
+        words.size() == 4 ? readMilliseconds(words[3], false) : std::nullopt;
+    if (!moves || !base || !increment || *moves < 0 || *moves > 1000) {
+        say("Error (bad level): " + line);
+        return;
+    }
+    xbMovesPerControl_ = static_cast<int>(*moves);
+    xbBaseMilliseconds_ = *base;
+    xbIncrementMilliseconds_ = *increment;
+    xbMoveMilliseconds_ = 0;
+}
+
+bool EngineSession::xboardGameEnded() {
+    const ChessPosition& pos = game_.position();
+    const ChessEnd end = chessGameEnd(pos);
+    std::string result;
+    if (end == ChessEnd::Checkmate) {
+        result = pos.sideToMove == White ? "0-1 {Black mates}" : "1-0 {White mates}";
+    } else if (end == ChessEnd::Stalemate) {
+        result = "1/2-1/2 {Stalemate}";
+    } else if (game_.timesPositionStood() >= 3) {
+        result = "1/2-1/2 {Draw by repetition}";
+    } else if (pos.halfmoveClock >= 100) {
+        result = "1/2-1/2 {Draw by fifty move rule}";
+    } else {
+        return false;
+    }
+    say(result);
+    xbGameOver_ = true;
+    return true;
+}
+
+void EngineSession::xboardThinkAndMove() {
+    if (xbGameOver_ || xboardGameEnded()) return;
+    const Color me = game_.position().sideToMove;
+    ThinkLimits limits;
+    limits.depth = xbDepth_;
+    if (xbMoveMilliseconds_ > 0) {
+        limits.milliseconds = fixedBudget(xbMoveMilliseconds_);
+    } else {
+        GameClocks clocks;
+        clocks.mine = xbMyTime_ >= 0 ? xbMyTime_ : xbBaseMilliseconds_;
+        clocks.theirs = xbTheirTime_ >= 0 ? xbTheirTime_ : xbBaseMilliseconds_;
+        clocks.increment = xbIncrementMilliseconds_;
+        if (xbMovesPerControl_ > 0) {
+            // My moves since the game's start, and so those left in this control.
+            const auto plies = static_cast<int>(game_.moves().size());
+            const int mine = game_.start().sideToMove == me ? plies / 2 : (plies + 1) / 2;
+            clocks.movesToGo = xbMovesPerControl_ - mine % xbMovesPerControl_;
+        }
+        limits.milliseconds = clockBudget(clocks);
+    }
+    xbAbandonMove_ = false;
+    const Decision decision = game_.think(limits, *this);
+    if (xbAbandonMove_ || quit_ || !decision.move) return;
+    say("move " + uciText(*decision.move));
+    game_.playMove(*decision.move);
+    xboardGameEnded();
+}
+
+void EngineSession::xboardWhileThinking(const std::vector<std::string>& words,
+                                        const std::string& line) {
+    const std::string& command = words[0];
+    if (command == "?") {
+        game_.stopThinking();
+    } else if (command == "quit") {
+        quit_ = true;
+        game_.stopThinking();
+    } else if (command == "force" || command == "new" || command == "result" ||
+               command == "setboard" || command == "undo" || command == "remove" ||
+               command == "usermove" || command == "go" || command == "playother") {
+        // The game has moved on without this move: it is not given.
+        xbAbandonMove_ = true;
+        game_.stopThinking();
+        setAside_.push_back(line);
+    } else if (command == "time" || command == "otim" || command == "post" || command == "nopost" ||
+               command == "easy" || command == "hard" || command == ".") {
+        xboardCommand(words, line);
+    } else {
+        setAside_.push_back(line);
+    }
+}
+
+void EngineSession::xboardIteration(const IterationLine& line) {
+    if (!xbPost_) return;
+    std::int64_t score = line.score;
+    if (line.mateMoves > 0) score = xboardMateBase + line.mateMoves;
+    if (line.mateMoves < 0) score = -xboardMateBase + line.mateMoves;
+    std::string pv;
+    ChessPosition pos = game_.position();
+    for (const ChessMove& m : line.line) {
+        if (!pv.empty()) pv += ' ';
+        pv += sanText(pos, m);
+        playChessMove(pos, m);
+    }
+    say(std::to_string(line.depth) + " " + std::to_string(score) + " " +
+        std::to_string(std::max<std::int64_t>(line.milliseconds, 0) / 10) + " " +
+        std::to_string(line.nodes) + " " + pv);
+}
+
+}  // namespace vantrell

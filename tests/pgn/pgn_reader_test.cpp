@@ -1,0 +1,93 @@
+// Records the built program wrote, a local game and test-suite runs, converted
+// by vantrell-pgn and read back by an outside PGN reader with every move legal.
+// (The scripted server game's records are checked in the e2e server tests.)
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/command_run.h"
+#include "support/pgn_check.h"
+#include "support/temp_dir.h"
+
+namespace vantrell {
+namespace {
+
+using testing::builtProgram;
+using testing::expectPgnReadsBack;
+using testing::pgnMoves;
+using testing::readFileBytes;
+using testing::runCommand;
+using testing::TempDirectory;
+using testing::writeFileBytes;
+
+TEST(PgnReaderTest, ALocalGameFromTheStandardArray) {
+    TempDirectory folder;
+    // The person's keys; the moves that are not legal when they come are refused
+    // and the next four keys tried. The end of the keys ends the game. Without
+    // the book (whose choice is random) the computer's answers are the same each run.
+    const std::string keys =
+        "d2d4g1f3b1c3c1f4e2e3f1d3e1g1d1e2a2a3e1e2h2h3a1c1h1d1f3e5c3e4"
+        "e4g5g2g4h3h4d1h1f4g3c1c8";
+    const auto run = runCommand("printf %s " + keys + " | " + builtProgram("vantrell") +
+                                " /color:black /sd:3 /book:off");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(readFileBytes("game.1"), "");
+
+    const std::string pgn = expectPgnReadsBack("game.1", 1);
+    EXPECT_NE(pgn.find("[Event \"Vantrell game 1\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[White \"?\"]\n[Black \"Vantrell\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("{score "), std::string::npos) << pgn;
+    EXPECT_EQ(pgn.find("[FEN "), std::string::npos) << pgn;
+    EXPECT_GE(pgnMoves(pgn)[0].size(), 30u) << pgn;
+}
+
+// Four problems: White to move, Black to move with castling rights and an
+// en-passant square, a stalemate (no legal move: an empty game with a result),
+// and a problem after a line the program skips.
+constexpr const char* suite =
+    "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - bm Qxf7#; id \"mate\";\n"
+    "r3k2r/ppp2ppp/8/8/3Pp3/8/PPP2PPP/R3K2R b KQkq d3 bm O-O-O; id \"castle\";\n"
+    "7k/5Q2/6K1/8/8/8/8/8 b - - bm Kg8; id \"stalemate\";\n"
+    "not a position at all\n"
+    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n";
+
+// Runs the program over those problems in the current folder (/test:mini or /test:mini:N).
+void runMiniSuite(const std::string& testOption) {
+    writeFileBytes("mini.epd", suite);
+    const auto run = runCommand(builtProgram("vantrell") + " " + testOption + " /sd:2");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST(PgnReaderTest, AWholeSuiteRunIsOneGamePerProblemFromItsPosition) {
+    TempDirectory folder;
+    ASSERT_NO_FATAL_FAILURE(runMiniSuite("/test:mini"));
+
+    const std::string pgn = expectPgnReadsBack("--suite mini.epd game.1", 4);
+    const auto games = pgnMoves(pgn);
+    ASSERT_EQ(games.size(), 4u);
+    EXPECT_EQ(games[0], std::vector<std::string>{"Qxf7#"}) << pgn;
+    EXPECT_EQ(games[1].size(), 1u) << pgn;
+    EXPECT_TRUE(games[2].empty()) << pgn;
+    EXPECT_EQ(games[3], std::vector<std::string>{"Rd8#"}) << pgn;
+    for (const char* text :
+         {"[FEN \"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 0 1\"]",
+          "[FEN \"r3k2r/ppp2ppp/8/8/3Pp3/8/PPP2PPP/R3K2R b KQkq d3 0 1\"]", "[Round \"3\"]",
+          "[Round \"4\"]", "{mini.epd problem 2, id castle, best move O-O-O}", "1-0\n", "1/2-1/2\n",
+          "1... "}) {
+        EXPECT_NE(pgn.find(text), std::string::npos) << text << "\n" << pgn;
+    }
+}
+
+TEST(PgnReaderTest, ASingleProblemRunNamesItsProblem) {
+    TempDirectory folder;
+    ASSERT_NO_FATAL_FAILURE(runMiniSuite("/test:mini:4"));
+
+    const std::string pgn = expectPgnReadsBack("--suite mini.epd --problem 4 game.1", 1);
+    EXPECT_NE(pgn.find("[Round \"4\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[FEN \"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\"]"), std::string::npos)
+        << pgn;
+    EXPECT_EQ(pgnMoves(pgn)[0], std::vector<std::string>{"Rd8#"}) << pgn;
+}
+
+}  // namespace
+}  // namespace vantrell
