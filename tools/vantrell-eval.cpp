@@ -9,7 +9,6 @@
 
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "search/attacks.h"
 #include "search/search_tables.h"
 #include "search/setup.h"
 
@@ -67,9 +66,7 @@ int main(int argc, char** argv) {
     }
 
     EvalBreakdown parts;
-    buildAttackMaps(pos, tables->attacks);
-    const std::int32_t score =
-        evaluate(pos, tables->attacks, tables->lists.mobilityCount, false, &parts);
+    const std::int32_t score = evaluate(pos, tables->lists.mobilityCount, false, &parts);
 
     printPieces(pos, parts);
     std::printf("material: White %d, Black %d\n", static_cast<int>(parts.whiteMaterial),

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "search/attacks.h"
+#include "search/attack_sets.h"
 #include "search/movelist.h"
 
 namespace vantrell {
@@ -22,10 +22,16 @@ struct EvalBreakdown {
 };
 
 // The score in centipawns from the view of pos.sideToMove, worked out from the
-// piece list, the attack maps (which must describe the position) and the mobility
-// counts of the last generations; 0 when repetitionDraw. The pieces of the side
-// that has just moved may hang. Fills breakdown when it is not null.
-std::int32_t evaluate(const Position& pos, const AttackMaps& maps, const MobilityCounts& mobility,
-                      bool repetitionDraw, EvalBreakdown* breakdown = nullptr);
+// piece list, what its pieces attack and the mobility counts of the last
+// generations; 0 when repetitionDraw. The pieces of the side that has just moved
+// may hang. Fills breakdown when it is not null.
+std::int32_t evaluate(const Position& pos, const MobilityCounts& mobility, bool repetitionDraw,
+                      EvalBreakdown* breakdown = nullptr);
+
+// The same, with the position's piece and attack sets already built (a leaf of
+// the search builds them first to see whether its side is in check).
+std::int32_t evaluate(const Position& pos, const PieceSets& pieces, const AttackSets& attacks,
+                      const MobilityCounts& mobility, bool repetitionDraw,
+                      EvalBreakdown* breakdown = nullptr);
 
 }  // namespace vantrell

@@ -6,42 +6,64 @@
 
 namespace vantrell {
 
-// Returns whether the way from (file, row) to the promotion row is free of enemy
-// pieces and enemy attacks, with the enemy king too far off by files.
-bool pawnPathIsFree(const Position& pos, const AttackMaps& maps, Color own, int file, int row) {
-    const Color enemy = otherColor(own);
-    const int step = own == White ? -1 : 1;
-    const int lastRow = own == White ? 1 : 8;
-    const int rowsToGo = own == White ? row - 1 : 8 - row;
+namespace {
 
-    // The enemy king test reads only files and is the same on every square.
-    if (std::abs(pos.kingFile[enemy] - file) <= rowsToGo) return false;
-
-    const auto& kinds = maps.attackKinds;
-    for (int r = row;; r += step) {
-        if (pieceColor(pos.board[file][r]) == enemy) return false;
-        const auto& enemyKinds = kinds[file][r][enemy];
-        for (int kind = 1; kind <= 6; ++kind) {
-            if (enemyKinds[kind] != 0) return false;
+// [color][packed square]: the squares from a pawn's own to its promotion row.
+constexpr std::array<std::array<Bitboard, 64>, 3> pawnPaths() {
+    std::array<std::array<Bitboard, 64>, 3> paths{};
+    for (const Color own : {Black, White}) {
+        for (int sq = 0; sq < 64; ++sq) {
+            const int file = squareFile(static_cast<PackedSquare>(sq));
+            const int row = squareRow(static_cast<PackedSquare>(sq));
+            const int step = own == White ? -1 : 1;
+            Bitboard path = 0;
+            for (int r = row; r >= 1 && r <= 8; r += step) path |= bitOf(file, r);
+            paths[own][static_cast<std::size_t>(sq)] = path;
         }
-        if (r == lastRow) break;
     }
-    return true;
+    return paths;
 }
 
-// Returns whether no enemy pawn stands on a neighbouring file within the rows
-// looked at: Black pawns on rows 2 to row + 1 for a White knight, White pawns on
-// rows row + 1 to 7 for a Black knight. At the edge both neighbours are one file.
-bool knightPostIsSafe(const Board& board, Color own, int file, int row) {
-    const int leftFile = file == 1 ? 2 : file - 1;
-    const int rightFile = file == 8 ? 7 : file + 1;
-    const PieceCode enemyPawn = own == White ? BlackPawn : WhitePawn;
-    const int firstRow = own == White ? 2 : row + 1;
-    const int lastRow = own == White ? (row + 1 > 8 ? 8 : row + 1) : 7;
-    for (int r = firstRow; r <= lastRow; ++r) {
-        if (board[leftFile][r] == enemyPawn || board[rightFile][r] == enemyPawn) return false;
+// [color][packed square]: where an enemy pawn makes a knight's post unsafe. White
+// knights look at rows 2 to row + 1, Black knights at rows row + 1 to 7, on the
+// two neighbouring files (at the edge both are the one file beside it).
+constexpr std::array<std::array<Bitboard, 64>, 3> knightPostWatches() {
+    std::array<std::array<Bitboard, 64>, 3> watches{};
+    for (const Color own : {Black, White}) {
+        for (int sq = 0; sq < 64; ++sq) {
+            const int file = squareFile(static_cast<PackedSquare>(sq));
+            const int row = squareRow(static_cast<PackedSquare>(sq));
+            const int leftFile = file == 1 ? 2 : file - 1;
+            const int rightFile = file == 8 ? 7 : file + 1;
+            const int firstRow = own == White ? 2 : row + 1;
+            const int lastRow = own == White ? (row + 1 > 8 ? 8 : row + 1) : 7;
+            Bitboard watch = 0;
+            for (int r = firstRow; r <= lastRow; ++r)
+                watch |= bitOf(leftFile, r) | bitOf(rightFile, r);
+            watches[own][static_cast<std::size_t>(sq)] = watch;
+        }
     }
-    return true;
+    return watches;
+}
+
+constexpr auto pawnPath = pawnPaths();
+constexpr auto knightPostWatch = knightPostWatches();
+
+}  // namespace
+
+bool pawnPathIsFree(const Position& pos, const PieceSets& pieces, const AttackSets& attacks,
+                    Color own, int file, int row) {
+    const Color enemy = otherColor(own);
+    // The enemy king test reads only files and is the same on every square.
+    const int rowsToGo = own == White ? row - 1 : 8 - row;
+    if (std::abs(pos.kingFile[enemy] - file) <= rowsToGo) return false;
+    const Bitboard path = pawnPath[own][packSquare(file, row)];
+    return (path & (pieces.byColor[enemy] | attacks.any[enemy])) == 0;
+}
+
+bool knightPostIsSafe(const PieceSets& pieces, Color own, int file, int row) {
+    const Color enemy = otherColor(own);
+    return (knightPostWatch[own][packSquare(file, row)] & pieces.byKind[enemy][Pawn]) == 0;
 }
 
 }  // namespace vantrell

@@ -98,6 +98,7 @@ void saveNode(const Position& pos, MakeState& make, int p) {
     s.captureMade = false;
     s.enPassantIndex = 0;
     s.side = me;
+    s.pieces = make.pieces;
 }
 
 void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, const Move& move,
@@ -114,6 +115,10 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
     const Color me = pieceColor(piece);
     const Color opp = otherColor(me);
     const PieceKind kind = pieceKind(piece);
+
+    // The sets: the mover (a promotion lands below), a captured piece.
+    PieceSets& sets = make.pieces;
+    if (target != Empty) removePiece(sets, opp, pieceKind(target), toSq);
 
     // The piece list: the mover takes the destination, a captured piece is marked.
     s.captureMade = false;
@@ -142,6 +147,7 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
     if (kind == King && std::abs(tf - ff) > 1) {
         const CastlingRookFiles rook = castlingRookFiles(tf);
         moveListEntry(pos, packSquare(rook.from, fr), packSquare(rook.to, fr));
+        movePiece(sets, me, Rook, Rook, packSquare(rook.from, fr), packSquare(rook.to, fr));
         pos.board[rook.to][fr] = makePiece(Rook, me);
         pos.board[rook.from][fr] = Empty;
         pos.hasCastled[me] = 1;
@@ -154,6 +160,7 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
         const std::uint8_t victim = pos.squareIndex[victimSq];
         if (victim != 0) pos.pieceCaptured[victim] = 1;
         s.enPassantIndex = victim;
+        if (victim != 0) removePiece(sets, opp, Pawn, victimSq);
         pos.squareIndex[victimSq] = 0;
         pos.board[tf][fr] = Empty;
         --pos.pawnsOnFile[opp][tf];
@@ -181,8 +188,10 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
         pos.board[tf][tr] = promoted;
         lists.promotionChoice[p] = promoted;
         lists.lastPromotionMove[p] = move;
+        movePiece(sets, me, kind, pieceKind(promoted), fromSq, toSq);
     } else {
         pos.board[tf][tr] = piece;
+        movePiece(sets, me, kind, kind, fromSq, toSq);
     }
     pos.board[ff][fr] = Empty;
     checkConsistency(pos);
@@ -199,6 +208,7 @@ void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move) {
 
     make.ply = p;
     pos.board = s.board;
+    make.pieces = s.pieces;
 
     const std::uint8_t moverIndex = pos.squareIndex[toSq];
     pos.pieceSquare[moverIndex] = fromSq;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "search/attack_sets.h"
 #include "search/attacks.h"
 #include "search/movelist.h"
 
@@ -27,10 +28,14 @@ struct SaveRecord {
     bool captureMade = false;
     std::uint8_t enPassantIndex = 0;  // list index of a pawn taken en passant, 0 if none
     Color side = NoColor;             // the side to move at this ply
+    PieceSets pieces{};
 };
 
 struct MakeState {
     int ply = 1;  // the ply of the node being searched
+    // The pieces as sets of squares, kept by make and unmake for the evaluation at
+    // the leaves; whoever starts a search fills them from the position first.
+    PieceSets pieces{};
     std::array<SaveRecord, maxPly + 2> saves{};
     std::uint8_t lastMovedIndex = 0;
     std::uint8_t previousLastMovedIndex = 0;

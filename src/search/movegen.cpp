@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "search/attacks.h"
+#include "search/geometry.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int knightSteps[8][2] = {{2, 1}, {2, -1}, {-2, 1}, {-2, -1},
                                    {1, 2}, {1, -2}, {-1, 2}, {-1, -2}};
-constexpr int rookRays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int bishopRays[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 // One generation: the side, the ply, and whether candidates must pass the legality test.
 class Generator {
@@ -40,17 +39,17 @@ class Generator {
                 pawn(f, r);
                 break;
             case Rook:
-                rays(f, r, rookRays);
+                rays(f, r, 0, firstDiagonalRay - 1);
                 break;
             case Bishop:
-                rays(f, r, bishopRays);
+                rays(f, r, firstDiagonalRay, 7);
                 break;
             case Knight:
                 knight(f, r);
                 break;
             case Queen:
-                rays(f, r, rookRays);
-                rays(f, r, bishopRays);
+                rays(f, r, 0, firstDiagonalRay - 1);
+                rays(f, r, firstDiagonalRay, 7);
                 break;
             case King:
                 king(f, r, mayCastle);
@@ -96,14 +95,30 @@ class Generator {
         return ((evasionSquares_ >> packSquare(tf, tr)) & 1) == 0;
     }
 
+    // Whether the candidate passes the tests of a generation in check.
+    bool passes(int ff, int fr, int tf, int tr, bool kingMove) const {
+        if (!legalOnly_) return true;
+        if (!kingMove && surelyStaysInCheck(ff, fr, tf, tr)) return false;
+        const int kf = kingMove ? 0 : kingFile_;
+        const int kr = kingMove ? 0 : kingRow_;
+        return !moveLeavesKingAttacked(pos_.board, kf, kr, side_, ff, fr, tf, tr);
+    }
+
     void add(int ff, int fr, int tf, int tr, bool kingMove) {
-        if (legalOnly_) {
-            if (!kingMove && surelyStaysInCheck(ff, fr, tf, tr)) return;
-            const int kf = kingMove ? 0 : kingFile_;
-            const int kr = kingMove ? 0 : kingRow_;
-            if (moveLeavesKingAttacked(pos_.board, kf, kr, side_, ff, fr, tf, tr)) return;
-        }
-        addMove(board_, lists_, ply_, makeMove(ff, fr, tf, tr));
+        if (passes(ff, fr, tf, tr, kingMove))
+            addMove(board_, lists_, ply_, makeMove(ff, fr, tf, tr));
+    }
+
+    // The same for a piece that is no pawn, so never promotes: what addMove does
+    // for it, the origin's mobility counted and the move appended unless the list
+    // is full.
+    void addPieceMove(int ff, int fr, int tf, int tr) {
+        if (!passes(ff, fr, tf, tr, false)) return;
+        if (countsMobility_) ++lists_.mobilityCount[ff][fr];
+        std::uint8_t& count = lists_.moveCount[ply_];
+        if (count >= maxMovesPerPly) return;
+        ++count;
+        lists_.moveList[ply_][count] = makeMove(ff, fr, tf, tr);
     }
 
     void pawn(int f, int r) {
@@ -134,23 +149,24 @@ class Generator {
         for (const auto& step : knightSteps) {
             const int tf = f + step[0];
             const int tr = r + step[1];
-            if (onBoard(tf, tr) && mayLand(board_[tf][tr])) add(f, r, tf, tr, false);
+            if (onBoard(tf, tr) && mayLand(board_[tf][tr])) addPieceMove(f, r, tf, tr);
         }
     }
 
-    void rays(int f, int r, const int (&directions)[4][2]) {
-        for (const auto& d : directions) {
-            int tf = f + d[0];
-            int tr = r + d[1];
-            while (onBoard(tf, tr)) {
+    // Along rays first..last of the square's precomputed rays, nearest first.
+    void rays(int f, int r, int first, int last) {
+        const RaySet& set = raysFrom[packSquare(f, r)];
+        for (int d = first; d <= last; ++d) {
+            const SquareList& ray = set[static_cast<std::size_t>(d)];
+            for (int i = 0; i < ray.count; ++i) {
+                const int tf = ray.squares[static_cast<std::size_t>(i)].file;
+                const int tr = ray.squares[static_cast<std::size_t>(i)].row;
                 const PieceCode code = board_[tf][tr];
                 if (code != Empty) {
-                    if (isEnemy(code)) add(f, r, tf, tr, false);
+                    if (isEnemy(code)) addPieceMove(f, r, tf, tr);
                     break;
                 }
-                add(f, r, tf, tr, false);
-                tf += d[0];
-                tr += d[1];
+                addPieceMove(f, r, tf, tr);
             }
         }
     }
@@ -191,6 +207,8 @@ class Generator {
     bool legalOnly_;
     int kingFile_;
     int kingRow_;
+    // Generations at plies 1 and 2 count each origin's moves.
+    bool countsMobility_ = ply_ == 1 || ply_ == 2;
     std::uint64_t evasionSquares_ = 0;
 };
 

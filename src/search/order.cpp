@@ -5,17 +5,15 @@
 
 namespace vantrell {
 
-void orderMoves(const Position& pos, MoveLists& lists, const OrderingTables& tables,
-                const MakeState& make, int listPly, int lookupPly) {
+void scoreMoves(const Position& pos, const MoveLists& lists, const OrderingTables& tables,
+                const MakeState& make, int listPly, int lookupPly, MoveScores& score) {
     const int n = lists.moveCount[listPly];
-    if (n < 2) return;
-    auto& list = lists.moveList[listPly];
+    const auto& list = lists.moveList[listPly];
     const Move killer = tables.killerMove[lookupPly];
     const bool followLine = make.rootMoveNumber == 1;
     const Move lineMove = tables.savedLine[lookupPly][1];
 
     // Scores are summed wide, so no counter can turn a good move into a bad one.
-    std::array<std::int32_t, maxMovesPerPly + 1> score;
     for (int i = 1; i <= n; ++i) {
         const Move m = list[i];
         std::int32_t s = 0;
@@ -31,14 +29,18 @@ void orderMoves(const Position& pos, MoveLists& lists, const OrderingTables& tab
         if (followLine && m == lineMove) s += 10000;
         score[i] = s;
     }
+}
 
+void sortScoredMoves(MoveLists& lists, int listPly, MoveScores& score, int first) {
+    const int n = lists.moveCount[listPly];
+    auto& list = lists.moveList[listPly];
     // A stable sort, best first: the same order as a bubble sort that swaps only
     // on a strictly higher score, so equal scores keep their generation order.
-    for (int i = 2; i <= n; ++i) {
+    for (int i = first + 1; i <= n; ++i) {
         const std::int32_t s = score[i];
         const Move m = list[i];
         int j = i - 1;
-        while (j >= 1 && score[j] < s) {
+        while (j >= first && score[j] < s) {
             score[j + 1] = score[j];
             list[j + 1] = list[j];
             --j;
@@ -46,6 +48,32 @@ void orderMoves(const Position& pos, MoveLists& lists, const OrderingTables& tab
         score[j + 1] = s;
         list[j + 1] = m;
     }
+}
+
+void bringBestForward(MoveLists& lists, int listPly, MoveScores& score, int i) {
+    const int n = lists.moveCount[listPly];
+    auto& list = lists.moveList[listPly];
+    int best = i;
+    for (int j = i + 1; j <= n; ++j) {
+        if (score[j] > score[best]) best = j;
+    }
+    if (best == i) return;
+    const std::int32_t s = score[best];
+    const Move m = list[best];
+    for (int j = best; j > i; --j) {
+        score[j] = score[j - 1];
+        list[j] = list[j - 1];
+    }
+    score[i] = s;
+    list[i] = m;
+}
+
+void orderMoves(const Position& pos, MoveLists& lists, const OrderingTables& tables,
+                const MakeState& make, int listPly, int lookupPly) {
+    if (lists.moveCount[listPly] < 2) return;
+    MoveScores score;
+    scoreMoves(pos, lists, tables, make, listPly, lookupPly, score);
+    sortScoredMoves(lists, listPly, score, 1);
 }
 
 }  // namespace vantrell

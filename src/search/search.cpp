@@ -1,5 +1,7 @@
 #include "search/search.h"
 
+#include <cassert>
+
 #include "eval/evaluate.h"
 #include "search/attacks.h"
 #include "search/movegen.h"
@@ -62,13 +64,28 @@ bool rootMoveRepeatsGame(const SearchTables& t, Color rootSide) {
 
 // The static score of the node, from its side to move's view.
 std::int32_t leafScore(Position& pos, SearchTables& t) {
-    buildAttackMaps(pos, t.attacks);
     const bool draw = rootMoveRepeatsGame(t, t.make.saves[1].side);
-    return evaluate(pos, t.attacks, t.lists.mobilityCount, draw, nullptr);
+    return evaluate(pos, t.lists.mobilityCount, draw, nullptr);
+}
+std::int32_t leafScore(Position& pos, SearchTables& t, const PieceSets& pieces,
+                       const AttackSets& attacks) {
+    const bool draw = rootMoveRepeatsGame(t, t.make.saves[1].side);
+    return evaluate(pos, pieces, attacks, t.lists.mobilityCount, draw, nullptr);
 }
 
 std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
                         std::int32_t depth);
+
+// Whether the sets that make and unmake kept are those the position gives.
+[[maybe_unused]] bool piecesAsBuilt(const Position& pos, const PieceSets& kept) {
+    PieceSets built;
+    buildPieceSets(pos, built);
+    return built == kept;
+}
+
+// How many moves of a node below the root are put in order one at a time before
+// the rest of its list is sorted.
+constexpr int movesBroughtForward = 3;
 
 }  // namespace
 
@@ -83,6 +100,7 @@ std::int32_t secondsSinceThinkStart(SearchTables& t) {
 
 std::int32_t search(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
                     std::int32_t depth) {
+    buildPieceSets(pos, t.make.pieces);
     return searchNode(pos, t, alpha, beta, depth);
 }
 
@@ -105,9 +123,23 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
 
     // The tables end at the last ply: a node there is scored as it stands.
     if (ply >= maxPly) return leafScore(pos, t);
-    const bool checked = kingAttacked(pos, me);
-    if (checked) ++depth;
-    if (depth <= 0) return leafScore(pos, t);
+    bool checked = false;
+    if (depth <= 0) {
+        // Out of depth: a leaf, unless its side is in check. The sets the
+        // evaluation reads answer the check test too; make and unmake keep the
+        // pieces' sets.
+        const PieceSets& pieces = t.make.pieces;
+        assert(piecesAsBuilt(pos, pieces));
+        AttackSets attacks;
+        buildAttackSets(pieces, attacks);
+        checked = kingAttackedOnSets(pos, attacks, me);
+        assert(checked == kingAttacked(pos, me));
+        if (checked) ++depth;
+        if (depth <= 0) return leafScore(pos, t, pieces, attacks);
+    } else {
+        checked = kingAttacked(pos, me);
+        if (checked) ++depth;
+    }
 
     generateMoves(pos, t.lists, ply, t.iterationDepth, checked);
     if (ply == 1) {
@@ -115,13 +147,30 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
         s.rootMoveCount = t.lists.moveCount[1];
         s.rootLegalMoveFound = 0;
     }
-    orderMoves(pos, t.lists, t.order, t.make, ply, ply);
+    // The root's list is kept from one iteration to the next: it is sorted whole.
+    // Below it a node that cuts off early needs only its first moves in order, so
+    // they are brought forward one by one, and the rest sorted when it is reached.
+    MoveScores scores;
+    bool sorted = ply == 1;
+    if (sorted) {
+        orderMoves(pos, t.lists, t.order, t.make, ply, ply);
+    } else {
+        scoreMoves(pos, t.lists, t.order, t.make, ply, ply, scores);
+    }
     saveNode(pos, t.make, ply);
     t.make.previousLastMovedIndex = t.make.lastMovedIndex;
 
     bool anyLegal = false;
     const int count = t.lists.moveCount[ply];
     for (int i = 1; i <= count; ++i) {
+        if (!sorted) {
+            if (i <= movesBroughtForward) {
+                bringBestForward(t.lists, ply, scores, i);
+            } else {
+                sortScoredMoves(t.lists, ply, scores, i);
+                sorted = true;
+            }
+        }
         const Move move = t.lists.moveList[ply][i];
         makeSearchMove(pos, t.make, t.lists, ply, move, i);
         if (kingAttackedAfterMove(pos, me, move, checked)) {
@@ -151,6 +200,11 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
             return beta;
         }
         if (raises) {
+            // The notation looks through the list: it sees it in its final order.
+            if (!sorted) {
+                sortScoredMoves(t.lists, ply, scores, i + 1);
+                sorted = true;
+            }
             alpha = score;
             const std::string text =
                 notationAtPly(pos.board, t.lists, ply, s.givesCheck != 0, move);

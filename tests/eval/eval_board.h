@@ -1,7 +1,6 @@
 // Scoring small positions for the evaluation tests. The positions come through
 // the FEN reader (chessFor) as the tools set them up; the score is taken as the
-// search takes it at a leaf: the attack maps built first, then evaluate from the
-// view of pos.sideToMove.
+// search takes it at a leaf, from the view of pos.sideToMove.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +9,7 @@
 #include <string_view>
 
 #include "eval/evaluate.h"
-#include "search/attacks.h"
+#include "plain_evaluate.h"
 #include "support/chess_fixture.h"
 
 namespace vantrell::testing {
@@ -42,12 +41,13 @@ struct Scored {
 };
 
 // Scores the position from its side to move's view with the mobility counts of
-// the tables and no repetition draw.
+// the tables and no repetition draw. Every score is held against the plain
+// evaluation too, term by term.
 inline Scored scoreOf(Chess& c) {
     Scored s;
     s.pos = &c.pos;
-    buildAttackMaps(c.pos, c.t.attacks);
-    s.score = evaluate(c.pos, c.t.attacks, c.t.lists.mobilityCount, false, &s.parts);
+    s.score = evaluate(c.pos, c.t.lists.mobilityCount, false, &s.parts);
+    expectSameEvaluation(c.pos, c.t.lists.mobilityCount, false, s.score, s.parts, "scoreOf");
     return s;
 }
 

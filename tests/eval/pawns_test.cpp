@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "eval_board.h"
-#include "search/attacks.h"
 
 namespace vantrell {
 namespace {
@@ -24,10 +23,13 @@ struct PostCase {
 void expectPawnPath(const PostCase& c) {
     const auto chess = chessFor(c.fen);
     const Position& pos = chess->pos;
-    buildAttackMaps(pos, chess->t.attacks);
+    PieceSets pieces;
+    buildPieceSets(pos, pieces);
+    AttackSets attacks;
+    buildAttackSets(pieces, attacks);
     const auto s = at(c.square);
     const Color own = pieceColor(pos.board[s.file][s.row]);
-    EXPECT_EQ(pawnPathIsFree(pos, chess->t.attacks, own, s.file, s.row), c.expected) << c.why;
+    EXPECT_EQ(pawnPathIsFree(pos, pieces, attacks, own, s.file, s.row), c.expected) << c.why;
 }
 
 TEST(PawnPathTest, EnemyKingFilesPiecesAndAttacksOnThePath) {
@@ -55,9 +57,11 @@ TEST(PawnPathTest, EnemyKingFilesPiecesAndAttacksOnThePath) {
 void expectKnightPost(const PostCase& c) {
     const auto chess = chessFor(c.fen);
     const Board& board = chess->pos.board;
+    PieceSets pieces;
+    buildPieceSets(chess->pos, pieces);
     const auto s = at(c.square);
     const Color own = pieceColor(board[s.file][s.row]);
-    EXPECT_EQ(knightPostIsSafe(board, own, s.file, s.row), c.expected) << c.why;
+    EXPECT_EQ(knightPostIsSafe(pieces, own, s.file, s.row), c.expected) << c.why;
 }
 
 TEST(KnightPostTest, EnemyPawnsOnTheNeighbouringFiles) {

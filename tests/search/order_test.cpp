@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,47 @@ TEST_F(OrderTest, PromotionCopiesStayTogetherInOrder) {
     ASSERT_EQ(t.lists.moveCount[1], 9);
     order(1);
     EXPECT_EQ(rootList(), "e7d8 e7d8 e7d8 e7d8 e7e8 e7e8 e7e8 e7e8 e1d2");
+}
+
+// The search puts a node's first moves in order one at a time and sorts the rest
+// when it gets there (or when a move's notation needs the whole list): whatever
+// the point of the switch, the list ends as the whole sort leaves it. Random
+// history counts and killers give many ties and many distinct scores.
+TEST_F(OrderTest, OneAtATimeThenTheRestGivesTheWholeSort) {
+    std::mt19937 random(4401);
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        load(fen);
+        for (int round = 0; round < 40; ++round) {
+            for (auto& a : t.order.historyCount) {
+                for (auto& b : a) {
+                    for (auto& c : b) {
+                        for (auto& count : c) count = static_cast<std::uint16_t>(random() % 4 * 3);
+                    }
+                }
+            }
+            generateAt(*chess, 3);
+            t.order.killerMove[3] = t.lists.moveList[3][1 + random() % t.lists.moveCount[3]];
+            const int n = t.lists.moveCount[3];
+            const auto generated = t.lists.moveList[3];
+            orderMoves(pos, t.lists, t.order, t.make, 3, 3);
+            const std::string whole = listText(t.lists, 3);
+            for (int switchAt = 1; switchAt <= n + 1; ++switchAt) {
+                t.lists.moveList[3] = generated;
+                MoveScores scores;
+                scoreMoves(pos, t.lists, t.order, t.make, 3, 3, scores);
+                for (int i = 1; i < switchAt && i <= n; ++i) {
+                    bringBestForward(t.lists, 3, scores, i);
+                }
+                if (switchAt <= n) sortScoredMoves(t.lists, 3, scores, switchAt);
+                ASSERT_EQ(listText(t.lists, 3), whole) << fen << ", switch at " << switchAt;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // maps; after every move whether the mover's king is, against the whole test;
 // whether a move leaves the king attacked against the plain test that walks every
 // enemy piece; and the generator's moves in check against every candidate the
-// plain tests let through.
+// plain tests let through; and the pieces' sets that make and unmake keep against
+// those built afresh from the position.
 // The positions come from perft trees and random games.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "plain_attack_maps.h"
+#include "search/attack_sets.h"
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movegen.h"
@@ -90,6 +92,9 @@ void checkPosition(Chess& c, Coverage& seen, const std::string& where) {
     ++seen.positions;
     AttackMaps plainMaps;
     buildPlainAttackMaps(pos, plainMaps);
+    PieceSets built;
+    buildPieceSets(pos, built);
+    ASSERT_TRUE(c.t.make.pieces == built) << where;
     ASSERT_TRUE(maps.attackCount == plainMaps.attackCount) << where;
     ASSERT_TRUE(maps.attackKinds == plainMaps.attackKinds) << where;
 
@@ -172,6 +177,7 @@ TEST(QuickChecksTest, AgreeWithThePlainTestsOverPerftTrees) {
     Coverage seen;
     for (const char* fen : positions) {
         auto c = chessFor(fen);
+        buildPieceSets(c->pos, c->t.make.pieces);
         walkTree(*c, 1, 2, seen, fen);
         if (HasFatalFailure()) return;
     }
@@ -186,6 +192,7 @@ TEST(QuickChecksTest, AgreeWithThePlainTestsOverRandomGames) {
     for (int game = 0; game < 60; ++game) {
         const char* fen = positions[static_cast<std::size_t>(game) % std::size(positions)];
         auto c = chessFor(fen);
+        buildPieceSets(c->pos, c->t.make.pieces);
         std::string where = fen;
         for (int ply = 1; ply < maxPly; ++ply) {
             const Color me = c->pos.sideToMove;
