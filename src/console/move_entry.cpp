@@ -17,7 +17,6 @@ constexpr char backspaceKey = 8;
 constexpr char noCharacter = 0;
 // Screen columns of the four typed characters; the '-' stands in column 59.
 constexpr std::array<int, 5> entryColumn = {0, 57, 58, 60, 61};
-constexpr int dashColumn = 59;
 
 constexpr int colorGreen = 2;
 constexpr int colorYellow = 14;
