@@ -204,21 +204,6 @@ constexpr char kindLetter(PieceKind k) {
     return pieceLetter(k);  // White's codes are the kinds: P R B N Q K
 }
 
-PieceKind kindFromLetter(char c) {
-    switch (std::toupper(static_cast<unsigned char>(c))) {
-        case 'Q':
-            return Queen;
-        case 'R':
-            return Rook;
-        case 'B':
-            return Bishop;
-        case 'N':
-            return Knight;
-        default:
-            return NoKind;
-    }
-}
-
 }  // namespace
 
 ChessPosition standardStart() {
@@ -415,7 +400,7 @@ std::optional<ChessMove> readUciMove(const ChessPosition& pos, std::string_view 
     if (text.size() < 4 || text.size() > 5 || !parseCoordText(text, move)) return std::nullopt;
     PieceKind promotion = NoKind;
     if (text.size() == 5) {
-        promotion = kindFromLetter(text[4]);
+        promotion = kindOfPromotion(text[4]);
         if (promotion == NoKind) return std::nullopt;
     }
     for (const ChessMove& m : chessLegalMoves(pos)) {
@@ -502,13 +487,13 @@ std::optional<ChessMove> readSanMove(const ChessPosition& pos, std::string_view 
     }
     PieceKind kind = Pawn;
     if (!s.empty() && std::string_view("KQRBN").find(s.front()) != std::string_view::npos) {
-        kind = s.front() == 'K' ? King : kindFromLetter(s.front());
+        kind = kindOfLetter(s.front());
         s.erase(0, 1);
     }
     PieceKind promotion = NoKind;
-    if (kind == Pawn && !s.empty() && kindFromLetter(s.back()) != NoKind &&
+    if (kind == Pawn && !s.empty() && kindOfPromotion(s.back()) != NoKind &&
         !(s.back() >= 'a' && s.back() <= 'h')) {
-        promotion = kindFromLetter(s.back());
+        promotion = kindOfPromotion(s.back());
         s.pop_back();
     }
     if (s.size() < 2 || s.size() > 4) return std::nullopt;

@@ -71,6 +71,31 @@ constexpr char pieceLetter(int code) {
     return pieceLetters[static_cast<std::size_t>(code)];
 }
 
+// The kind an upper-case piece letter of algebraic notation names (K Q R B N);
+// NoKind for any other character, the pawn's P included.
+constexpr PieceKind kindOfLetter(char c) {
+    switch (c) {
+        case 'K':
+            return King;
+        case 'Q':
+            return Queen;
+        case 'R':
+            return Rook;
+        case 'B':
+            return Bishop;
+        case 'N':
+            return Knight;
+        default:
+            return NoKind;
+    }
+}
+
+// The piece a promotion letter names, in either case (Q R B N); NoKind otherwise.
+constexpr PieceKind kindOfPromotion(char c) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper == 'K' ? NoKind : kindOfLetter(upper);
+}
+
 // The board is indexed [file][row], both 1..8; index 0 is unused so that the
 // coordinates read as they are written. Row 1 is rank 8, row 8 is rank 1.
 using Board = std::array<std::array<PieceCode, 9>, 9>;

@@ -29,44 +29,6 @@ int rowOf(char c) {
     return 9 - (c - '0');
 }
 
-// Piece kind of an upper-case SAN letter (K Q R B N), NoKind for anything else.
-PieceKind kindOfLetter(char c) {
-    switch (c) {
-        case 'K':
-            return King;
-        case 'Q':
-            return Queen;
-        case 'R':
-            return Rook;
-        case 'B':
-            return Bishop;
-        case 'N':
-            return Knight;
-        default:
-            return NoKind;
-    }
-}
-
-// Piece kind of a promotion letter in either case, NoKind for anything else.
-PieceKind kindOfPromotion(char c) {
-    switch (c) {
-        case 'Q':
-        case 'q':
-            return Queen;
-        case 'R':
-        case 'r':
-            return Rook;
-        case 'B':
-        case 'b':
-            return Bishop;
-        case 'N':
-        case 'n':
-            return Knight;
-        default:
-            return NoKind;
-    }
-}
-
 // The word without check marks and annotation signs at its end.
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::string_view("+#!?").find(text.back()) != std::string_view::npos) {

@@ -91,19 +91,6 @@ bool readMoveText(std::string_view text, MoveText& out) {
     return false;
 }
 
-PieceKind kindOfLetter(char letter) {
-    switch (letter) {
-        case 'R':
-            return Rook;
-        case 'B':
-            return Bishop;
-        case 'N':
-            return Knight;
-        default:
-            return Queen;
-    }
-}
-
 int material(const Board& board, Color side) {
     constexpr std::array<int, 7> values = {0, 1, 5, 3, 3, 9, 0};
     int sum = 0;
@@ -713,7 +700,8 @@ struct FicsPeer::Impl {
         const bool capture = before[m.toFile][m.toRow] != Empty || (pawn && m.toFile != m.fromFile);
         const bool castles = pieceKind(piece) == King && std::abs(m.toFile - m.fromFile) > 1;
         const bool promotes = isPromotion(piece, m.toRow);
-        const PieceKind promotedTo = kindOfLetter(promotion);
+        const PieceKind named = kindOfPromotion(promotion);
+        const PieceKind promotedTo = named == NoKind ? Queen : named;
 
         applyGameMove(pos, m, side);
         if (promotes) pos.board[m.toFile][m.toRow] = makePiece(promotedTo, side);
