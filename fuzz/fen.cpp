@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The evaluation of the position as the search sees it.
-    buildAttackMaps(pos, t.attacks);
-    const std::int32_t score = evaluate(pos, t.attacks, t.lists.mobilityCount, false);
+    const std::int32_t score = evaluate(pos, t.lists.mobilityCount, false);
     check(std::abs(score) < 1000000, "an evaluation out of all proportion");
 
     // Each legal move, named as the game names it, reads back as itself.
