@@ -531,15 +531,8 @@ std::optional<ChessMove> readSanMove(const ChessPosition& pos, std::string_view 
 void setEnginePosition(const ChessPosition& chess, Position& pos) {
     std::string fields = fenText(chess);
     fields.resize(fields.rfind(' ', fields.rfind(' ') - 1));  // the first four fields
-    Position loaded;
-    loadPositionFields(loaded, fields, nullptr);
-    pos.board = loaded.board;
-    pos.sideToMove = loaded.sideToMove;
-    pos.kingMoved = loaded.kingMoved;
-    pos.queenRookMoved = loaded.queenRookMoved;
-    pos.kingRookMoved = loaded.kingRookMoved;
-    pos.hasCastled = loaded.hasCastled;
-    pos.doublePushed = loaded.doublePushed;
+    // The fields come from a position already checked, so they always load.
+    loadPositionFields(pos, fields, nullptr);
     setStandardStart(pos);
     setPieceValues(pos);
     buildPieceList(pos);
