@@ -5,6 +5,14 @@
 
 namespace vantrell {
 
+namespace {
+
+// Above any sum of the other bonuses: a capture (at most 2,880), a history count
+// (at most 65,535) and the killer (100).
+constexpr std::int32_t rootLineBonus = 1 << 20;
+
+}  // namespace
+
 void scoreMoves(const Position& pos, const MoveLists& lists, const OrderingTables& tables,
                 const MakeState& make, int listPly, int lookupPly, MoveScores& score) {
     const int n = lists.moveCount[listPly];
@@ -12,6 +20,11 @@ void scoreMoves(const Position& pos, const MoveLists& lists, const OrderingTable
     const Move killer = tables.killerMove[lookupPly];
     const bool followLine = make.rootMoveNumber == 1;
     const Move lineMove = tables.savedLine[lookupPly][1];
+    // The previous best move goes first at the root whatever the other moves score:
+    // history counts gathered deeper in the tree can pass the line's 10,000, and a
+    // think cut short must not end with some other move searched and its previous
+    // best never reached.
+    const std::int32_t lineBonus = lookupPly == 1 ? rootLineBonus : 10000;
 
     // Scores are summed wide, so no counter can turn a good move into a bad one.
     for (int i = 1; i <= n; ++i) {
@@ -26,7 +39,7 @@ void scoreMoves(const Position& pos, const MoveLists& lists, const OrderingTable
         }
         s += tables.historyCount[m.fromFile][m.fromRow][m.toFile][m.toRow];
         if (m == killer) s += 100;
-        if (followLine && m == lineMove) s += 10000;
+        if (followLine && m == lineMove) s += lineBonus;
         score[i] = s;
     }
 }

@@ -97,12 +97,33 @@ TEST_F(OrderTest, HistoryAndKillerOrderTheQuietMoves) {
 
 TEST_F(OrderTest, LargeHistoryCountsNeverTurnNegative) {
     load("4k3/8/8/3q4/4P3/8/8/3QK3 w - - 0 1");
-    t.make.rootMoveNumber = 1;
-    t.order.savedLine[1][1] = mv("e1e2");
+    t.make.rootMoveNumber = 2;
     t.order.historyCount[5][8][6][7] = 60000;  // e1f2, above the 16-bit signed range
     setList({"e4d5", "e1e2", "e1f2"});
     order(1);
-    EXPECT_EQ(rootList(), "e1f2 e1e2 e4d5");
+    EXPECT_EQ(rootList(), "e1f2 e4d5 e1e2");
+}
+
+// History counts grow with the depth of the iterations and can pass the line's
+// 10,000. At the root the previous best move still comes first, so that a think
+// cut short in its first root move keeps that move; below the root the counts
+// may overtake the line.
+TEST_F(OrderTest, PreviousBestMoveStaysFirstAtTheRootOverAnyHistory) {
+    load("4k3/8/8/3q4/4P3/8/8/3QK3 w - - 0 1");
+    t.make.rootMoveNumber = 1;
+    t.order.savedLine[1][1] = mv("e1e2");
+    t.order.savedLine[2][1] = mv("e1e2");
+    t.order.killerMove[1] = mv("e4d5");
+    t.order.historyCount[5][8][6][7] = 0xFFFF;  // e1f2
+    t.order.historyCount[5][5][4][4] = 0xFFFF;  // e4d5
+    setList({"e4d5", "d1d5", "e1f2", "e1e2"});
+    order(1);
+    EXPECT_EQ(rootList(), "e1e2 e4d5 e1f2 d1d5");
+
+    t.order.historyCount[5][8][6][7] = 20000;
+    setList({"e4d5", "d1d5", "e1f2", "e1e2"});
+    order(2);
+    EXPECT_EQ(rootList(), "e4d5 e1f2 e1e2 d1d5");
 }
 
 TEST_F(OrderTest, PromotionCopiesStayTogetherInOrder) {
