@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "board/position.h"
 #include "fuzz_support.h"
@@ -27,7 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     static const auto tables = std::make_unique<SearchTables>();
     SearchTables& t = *tables;
+    // Every input starts afresh but for the evaluation's store, which answers
+    // only for the very positions it was filled with (and is checked against a
+    // fresh evaluation in this build).
+    EvalCache store = std::move(t.evalCache);
     *tables = SearchTables{};
+    t.evalCache = std::move(store);
 
     Position pos;
     setPieceValues(pos);

@@ -73,7 +73,6 @@ struct EvalInput {
     const Position& pos;
     const PieceSets& pieces;
     const AttackSets& attacks;
-    const MobilityCounts& mobility;
     bool endgame;
     int bishopPhase;
 };
@@ -218,13 +217,12 @@ int knightTerms(const EvalInput& in, Color own, int file, int row) {
     return term;
 }
 
-// Returns the terms of a bishop: the phase bonus, mobility, its square, and the
-// squares around the enemy king that the own bishops see.
+// Returns the terms of a bishop but its mobility: the phase bonus, its square, and
+// the squares around the enemy king that the own bishops see.
 int bishopTerms(const EvalInput& in, Color own, int file, int row) {
     const Color enemy = otherColor(own);
     const Position& pos = in.pos;
     int term = in.bishopPhase;
-    term += clampedEntry(bishopMobilityTable, in.mobility[file][row]);
     term += squareValue(bishopSquareTable, file, row);
 
     const int kf = pos.kingFile[enemy];
@@ -236,10 +234,10 @@ int bishopTerms(const EvalInput& in, Color own, int file, int row) {
     return term;
 }
 
-// Returns the terms of a rook: mobility, and files without own or enemy pawns.
-int rookTerms(const EvalInput& in, Color own, int file, int row) {
+// Returns the terms of a rook but its mobility: files without own or enemy pawns.
+int rookTerms(const EvalInput& in, Color own, int file, int /*row*/) {
     const Position& pos = in.pos;
-    int term = clampedEntry(rookMobilityTable, in.mobility[file][row]);
+    int term = 0;
     if (pos.pawnsOnFile[own][file] == 0) term += rookNoOwnPawnBonus;
     if (pos.pawnsOnFile[otherColor(own)][file] == 0) term += rookNoEnemyPawnBonus;
     return term;
@@ -284,7 +282,8 @@ int sumOver(Bitboard set, const Position& pos, std::array<std::int32_t, 33>* par
     return sum;
 }
 
-// The positional terms of the pieces of one side (the queen has none).
+// The positional terms of the pieces of one side (the queen has none) but the
+// mobility of its bishops and rooks.
 int sideTerms(const EvalInput& in, Color own, std::array<std::int32_t, 33>* parts) {
     const auto& kinds = in.pieces.byKind[own];
     const Position& pos = in.pos;
@@ -302,6 +301,27 @@ int sideTerms(const EvalInput& in, Color own, std::array<std::int32_t, 33>* part
            sumOver(kinds[Bishop], pos, parts, with(bishopTerms)) +
            sumOver(kinds[Knight], pos, parts, with(knightTerms)) +
            sumOver(kinds[King], pos, parts, with(kingTerms));
+}
+
+// The mobility terms of the bishops and rooks of one side: the moves the last
+// generations counted from their squares. Added to each piece's share of the
+// breakdown when there is one.
+int mobilityTerms(const PieceSets& pieces, const MobilityCounts& mobility, Color own,
+                  const Position& pos, std::array<std::int32_t, 33>* parts) {
+    const auto add = [&pos, parts](int term, PackedSquare sq) {
+        if (parts != nullptr) (*parts)[pos.squareIndex[sq]] += term;
+        return term;
+    };
+    int sum = 0;
+    for (Bitboard set = pieces.byKind[own][Bishop]; set != 0; set &= set - 1) {
+        const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+        sum += add(clampedEntry(bishopMobilityTable, mobility[squareFile(sq)][squareRow(sq)]), sq);
+    }
+    for (Bitboard set = pieces.byKind[own][Rook]; set != 0; set &= set - 1) {
+        const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+        sum += add(clampedEntry(rookMobilityTable, mobility[squareFile(sq)][squareRow(sq)]), sq);
+    }
+    return sum;
 }
 
 // The material of one side: the value of every piece, kings included.
@@ -329,11 +349,16 @@ std::int32_t evaluate(const Position& pos, const MobilityCounts& mobility, bool 
 std::int32_t evaluate(const Position& pos, const PieceSets& pieces, const AttackSets& attacks,
                       const MobilityCounts& mobility, bool repetitionDraw,
                       EvalBreakdown* breakdown) {
-    const EvalInput in{pos,
-                       pieces,
-                       attacks,
-                       mobility,
-                       pos.nonPawnMaterial < endgameMaterialLimit,
+    // In this order: the first part clears the breakdown.
+    const std::int32_t position = scoreWithoutMobility(pos, pieces, attacks, breakdown);
+    const std::int32_t score = position + mobilityScore(pos, pieces, mobility, breakdown);
+    if (breakdown != nullptr) breakdown->repetitionDraw = repetitionDraw;
+    return repetitionDraw ? 0 : score;
+}
+
+std::int32_t scoreWithoutMobility(const Position& pos, const PieceSets& pieces,
+                                  const AttackSets& attacks, EvalBreakdown* breakdown) {
+    const EvalInput in{pos, pieces, attacks, pos.nonPawnMaterial < endgameMaterialLimit,
                        bishopPhaseTerm(pos.nonPawnMaterial)};
 
     const Color me = pos.sideToMove;
@@ -355,15 +380,20 @@ std::int32_t evaluate(const Position& pos, const PieceSets& pieces, const Attack
     const std::int32_t otherScore =
         sideTerms(in, exposed, positionalParts) + hanging + material[exposed];
 
-    const std::int32_t score = ownScore - otherScore;
-    const bool draw = repetitionDraw;
     if (breakdown != nullptr) {
         breakdown->whiteMaterial = material[White];
         breakdown->blackMaterial = material[Black];
         breakdown->endgame = in.endgame;
-        breakdown->repetitionDraw = draw;
     }
-    return draw ? 0 : score;
+    return ownScore - otherScore;
+}
+
+std::int32_t mobilityScore(const Position& pos, const PieceSets& pieces,
+                           const MobilityCounts& mobility, EvalBreakdown* breakdown) {
+    auto* parts = breakdown != nullptr ? &breakdown->positional : nullptr;
+    const Color me = pos.sideToMove;
+    return mobilityTerms(pieces, mobility, me, pos, parts) -
+           mobilityTerms(pieces, mobility, otherColor(me), pos, parts);
 }
 
 }  // namespace vantrell

@@ -34,4 +34,15 @@ std::int32_t evaluate(const Position& pos, const PieceSets& pieces, const Attack
                       const MobilityCounts& mobility, bool repetitionDraw,
                       EvalBreakdown* breakdown = nullptr);
 
+// The two parts the score is the sum of (but for the repetition rule). The first
+// depends on the position alone (its board, side to move, castling flags, king
+// squares and the root's non-pawn material), so it may be kept and used again
+// for the same position; the second is the mobility of the bishops and rooks,
+// which the last generations counted. Both from the side to move's view; each
+// fills its share of the breakdown when there is one, the first one clearing it.
+std::int32_t scoreWithoutMobility(const Position& pos, const PieceSets& pieces,
+                                  const AttackSets& attacks, EvalBreakdown* breakdown = nullptr);
+std::int32_t mobilityScore(const Position& pos, const PieceSets& pieces,
+                           const MobilityCounts& mobility, EvalBreakdown* breakdown = nullptr);
+
 }  // namespace vantrell

@@ -67,10 +67,20 @@ std::int32_t leafScore(Position& pos, SearchTables& t) {
     const bool draw = rootMoveRepeatsGame(t, t.make.saves[1].side);
     return evaluate(pos, t.lists.mobilityCount, draw, nullptr);
 }
+// The same from the part of the score that depends on the position alone.
 std::int32_t leafScore(Position& pos, SearchTables& t, const PieceSets& pieces,
-                       const AttackSets& attacks) {
-    const bool draw = rootMoveRepeatsGame(t, t.make.saves[1].side);
-    return evaluate(pos, pieces, attacks, t.lists.mobilityCount, draw, nullptr);
+                       std::int32_t withoutMobility) {
+    if (rootMoveRepeatsGame(t, t.make.saves[1].side)) return 0;
+    return withoutMobility + mobilityScore(pos, pieces, t.lists.mobilityCount);
+}
+
+// Whether what the store kept for the position is what a fresh look finds.
+[[maybe_unused]] bool keptAsFound(const Position& pos, const PieceSets& pieces, bool inCheck,
+                                  std::int32_t withoutMobility) {
+    AttackSets attacks;
+    buildAttackSets(pieces, attacks);
+    if (kingAttackedOnSets(pos, attacks, pos.sideToMove) != inCheck) return false;
+    return inCheck || scoreWithoutMobility(pos, pieces, attacks) == withoutMobility;
 }
 
 std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std::int32_t beta,
@@ -125,17 +135,34 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     if (ply >= maxPly) return leafScore(pos, t);
     bool checked = false;
     if (depth <= 0) {
-        // Out of depth: a leaf, unless its side is in check. The sets the
-        // evaluation reads answer the check test too; make and unmake keep the
-        // pieces' sets.
+        // Out of depth: a leaf, unless its side is in check. A position met
+        // before has its check test and score in the store; otherwise the sets
+        // the evaluation reads answer the check test too. Make and unmake keep
+        // the pieces' sets.
         const PieceSets& pieces = t.make.pieces;
         assert(piecesAsBuilt(pos, pieces));
-        AttackSets attacks;
-        buildAttackSets(pieces, attacks);
-        checked = kingAttackedOnSets(pos, attacks, me);
-        assert(checked == kingAttacked(pos, me));
+        const EvalKey key = evalKey(pos, pieces);
+        EvalCache::Entry& slot = t.evalCache.slotFor(key);
+        std::int32_t withoutMobility = 0;
+        if (slot.holds(key)) {
+            checked = slot.inCheck();
+            withoutMobility = slot.score;
+            assert(keptAsFound(pos, pieces, checked, withoutMobility));
+        } else {
+            AttackSets attacks;
+            buildAttackSets(pieces, attacks);
+            checked = kingAttackedOnSets(pos, attacks, me);
+            assert(checked == kingAttacked(pos, me));
+            if (!checked) withoutMobility = scoreWithoutMobility(pos, pieces, attacks);
+            EvalCache::keep(slot, key, checked, withoutMobility);
+        }
         if (checked) ++depth;
-        if (depth <= 0) return leafScore(pos, t, pieces, attacks);
+        if (depth <= 0) {
+            // A side in check is scored as it stands only when the search began
+            // with no depth at all; the store has no score for it.
+            if (checked) return leafScore(pos, t);
+            return leafScore(pos, t, pieces, withoutMobility);
+        }
     } else {
         checked = kingAttacked(pos, me);
         if (checked) ++depth;
@@ -173,6 +200,9 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
         }
         const Move move = t.lists.moveList[ply][i];
         makeSearchMove(pos, t.make, t.lists, ply, move, i);
+        // A move into a leaf: its entry in the store is fetched while the move is
+        // tested.
+        if (depth <= 1) t.evalCache.prefetch(evalKey(pos, t.make.pieces));
         if (kingAttackedAfterMove(pos, me, move, checked)) {
             unmakeSearchMove(pos, t.make, ply, move);
             continue;

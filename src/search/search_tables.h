@@ -1,9 +1,11 @@
 // The search core's own tables: everything one think reads and writes besides
 // the position it works on. One SearchTables is created by the game (or by a
-// tool or a test); nothing in it is allocated while thinking.
+// tool or a test); nothing in it is allocated while thinking but the evaluation's
+// store, once, at the first search.
 #pragma once
 
 #include "search/attacks.h"
+#include "search/eval_cache.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
 #include "search/search_state.h"
@@ -37,6 +39,8 @@ struct SearchTables {
     ThinkState think;
     SearchLimits limits;
     RepetitionInput history;
+    // The leaves' scores, kept from one think to the next.
+    EvalCache evalCache;
 
     // The outside world: time of day, the iteration reports and, while pondering,
     // the opponent's next move arriving. Any of them may be null.
