@@ -13,7 +13,6 @@ namespace {
 
 using namespace vantrell;
 using vantrell::fuzz::check;
-using vantrell::fuzz::scratchFolder;
 
 }  // namespace
 

@@ -268,8 +268,8 @@ int kingTerms(const EvalInput& in, Color own, int file, int row) {
     return term;
 }
 
-// Adds up the terms of the pieces on the squares of a set; each piece's share goes
-// to the breakdown when there is one, under the piece's index in the list.
+// Adds up the terms of the pieces on the squares of a set; each piece's share is
+// added to the breakdown when there is one, under the piece's index in the list.
 template <typename Terms>
 int sumOver(Bitboard set, const Position& pos, std::array<std::int32_t, 33>* parts, Terms terms) {
     int sum = 0;
@@ -277,7 +277,7 @@ int sumOver(Bitboard set, const Position& pos, std::array<std::int32_t, 33>* par
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
         const int term = terms(squareFile(sq), squareRow(sq));
         sum += term;
-        if (parts != nullptr) (*parts)[pos.squareIndex[sq]] = term;
+        if (parts != nullptr) (*parts)[pos.squareIndex[sq]] += term;
     }
     return sum;
 }
@@ -304,24 +304,17 @@ int sideTerms(const EvalInput& in, Color own, std::array<std::int32_t, 33>* part
 }
 
 // The mobility terms of the bishops and rooks of one side: the moves the last
-// generations counted from their squares. Added to each piece's share of the
-// breakdown when there is one.
+// generations counted from their squares.
 int mobilityTerms(const PieceSets& pieces, const MobilityCounts& mobility, Color own,
                   const Position& pos, std::array<std::int32_t, 33>* parts) {
-    const auto add = [&pos, parts](int term, PackedSquare sq) {
-        if (parts != nullptr) (*parts)[pos.squareIndex[sq]] += term;
-        return term;
-    };
-    int sum = 0;
-    for (Bitboard set = pieces.byKind[own][Bishop]; set != 0; set &= set - 1) {
-        const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-        sum += add(clampedEntry(bishopMobilityTable, mobility[squareFile(sq)][squareRow(sq)]), sq);
-    }
-    for (Bitboard set = pieces.byKind[own][Rook]; set != 0; set &= set - 1) {
-        const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-        sum += add(clampedEntry(rookMobilityTable, mobility[squareFile(sq)][squareRow(sq)]), sq);
-    }
-    return sum;
+    const auto& kinds = pieces.byKind[own];
+    return sumOver(kinds[Bishop], pos, parts,
+                   [&mobility](int file, int row) {
+                       return clampedEntry(bishopMobilityTable, mobility[file][row]);
+                   }) +
+           sumOver(kinds[Rook], pos, parts, [&mobility](int file, int row) {
+               return clampedEntry(rookMobilityTable, mobility[file][row]);
+           });
 }
 
 // The material of one side: the value of every piece, kings included.
