@@ -231,6 +231,33 @@ bool chessSquareAttacked(const Board& board, int file, int row, Color side) {
            sliderAttacks(board, file, row, side, diagonalSteps, Bishop, Queen);
 }
 
+bool positionIsPossible(const Board& board, Color sideToMove, std::string* why) {
+    std::array<int, 3> kings{};
+    std::array<int, 3> kingFile{};
+    std::array<int, 3> kingRow{};
+    for (int f = 1; f <= 8; ++f) {
+        for (int r = 1; r <= 8; ++r) {
+            const PieceCode p = board[f][r];
+            if (pieceKind(p) != King) continue;
+            const Color c = pieceColor(p);
+            ++kings[c];
+            kingFile[c] = f;
+            kingRow[c] = r;
+        }
+    }
+    if (kings[White] != 1 || kings[Black] != 1)
+        return fail(why, "each side needs exactly one king");
+    if (std::abs(kingFile[White] - kingFile[Black]) <= 1 &&
+        std::abs(kingRow[White] - kingRow[Black]) <= 1) {
+        return fail(why, "the kings stand side by side");
+    }
+    const Color waiting = otherColor(sideToMove);
+    if (chessSquareAttacked(board, kingFile[waiting], kingRow[waiting], sideToMove)) {
+        return fail(why, "the side not to move is in check");
+    }
+    return true;
+}
+
 bool readFen(std::string_view text, ChessPosition& out, std::string* why) {
     Position loaded;
     if (!loadPositionFields(loaded, text, why)) return false;
@@ -269,9 +296,6 @@ bool readFen(std::string_view text, ChessPosition& out, std::string* why) {
                 return fail(why, "bad FEN: a pawn on the first or last rank");
             }
         }
-    }
-    if (kingAttacked(pos.board, otherColor(pos.sideToMove))) {
-        return fail(why, "bad FEN: the side not to move is in check");
     }
     tidyRights(pos);
     out = pos;

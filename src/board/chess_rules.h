@@ -66,6 +66,13 @@ bool chessSquareAttacked(const Board& board, int file, int row, Color side);
 
 bool sideToMoveInCheck(const ChessPosition& pos);
 
+// Whether the position can stand on a board in a game: one king of each colour,
+// the two kings not side by side, and the side not to move not in check (its
+// king could be taken). False with a one-line reason otherwise. Every reader of
+// a position from outside (FEN and EPD text, a server's board line) refuses
+// what fails it, and the engine does not think on it.
+bool positionIsPossible(const Board& board, Color sideToMove, std::string* why);
+
 // Plays a legal move: castling moves the rook, en passant removes the pawn, a
 // promotion puts the chosen piece (a queen when none is named); the rights, the
 // en-passant file and both clocks follow.

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "board/chess_rules.h"
 #include "board/position.h"
 #include "board/printable.h"
 
@@ -67,9 +68,6 @@ bool readBoard(std::string_view field, Board& board, std::string* error) {
         }
     }
     if (row != 8 || file != 9) return fail(error, "the board does not have 8 ranks of 8 squares");
-    if (counts[WhiteKing] != 1 || counts[BlackKing] != 1) {
-        return fail(error, "each side needs exactly one king");
-    }
     int pieces = 0;
     for (int code = WhitePawn; code <= BlackKing; ++code) pieces += counts[code];
     if (pieces > maxPieces) return fail(error, "more than 32 pieces");
@@ -94,6 +92,7 @@ bool loadPositionFields(Position& pos, std::string_view text, std::string* error
         return fail(error, "bad FEN: the side to move must be w or b");
     }
     const Color side = sideField == "w" ? White : Black;
+    if (!positionIsPossible(board, side, &reason)) return fail(error, "bad FEN: " + reason);
 
     // Every flag starts in the no-castling state; each right clears its flags.
     ColorFlags kingMoved{0, 1, 1};

@@ -1,5 +1,7 @@
 #include "search/attacks.h"
 
+#include <cassert>
+
 #include "search/geometry.h"
 
 namespace vantrell {
@@ -193,6 +195,14 @@ bool kingAttackedAfterMove(const Position& pos, Color color, const Move& move, b
     const int dr = move.fromRow - kr;
     const bool straight = df == 0 || dr == 0;
     if (!straight && df != dr && df != -dr) return false;
+    if (df == 0 && dr == 0) {
+        // A piece left the king's recorded square while the king is not on its
+        // to-square: the record is stale, as only a king taken in a search from an
+        // impossible position leaves it. There is no line to walk; the square is
+        // tested whole.
+        assert(!"a move left the recorded square of a king that did not move");
+        return squareAttacked(board, kf, kr, otherColor(color));
+    }
     const int sf = (df > 0) - (df < 0);
     const int sr = (dr > 0) - (dr < 0);
     const Color enemy = otherColor(color);

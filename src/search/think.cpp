@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/chess_rules.h"
 #include "board/notation.h"
 #include "search/attacks.h"
 #include "search/legality.h"
@@ -262,7 +263,23 @@ int decidedLineLength(const SearchTables& t) {
     return t.think.lineAborted ? t.search.bestLineLength : rootLineLength(t.pv);
 }
 
+// A position no game can reach (a king missing or doubled, the kings side by side,
+// the side not to move in check) is not thought on: its side to move could take
+// a king, and the search keeps no king that has been taken. The root then has no
+// move.
+bool refuseImpossibleRoot(const Position& pos, SearchTables& t) {
+    if (positionIsPossible(pos.board, pos.sideToMove, nullptr)) return false;
+    SearchState& s = t.search;
+    s.rootMoveCount = 0;
+    s.rootLegalMoveFound = 0;
+    s.rootBestMove = Move{};
+    s.bestLineLength = 0;
+    t.pv = PvTable{};
+    return true;
+}
+
 void searchPosition(Position& pos, SearchTables& t, std::int32_t thinkLimitSeconds) {
+    if (refuseImpossibleRoot(pos, t)) return;
     t.search.pondering = 0;
     t.search.thinkLimitSeconds = thinkLimitSeconds;
     t.think.fromPondering = 0;
@@ -272,6 +289,9 @@ void searchPosition(Position& pos, SearchTables& t, std::int32_t thinkLimitSecon
 }
 
 ThinkOutcome think(Position& pos, SearchTables& t, const ThinkRequest& request) {
+    if (refuseImpossibleRoot(pos, t)) {
+        return request.ponder ? ThinkOutcome::Pondered : ThinkOutcome::NoMove;
+    }
     t.search.thinkLimitSeconds = request.thinkLimitSeconds;
     bool resume = request.resume;
     for (;;) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/chess_rules.h"
 #include "board/notation.h"
 #include "game/record.h"
 #include "search/attacks.h"
@@ -104,20 +105,14 @@ Board boardAfterLine(const BoardLine& line, const Board& current) {
     return board;
 }
 
-bool boardIsPlayable(const Board& board) {
+bool boardIsPlayable(const Board& board, Color sideToMove) {
     int pieces = 0;
-    int whiteKings = 0;
-    int blackKings = 0;
     for (int file = 1; file <= 8; ++file) {
         for (int row = 1; row <= 8; ++row) {
-            const PieceCode code = board[file][row];
-            if (code == Empty) continue;
-            ++pieces;
-            if (code == WhiteKing) ++whiteKings;
-            if (code == BlackKing) ++blackKings;
+            if (board[file][row] != Empty) ++pieces;
         }
     }
-    return whiteKings == 1 && blackKings == 1 && pieces <= 32;
+    return pieces <= 32 && positionIsPossible(board, sideToMove, nullptr);
 }
 
 void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const Board& before) {

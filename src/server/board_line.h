@@ -14,10 +14,12 @@ namespace vantrell {
 // any other character leaves the square as it was.
 Board boardAfterLine(const BoardLine& line, const Board& current);
 
-// Whether the engine can play on the board: one king of each colour and no more
-// than the 32 pieces its piece list holds. A board line that gives any other
-// board is garbled (or from a variant the program does not play).
-bool boardIsPlayable(const Board& board);
+// Whether the engine can play on the board with that side to move: a possible
+// position (one king of each colour, not side by side, the side not to move not
+// in check) of no more than the 32 pieces its piece list holds. A board line
+// that gives any other board is garbled (or from a variant the program does not
+// play).
+bool boardIsPlayable(const Board& board, Color sideToMove);
 
 // Copies the line's board into g.pos.board (squares given by a piece letter or
 // "-"; any other character leaves the square as it was), sets the side to move,

@@ -274,9 +274,9 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
             const std::string_view line = lines.lastLine();
             BoardLine board;
             // A board the engine cannot play on (too many pieces, a king too many
-            // or missing) is passed over as a garbled line is.
+            // or missing, an impossible position) is passed over as a garbled line is.
             if (line.starts_with("<12> ") && parseStyle12(line, board) &&
-                boardIsPlayable(boardAfterLine(board, g.pos.board))) {
+                boardIsPlayable(boardAfterLine(board, g.pos.board), board.sideToMove)) {
                 applyBoardLine(g, clocks, board, before);
                 side.setGameNumber(board.gameNumber);
                 break;

@@ -92,6 +92,9 @@ TEST(EpdTest, UnusableLinesGiveAReason) {
         "rnbqkbnrrrrr/8/8/8/8/8/8/K6k w - - bm Kb1;",  // a row of twelve
         "8/8/8/8/8/8/8/8/8/K6k w - - bm Kb1;",         // ten rows
         "8/8/8/K6k w - - bm Kb1;",                     // too few squares
+        // Impossible: the side not to move in check, the kings side by side.
+        "rnbqkbnr/ppppp1pp/8/7Q/8/8/PPPPPPPP/RNB1KBNR w KQkq - bm Qxe8; id \"k\";",
+        "8/8/8/8/8/8/8/Kk6 w - - bm Kb2;",
     };
     for (const char* line : lines) {
         EpdProblem p;

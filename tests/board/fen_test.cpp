@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/chess_rules.h"
 #include "board/position.h"
 
 namespace vantrell {
@@ -103,6 +104,38 @@ TEST(FenTest, BadTextIsRefusedWithOneLineAndChangesNothing) {
         EXPECT_EQ(pos.board[1][1], WhiteQueen) << text;
         EXPECT_EQ(pos.sideToMove, Black) << text;
     }
+}
+
+// A position no game can reach is refused with its reason by every reader (the
+// engine's loader behind test suites and tools, and the chess rules behind the
+// GUI engine and the record reader): its side to move could take a king.
+TEST(FenTest, ImpossiblePositionsAreRefusedWithTheirReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        // The queen on h5 attacks e8 along the emptied diagonal.
+        {"rnbqkbnr/ppppp1pp/8/7Q/8/8/PPPPPPPP/RNB1KBNR w KQkq -",
+         "bad FEN: the side not to move is in check"},
+        {"4k3/8/8/8/8/8/8/4K2r b - -", "bad FEN: the side not to move is in check"},
+        {"4k3/3P4/8/8/8/8/8/4K3 w - -", "bad FEN: the side not to move is in check"},
+        {"8/8/8/3kK3/8/8/8/8 w - -", "bad FEN: the kings stand side by side"},
+        {"8/8/8/3k4/4K3/8/8/8 b - -", "bad FEN: the kings stand side by side"},
+        {"8/8/8/8/8/8/8/K7 w - -", "bad FEN: each side needs exactly one king"},
+        {"k7/8/8/8/8/8/8/K6K w - -", "bad FEN: each side needs exactly one king"},
+    };
+    for (const auto& [text, reason] : cases) {
+        Position pos;
+        std::string error;
+        EXPECT_FALSE(loadPositionFields(pos, text, &error)) << text;
+        EXPECT_EQ(error, reason) << text;
+        ChessPosition chess;
+        EXPECT_FALSE(readFen(text, chess, &error)) << text;
+        EXPECT_EQ(error, reason) << text;
+    }
+    // The same boards with the other side to move are possible when only the
+    // check was wrong: the side to move may be in check.
+    Position pos;
+    EXPECT_TRUE(
+        loadPositionFields(pos, "rnbqkbnr/ppppp1pp/8/7Q/8/8/PPPPPPPP/RNB1KBNR b KQkq -", nullptr));
+    EXPECT_TRUE(loadPositionFields(pos, "4k3/8/8/8/8/8/8/4K2r w - -", nullptr));
 }
 
 // The refusal names a stray byte of the board, but a control byte only escaped:

@@ -64,6 +64,10 @@ TEST(EvaluateTest, PiecesOfTheSideNotToMoveHang) {
         std::string_view square;
         int expected;
         std::string_view how;
+        // The position is read with the other side to move, then handed over: no
+        // game reaches it (the side not to move in check), but the evaluation
+        // still scores it.
+        bool pastTheReader = false;
     } cases[] = {
         {"k7/8/8/8/3n4/4P3/8/7K w - -", "d4", -495, "knight attacked by a pawn, undefended"},
         {"k7/8/8/2p5/3n4/4P3/8/7K w - -", "d4", -330, "knight attacked by a pawn, defended"},
@@ -75,11 +79,12 @@ TEST(EvaluateTest, PiecesOfTheSideNotToMoveHang) {
         {"k7/8/8/8/3r4/8/8/3Q3K w - -", "d4", -260, "rook attacked by a queen, undefended"},
         {"k7/8/8/2p5/3n4/8/8/6BK w - -", "d4", 0, "knight attacked by a bishop, defended"},
         {"k7/8/8/2p2N2/3b4/8/8/3R3K w - -", "d4", -165, "bishop: two attackers, one defender"},
-        {"8/8/8/8/8/8/8/K2k3R w - -", "d1", -2500, "a king in check loses half its value"},
+        {"8/8/8/8/8/8/8/K2k3R b - -", "d1", -2500, "a king in check loses half its value", true},
         {"k7/8/8/8/3n4/8/4Q3/7K b - -", "e2", -1470, "White queen attacked, Black to move"},
     };
     for (const auto& c : cases) {
         const auto chess = chessFor(c.fen);
+        if (c.pastTheReader) chess->pos.sideToMove = otherColor(chess->pos.sideToMove);
         EXPECT_EQ(scoreOf(*chess).hanging(c.square), c.expected) << c.how;
         // With the piece's own side to move the piece is not looked at.
         chess->pos.sideToMove = otherColor(chess->pos.sideToMove);

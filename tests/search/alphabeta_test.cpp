@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "search/think.h"
 #include "search_fixture.h"
 #include "server/link_server_side.h"
 #include "support/fake_link.h"
@@ -51,6 +52,47 @@ TEST_F(AlphaBetaTest, NoLegalMoveAtTheRoot) {
     load("4R1k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
     EXPECT_EQ(searchRoot(3), -mateScore + 1);
     EXPECT_EQ(t.search.rootMoveCount, 0);
+}
+
+// A position no game can reach, handed to the engine past every reader: the side
+// to move could take a king (the side not to move in check, the kings side by
+// side), and the search keeps no king that has been taken. The engine does not
+// think on it: no root move, no best move, the board as it was.
+TEST_F(AlphaBetaTest, NoThinkOnAnImpossiblePosition) {
+    const auto kingsSideBySide = [](Position& p) {
+        p.board[4][4] = Empty;      // d5
+        p.board[4][5] = BlackKing;  // d4, beside the king on e3
+    };
+    const auto sideNotToMoveInCheck = [](Position& p) {
+        p.sideToMove = p.computerColor = White;
+        p.opponentColor = Black;
+    };
+    const struct {
+        const char* fen;
+        void (*spoil)(Position&);
+    } cases[] = {
+        {"rnbqkbnr/ppppp1pp/8/7Q/8/8/PPPPPPPP/RNB1KBNR b KQkq - 0 1", sideNotToMoveInCheck},
+        {"8/8/8/3k4/8/4K3/8/8 w - - 0 1", kingsSideBySide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        load(c.fen);
+        c.spoil(pos);
+        const Board before = pos.board;
+        t.search.rootBestMove = mv("a1a2");
+        t.limits.maxDepth = 6;
+        searchPosition(pos, t, 5);
+        EXPECT_EQ(t.search.rootMoveCount, 0);
+        EXPECT_EQ(t.search.rootLegalMoveFound, 0);
+        EXPECT_TRUE(t.search.rootBestMove.isNull());
+        EXPECT_EQ(pos.board, before);
+        ThinkRequest request;
+        request.thinkLimitSeconds = 5;
+        EXPECT_EQ(think(pos, t, request), ThinkOutcome::NoMove);
+        request.ponder = true;
+        EXPECT_EQ(think(pos, t, request), ThinkOutcome::Pondered);
+        EXPECT_EQ(pos.board, before);
+    }
 }
 
 TEST_F(AlphaBetaTest, StalemateBelowTheRootScoresZero) {

@@ -83,5 +83,25 @@ TEST(AttacksTest, InCheckAndCapturedEntries) {
     EXPECT_FALSE(inCheck(c->pos, c->t.attacks, White));
 }
 
+// The check test after a move walks from the king's recorded square towards the
+// square the move left. When a piece leaves that very square (the record went
+// stale: a king taken in a search from an impossible position) there is no line
+// to walk; the square is tested whole instead of stepping by nothing for ever,
+// and debug builds stop on it.
+TEST(AttacksTest, AStaleKingSquareEndsTheCheckTest) {
+    auto c = chessFor("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    Position& pos = c->pos;
+    pos.kingFile[White] = 1;  // a1, where the rook stands
+    pos.kingRow[White] = 8;
+    pos.board[1][4] = WhiteRook;  // the rook has gone from a1 to a5
+    pos.board[1][8] = Empty;
+    const Move rookUp = mv("a1a5");
+    EXPECT_DEBUG_DEATH(EXPECT_FALSE(kingAttackedAfterMove(pos, White, rookUp, false)),
+                       "did not move");
+    pos.board[2][6] = BlackKnight;  // b3 attacks a1
+    EXPECT_DEBUG_DEATH(EXPECT_TRUE(kingAttackedAfterMove(pos, White, rookUp, false)),
+                       "did not move");
+}
+
 }  // namespace
 }  // namespace vantrell::testing

@@ -192,7 +192,7 @@ TEST(MakeMoveTest, LeavesKingAttacked) {
          "knight takes the checker"},
         {"4k3/8/8/8/8/8/8/q3K2R w K - 0 1", 0, 0, White, "e1g1", false,
          "queen on the first rank hits f1 only"},
-        {"6rk/8/8/8/8/8/8/4K2R w K - 0 1", 0, 0, White, "e1g1", true,
+        {"6rk/7p/8/8/8/8/8/4K2R w K - 0 1", 0, 0, White, "e1g1", true,
          "castling onto an attacked square"},
         {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", 5, 1, Black, "h1h8", true, "a move that gives check"},
         {"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1", 0, 0, White, "b5c6", true,

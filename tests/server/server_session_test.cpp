@@ -142,15 +142,19 @@ TEST_F(SessionTest, FlagOnceTheOpponentsClockRunsOut) {
 // The end notice of the game ends it; chat about the end and other games'
 // notices do not.
 // A board line whose board the engine cannot play on is passed over, as a
-// garbled line is: 34 pieces would not fit its piece list, and a side needs its
-// one king. The next good line is the one taken.
+// garbled line is: 34 pieces would not fit its piece list, a side needs its one
+// king, and a position in which the side to move could take a king (the kings
+// side by side, the side not to move in check) is no position of a game. The
+// next good line is the one taken.
 TEST_F(SessionTest, BoardLinesTheEngineCannotPlayOnArePassedOver) {
     const std::string good =
         "<12> rnbqkbnr pppp-ppp -------- ----p--- ----P--- -------- PPPP-PPP RNBQKBNR W 4 1 1 1 "
         "1 0 7 Vantrell Alice 1 5 0 39 39 300 290 2 P/e7-e5 (0:05) e5 0\n\r";
     for (const char* ranks : {"rnbqkbnr pppppppp PP------ -------- ----P--- -------- PPPPPPPP",
                               "rnbq-bnr pppp-ppp -------- ----p--- ----P--- -------- PPPP-PPP",
-                              "rnbqkbnr pppp-ppp -------- ----p--- ----P--- -----K-- PPPP-PPP"}) {
+                              "rnbqkbnr pppp-ppp -------- ----p--- ----P--- -----K-- PPPP-PPP",
+                              "rnbq-bnr pppp-ppp -------- ----p--- ----P--- -------- PPPPkPPP",
+                              "rnbqkbnr ppppp-pp -------- ----p--Q ----P--- -------- PPPP-PPP"}) {
         restart();
         serverMode();
         setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", Black);
