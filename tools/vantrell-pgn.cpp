@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -17,6 +16,8 @@
 
 #include "board/chess_rules.h"
 #include "board/epd.h"
+#include "board/input_file.h"
+#include "board/printable.h"
 #include "board/record_pgn.h"
 
 namespace {
@@ -64,13 +65,22 @@ std::string gameNumberOf(const std::string& path) {
     return name.substr(dot + 1);
 }
 
-bool readWholeFile(const std::string& name, std::string& text) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return !in.bad();
+// A record or a suite larger than this is none of ours.
+constexpr std::size_t maxInputBytes = 64u << 20;
+
+// Reads a record or suite file whole: a regular file only, opened without
+// blocking, up to maxInputBytes; false with the one-line reason otherwise.
+bool readWholeFile(const std::string& name, std::string& text, std::string& reason) {
+    switch (readInputFile(name, maxInputBytes, text, reason)) {
+        case InputFileResult::Missing:
+            reason = "no such file";
+            return false;
+        case InputFileResult::Refused:
+            return false;
+        case InputFileResult::Read:
+            break;
+    }
+    return true;
 }
 
 // A test problem: where its game starts and what the comment before it says.
@@ -94,11 +104,14 @@ std::string positionFields(const std::string& line) {
 bool readSuite(const Options& options, std::vector<SuiteProblem>& problems) {
     std::vector<std::string> lines;
     {
-        std::ifstream in(options.suite, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "vantrell-pgn: cannot read the suite %s\n", options.suite.c_str());
+        std::string text;
+        std::string reason;
+        if (!readWholeFile(options.suite, text, reason)) {
+            std::fprintf(stderr, "vantrell-pgn: cannot read the suite %s: %s\n",
+                         printableText(options.suite).c_str(), reason.c_str());
             return false;
         }
+        std::istringstream in(text);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
     }
     EpdState state;
@@ -199,8 +212,10 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     for (const std::string& fileName : options.files) {
         std::string text;
-        if (!readWholeFile(fileName, text)) {
-            std::fprintf(stderr, "vantrell-pgn: cannot read %s\n", fileName.c_str());
+        std::string reason;
+        if (!readWholeFile(fileName, text, reason)) {
+            std::fprintf(stderr, "vantrell-pgn: cannot read %s: %s\n",
+                         printableText(fileName).c_str(), reason.c_str());
             exitCode = 2;
             continue;
         }

@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "board/fen.h"
+#include "board/input_file.h"
 
 namespace vantrell {
 namespace {
@@ -59,15 +60,21 @@ bool readLine(std::istream& in, std::string& line, bool& tooLong) {
     return any;
 }
 
-// Opens the suite; when no file has exactly that name, one whose name differs
-// only in letter case serves (the first in name order).
+// A suite larger than this is no test suite (a few hundred lines of some 80
+// characters each are usual).
+constexpr std::size_t maxSuiteBytes = 64u << 20;
+
+// Opens the suite; when nothing has exactly that name, a file whose name differs
+// only in letter case serves (the first in name order). Only a regular file is
+// read (a pipe or a device would hold the program up or fill its memory), whole,
+// into memory.
 std::shared_ptr<std::istream> openSuite(const std::string& fileName, std::string& openedName,
                                         std::string& failure) {
     namespace fs = std::filesystem;
     const fs::path wanted(fileName);
     std::error_code ec;
     fs::path chosen;
-    if (fs::is_regular_file(wanted, ec)) {
+    if (fs::exists(wanted, ec)) {
         chosen = wanted;
     } else {
         const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
@@ -80,8 +87,7 @@ std::shared_ptr<std::istream> openSuite(const std::string& fileName, std::string
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             std::string name = it->path().filename().string();
             for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            std::error_code typeError;
-            if (name == lowerName && it->is_regular_file(typeError)) matches.push_back(it->path());
+            if (name == lowerName) matches.push_back(it->path());
         }
         if (!matches.empty()) {
             chosen = *std::min_element(matches.begin(), matches.end());
@@ -92,14 +98,31 @@ std::shared_ptr<std::istream> openSuite(const std::string& fileName, std::string
         failure = "no such file";
         return nullptr;
     }
-    errno = 0;
-    auto file = std::make_shared<std::ifstream>(chosen, std::ios::binary);
-    if (!*file) {
-        failure = errno != 0 ? std::strerror(errno) : "cannot be read";
-        return nullptr;
+    std::string text;
+    switch (readInputFile(chosen.string(), maxSuiteBytes, text, failure)) {
+        case InputFileResult::Missing:
+            failure = "no such file";
+            return nullptr;
+        case InputFileResult::Refused:
+            return nullptr;
+        case InputFileResult::Read:
+            break;
     }
     openedName = chosen.string();
-    return file;
+    return std::make_shared<std::istringstream>(std::move(text));
+}
+
+// The folder a suite of that name is looked for in, absolute, so that a suite
+// named without a folder says where the program looked.
+std::string folderOf(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    const fs::path wanted(fileName);
+    const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+    std::error_code ignored;
+    const fs::path absolute = fs::absolute(folder, ignored);
+    std::string name = (absolute.empty() ? folder : absolute.lexically_normal()).string();
+    if (name.size() > 1 && name.back() == '/') name.pop_back();
+    return name;
 }
 
 void closeSuite(EpdState& s) {
@@ -230,7 +253,8 @@ bool readSuiteProblem(EpdState& s, const std::string& fileName, int k, bool sing
         s.notices = std::move(notices);
         s.epdFile = openSuite(fileName, s.fileName, failure);
         if (!s.epdFile) {
-            s.notices.push_back("Cannot open the test suite " + fileName + ": " + failure);
+            s.notices.push_back("Cannot open the test suite " + fileName + " in " +
+                                folderOf(fileName) + ": " + failure);
             closeSuite(s);
             return false;
         }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "board/printable.h"
+
 namespace vantrell {
 namespace {
 
@@ -239,7 +241,7 @@ std::optional<std::string> convertRecordGame(const RecordGame& record, const Che
     bool repeated = false;
     for (const RecordHalfMove& entry : record.moves) {
         const std::string where = "line " + std::to_string(entry.lineNumber) + ": " +
-                                  colorName(entry.color) + "'s " + entry.notation;
+                                  colorName(entry.color) + "'s " + printableText(entry.notation);
         if (entry.color != pos.sideToMove) {
             return where + " stands where " + colorName(pos.sideToMove) + " is to move";
         }

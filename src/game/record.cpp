@@ -2,19 +2,26 @@
 // "game.N" with one CR LF line per full move. Both live in the current directory.
 #include "game/record.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "board/input_file.h"
 
 namespace vantrell {
 namespace {
 
 constexpr const char* gameNumberFile = "gamenum.txt";
+// gamenum.txt holds a number of a few digits; a larger file is no gamenum.txt.
+constexpr std::size_t maxGameNumberBytes = 4096;
+constexpr const char* linkRefusal = " is a link: records are not written through links";
 
 std::string gameFileName(std::uint8_t number) {
     return "game." + std::to_string(number);
@@ -45,6 +52,10 @@ std::uint8_t parseGameNumber(const std::string& text) {
 bool canWriteFile(const std::string& name, std::string& reason) {
     namespace fs = std::filesystem;
     std::error_code ignored;
+    if (fs::is_symlink(fs::symlink_status(name, ignored))) {
+        reason = name + linkRefusal;
+        return false;
+    }
     const fs::file_status status = fs::status(name, ignored);
     if (fs::is_directory(status)) {
         reason = name + " is a folder";
@@ -79,47 +90,79 @@ bool canWriteFile(const std::string& name, std::string& reason) {
     return true;
 }
 
+// Opens a record file for writing without following a link (a game.N or
+// gamenum.txt that links elsewhere would have the game written into, or the
+// number written over, whatever it points at) and without blocking on a pipe.
+// Only a regular file or a character device (/dev/null) is written to. Returns
+// the stream, or nullptr with reason set to the file's name and why.
+std::FILE* openRecordFile(const std::string& name, bool append, std::string& reason) {
+    const int mode =
+        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    errno = 0;
+    const int fd = ::open(name.c_str(), mode, 0666);
+    if (fd < 0) {
+        const int code = errno;
+        reason = code == ELOOP ? name + linkRefusal : name + ": " + std::strerror(code);
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
+        ::close(fd);
+        reason = name + " is not a file";
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+    if (file == nullptr) {
+        reason = name + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
 }  // namespace
 
 // Tries gamenum.txt and the game file the next game would write, leaving both as
 // they were.
 bool recordFilesWritable(std::string& error) {
-    RecordState next;
-    readGameNumber(next);
-    ++next.gameNumber;
-    std::string reason;
-    if (canWriteFile(gameNumberFile, reason) &&
-        canWriteFile(gameFileName(next.gameNumber), reason)) {
-        return true;
-    }
     std::error_code unknown;
     const std::filesystem::path folder = std::filesystem::current_path(unknown);
-    error = "cannot write the game records in " + (unknown ? std::string(".") : folder.string()) +
-            " (" + reason + "); start the program in a folder where it can write.";
+    const std::string folderName = unknown ? std::string(".") : folder.string();
+    RecordState next;
+    std::string reason;
+    if (canWriteFile(gameNumberFile, reason) && readGameNumber(next, &reason) &&
+        canWriteFile(gameFileName(static_cast<std::uint8_t>(next.gameNumber + 1)), reason)) {
+        return true;
+    }
+    error = "cannot write the game records in " + folderName + " (" + reason +
+            "); start the program in a folder where it can write.";
     return false;
 }
 
 // Sets gameNumber from gamenum.txt; a missing or unreadable file gives 0.
-void readGameNumber(RecordState& record) {
-    std::ifstream in(gameNumberFile, std::ios::binary);
-    if (!in) {
-        record.gameNumber = 0;
-        return;
+bool readGameNumber(RecordState& record, std::string* error) {
+    record.gameNumber = 0;
+    std::string text;
+    std::string reason;
+    switch (readInputFile(gameNumberFile, maxGameNumberBytes, text, reason)) {
+        case InputFileResult::Missing:
+            return true;
+        case InputFileResult::Refused:
+            if (error) *error = std::string(gameNumberFile) + ": " + reason;
+            return false;
+        case InputFileResult::Read:
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    record.gameNumber = in.bad() ? 0 : parseGameNumber(text.str());
+    record.gameNumber = parseGameNumber(text);
+    return true;
 }
 
 // Appends text and CR LF to the current game file, creating it when it does not
 // exist yet; throws RecordIoError when the file cannot be opened, written or closed.
 void appendRecordLine(const RecordState& record, std::string_view text) {
     const std::string name = gameFileName(record.gameNumber);
-    errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "ab");
-    if (file == nullptr) {
-        throw RecordIoError("cannot open game record " + name + ": " + std::strerror(errno));
-    }
+    std::string reason;
+    std::FILE* file = openRecordFile(name, true, reason);
+    if (file == nullptr) throw RecordIoError("cannot open game record " + reason);
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
                          std::fwrite("\r\n", 1, 2, file) == 2 && std::fflush(file) == 0;
@@ -134,10 +177,10 @@ void appendRecordLine(const RecordState& record, std::string_view text) {
 
 // Writes gameNumber in decimal, without a line end, into a new gamenum.txt.
 bool saveGameNumber(const RecordState& record, std::string& error) {
-    errno = 0;
-    std::FILE* file = std::fopen(gameNumberFile, "wb");
+    std::string reason;
+    std::FILE* file = openRecordFile(gameNumberFile, false, reason);
     if (file == nullptr) {
-        error = std::string("cannot write ") + gameNumberFile + ": " + std::strerror(errno);
+        error = "cannot write " + reason;
         return false;
     }
     const std::string text = std::to_string(record.gameNumber);

@@ -24,8 +24,11 @@ class RecordIoError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads gamenum.txt into gameNumber (0 when missing or unreadable).
-void readGameNumber(RecordState& record);
+// Reads gamenum.txt into gameNumber (0 when missing or unreadable). False, with
+// error set to "gamenum.txt: " and the reason, when something is there that is
+// not read: no regular file (a pipe would hold the program up, a device fill
+// its memory), a file too large for a number, a file that cannot be opened.
+bool readGameNumber(RecordState& record, std::string* error = nullptr);
 
 // Appends one CR LF line to "game." + gameNumber, creating the file if needed.
 void appendRecordLine(const RecordState& record, std::string_view text);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "board/input_file.h"
+
 namespace vantrell {
 
 namespace {
@@ -14,6 +16,8 @@ namespace {
 constexpr const char* configFileName = "server.cfg";
 constexpr int configLines = 20;
 constexpr char endOfFile = '\x1A';  // Ctrl-Z
+// Twenty lines of 255 characters come to some 5 kB; a larger file is no server.cfg.
+constexpr std::size_t maxConfigBytes = 64u << 10;
 
 // The twelve line speeds in the order of their BaudIndex.
 constexpr std::array<std::string_view, baudIndexCount> speedTexts = {
@@ -79,28 +83,21 @@ ServerConfig parseServerConfig(std::string_view text) {
 
 bool loadServerConfig(const std::filesystem::path& folder, ServerConfig& out, std::string& error) {
     const std::filesystem::path file = folder / configFileName;
-    const auto fail = [&](int code) {
-        error = std::string("cannot read ") + configFileName + " in " + folderName(folder) + ": " +
-                std::strerror(code != 0 ? code : EIO);
-        return false;
-    };
-
-    errno = 0;
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) return fail(errno);
     std::string text;
-    std::array<char, 4096> chunk;
-    std::size_t got = 0;
-    errno = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0)
-        text.append(chunk.data(), got);
-    const bool readFailed = std::ferror(in) != 0;
-    const int readErrno = errno;
-    std::fclose(in);
-    if (readFailed) return fail(readErrno);
-
-    out = parseServerConfig(text);
-    return true;
+    std::string reason;
+    switch (readInputFile(file.string(), maxConfigBytes, text, reason)) {
+        case InputFileResult::Missing:
+            reason = std::strerror(ENOENT);
+            break;
+        case InputFileResult::Refused:
+            break;
+        case InputFileResult::Read:
+            out = parseServerConfig(text);
+            return true;
+    }
+    error =
+        std::string("cannot read ") + configFileName + " in " + folderName(folder) + ": " + reason;
+    return false;
 }
 
 }  // namespace vantrell

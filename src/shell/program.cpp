@@ -12,6 +12,9 @@ namespace {
 
 // The exit code of a run whose line to the chess server went away.
 constexpr int lineLostExitCode = 3;
+// The exit code of a test-suite run that could not start: the suite cannot be
+// read, or holds no problem to run.
+constexpr int suiteFailedExitCode = 1;
 
 // What the /test: option starts afresh; the depth sum runs for the whole program.
 void resetTestCounters(TestCounters& counters) {
@@ -103,6 +106,7 @@ int Program::run() {
             } else {
                 passOnNotices();
                 endKey_ = 'q';  // the suite cannot go on
+                exitCode = suiteFailedExitCode;
             }
         }
         if (endKey_ == 'Q' || endKey_ == 'q') {

@@ -1,6 +1,7 @@
 #include "game/record.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -121,7 +122,7 @@ TEST(RecordTest, GameFileErrorsThrowAndGameNumberErrorsAreIgnored) {
 
     if (std::filesystem::exists("/dev/full")) {
         r.gameNumber = 6;
-        std::filesystem::create_symlink("/dev/full", "game.6");  // every write fails
+        std::filesystem::create_symlink("/dev/full", "game.6");  // a link is refused
         recordHalfMove(r, "1. e4", White);
         EXPECT_THROW(recordHalfMove(r, "e5", Black), RecordIoError);
     }
@@ -130,16 +131,65 @@ TEST(RecordTest, GameFileErrorsThrowAndGameNumberErrorsAreIgnored) {
     std::string error;
     EXPECT_FALSE(saveGameNumber(r, error));
     EXPECT_EQ(error, "cannot write gamenum.txt: Is a directory");
-    if (std::filesystem::exists("/dev/full")) {
-        std::filesystem::create_directory("full");
-        std::filesystem::create_symlink("/dev/full", "full/gamenum.txt");
-        std::filesystem::current_path("full");
-        EXPECT_FALSE(saveGameNumber(r, error));
-        EXPECT_EQ(error, "cannot write gamenum.txt: No space left on device");
-        std::filesystem::current_path("..");
-    }
     EXPECT_NO_THROW(readGameNumber(r));
     EXPECT_EQ(r.gameNumber, 0);
+}
+
+// A game.N or gamenum.txt that is a link (to a file of the person's, or to one
+// not made yet) is never written through: the game would be appended to its
+// target, the number written over it. The link and its target stay as they were.
+TEST(RecordTest, RecordsAreNotWrittenThroughLinks) {
+    TempDirectory dir;
+    writeFileBytes("precious", "keep me\n");
+    std::filesystem::create_symlink("precious", "game.3");
+    std::filesystem::create_symlink("precious", "gamenum.txt");
+    std::filesystem::create_symlink("not-yet", "game.4");
+    RecordState r;
+    r.gameNumber = 3;
+    try {
+        appendRecordLine(r, "1. e4 e5");
+        ADD_FAILURE() << "a record written through a link";
+    } catch (const RecordIoError& error) {
+        EXPECT_STREQ(error.what(),
+                     "cannot open game record game.3 is a link: records are not written "
+                     "through links");
+    }
+    r.gameNumber = 4;
+    EXPECT_THROW(appendRecordLine(r, "1. e4 e5"), RecordIoError);
+    EXPECT_FALSE(std::filesystem::exists("not-yet"));
+    std::string error;
+    EXPECT_FALSE(saveGameNumber(r, error));
+    EXPECT_EQ(error, "cannot write gamenum.txt is a link: records are not written through links");
+    EXPECT_EQ(readFileBytes("precious"), "keep me\n");
+
+    // The start-up check says so before any game.
+    EXPECT_FALSE(recordFilesWritable(error));
+    EXPECT_EQ(error, "cannot write the game records in " + dir.path().string() +
+                         " (gamenum.txt is a link: records are not written through links); "
+                         "start the program in a folder where it can write.");
+}
+
+// gamenum.txt that is no regular file is not read: a pipe would hold the
+// program up before its first game, a device fill its memory. It reads as 0 and
+// the start-up check names it.
+TEST(RecordTest, AGameNumberFileThatIsNoFileIsNotRead) {
+    TempDirectory dir;
+    ASSERT_EQ(::mkfifo("gamenum.txt", 0600), 0);
+    RecordState r;
+    r.gameNumber = 9;
+    std::string error;
+    EXPECT_FALSE(readGameNumber(r, &error));
+    EXPECT_EQ(r.gameNumber, 0);
+    EXPECT_EQ(error, "gamenum.txt: not a regular file");
+    EXPECT_FALSE(recordFilesWritable(error));
+    EXPECT_EQ(error, "cannot write the game records in " + dir.path().string() +
+                         " (gamenum.txt is not a file); start the program in a folder where it "
+                         "can write.");
+    std::filesystem::remove("gamenum.txt");
+    writeFileBytes("gamenum.txt", "7");
+    std::filesystem::resize_file("gamenum.txt", 1 << 20);  // a number and a megabyte of zeros
+    EXPECT_FALSE(readGameNumber(r, &error));
+    EXPECT_EQ(error, "gamenum.txt: larger than 4096 bytes");
 }
 
 // What the current folder holds: each name with its bytes ("/" for a folder).

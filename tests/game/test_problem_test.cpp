@@ -3,9 +3,12 @@
 #include "game/test_problem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -155,6 +158,29 @@ TEST(TestProblemTest, SuiteFileNames) {
     EXPECT_FALSE(empty.loadNext());
     EXPECT_FALSE(empty.g.settings.testSuiteActive);
     EXPECT_EQ(empty.g.epd.notices.size(), 1u);
+}
+
+// A suite that is no regular file is refused at once and says so: a pipe would
+// hold the run up before its first problem, a device fill its memory.
+TEST(TestProblemTest, ASuiteThatIsNoFileSaysSo) {
+    TempDirectory dir;
+    const std::string folder = dir.path().string();
+    ASSERT_EQ(::mkfifo("pipe.epd", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "zero.epd");
+    std::filesystem::create_directory("folder.epd");
+    const std::pair<const char*, const char*> cases[] = {
+        {"pipe", "not a regular file"},
+        {"zero", "not a regular file"},
+        {"folder", "a folder, not a file"},
+        {"absent", "no such file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        SuiteRun run(name);
+        EXPECT_FALSE(run.loadNext()) << name;
+        ASSERT_EQ(run.g.epd.notices.size(), 1u) << name;
+        EXPECT_EQ(run.g.epd.notices[0], "Cannot open the test suite " + std::string(name) +
+                                            ".epd in " + folder + ": " + reason);
+    }
 }
 
 }  // namespace

@@ -89,5 +89,28 @@ TEST(PgnReaderTest, ASingleProblemRunNamesItsProblem) {
     EXPECT_EQ(pgnMoves(pgn)[0], std::vector<std::string>{"Rd8#"}) << pgn;
 }
 
+// What is not a record file (a pipe, a device, a folder) is refused at once with
+// one line and the exit code of an unreadable file, the others converted; and
+// the bytes of a record reach the messages only escaped, never as commands to
+// the terminal.
+TEST(PgnReaderTest, HostileInputsGetOnePrintableLineEach) {
+    TempDirectory folder;
+    ASSERT_EQ(runCommand("mkfifo pipe && ln -s /dev/zero zero && mkdir dir").exitCode, 0);
+    writeFileBytes("game.1", "1. e4 \x1b]2;owned\x07\r\n");
+    const auto run = runCommand(builtProgram("vantrell-pgn") + " pipe zero dir game.1");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "vantrell-pgn: cannot read pipe: not a regular file\n"
+              "vantrell-pgn: cannot read zero: not a regular file\n"
+              "vantrell-pgn: cannot read dir: a folder, not a file\n"
+              "vantrell-pgn: game.1: line 1: Black's \\x1b]2;owned\\x07 is not a legal move "
+              "here\n");
+    EXPECT_NE(run.out.find("1. e4 *"), std::string::npos) << run.out;
+
+    const auto suite = runCommand(builtProgram("vantrell-pgn") + " --suite pipe game.1");
+    EXPECT_EQ(suite.exitCode, 2);
+    EXPECT_EQ(suite.err, "vantrell-pgn: cannot read the suite pipe: not a regular file\n");
+}
+
 }  // namespace
 }  // namespace vantrell

@@ -1,8 +1,10 @@
 #include "server/server_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,13 +90,34 @@ TEST(ServerConfigTest, LoadingNamesTheFileAndTheFolderWhenItCannotBeRead) {
               "cannot read server.cfg in " + folder.string() + ": No such file or directory");
     EXPECT_EQ(config.phoneNumber, "untouched");
 
-    // A folder named server.cfg opens but cannot be read.
-    std::filesystem::create_directory(folder / "server.cfg");
-    error.clear();
-    EXPECT_FALSE(loadServerConfig(".", config, error));
-    EXPECT_EQ(error, "cannot read server.cfg in " + folder.string() + ": Is a directory");
-    EXPECT_EQ(config.phoneNumber, "untouched");
-    std::filesystem::remove(folder / "server.cfg");
+    // What is no regular file is refused at once, without blocking on a pipe or
+    // reading a device without end.
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } others[] = {
+        {"a folder", [] { std::filesystem::create_directory("server.cfg"); },
+         "a folder, not a file"},
+        {"a pipe", [] { ASSERT_EQ(::mkfifo("server.cfg", 0600), 0); }, "not a regular file"},
+        {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "server.cfg"); },
+         "not a regular file"},
+        {"a file too large",
+         [] {
+             writeFileBytes("server.cfg", "");
+             std::filesystem::resize_file("server.cfg", 1 << 20);
+         },
+         "larger than 65536 bytes"},
+    };
+    for (const auto& other : others) {
+        other.make();
+        error.clear();
+        EXPECT_FALSE(loadServerConfig(".", config, error)) << other.what;
+        EXPECT_EQ(error, "cannot read server.cfg in " + folder.string() + ": " + other.reason)
+            << other.what;
+        EXPECT_EQ(config.phoneNumber, "untouched");
+        std::filesystem::remove(folder / "server.cfg");
+    }
 
     writeFileBytes(folder / "server.cfg", configText("2", "9600", "freechess.org:5000", "f"));
     error.clear();

@@ -116,20 +116,24 @@ TEST(SuiteFlowTest, ANegativeProblemNumberRunsTheWholeSuite) {
     EXPECT_EQ(run.game().tests.problemsRun, 3);
 }
 
-TEST(SuiteFlowTest, ARunThatCannotStartPrintsNoReport) {
+// A run that cannot start prints no report and fails: a missing suite names the
+// folder it was looked for in.
+TEST(SuiteFlowTest, ARunThatCannotStartPrintsNoReportAndFails) {
     TempDirectory dir;
     writeFileBytes("three.epd", suiteOfThree);
+    const std::string folder = std::filesystem::current_path().lexically_normal().string();
     struct Case {
         const char* option;
-        const char* notice;
+        std::string notice;
     };
     const Case cases[] = {
-        {"/test:absent", "vantrell: Cannot open the test suite absent.epd: "},
+        {"/test:absent",
+         "vantrell: Cannot open the test suite absent.epd in " + folder + ": no such file\n"},
         {"/test:three:9", "vantrell: three.epd has no problem 9: it holds 3\n"},
     };
     for (const Case& c : cases) {
         SuiteRun run({c.option});
-        EXPECT_EQ(run.program->run(), 0) << c.option;
+        EXPECT_EQ(run.program->run(), 1) << c.option;
         EXPECT_EQ(run.game().tests.problemsRun, 0) << c.option;
         EXPECT_EQ(run.con->screen.lineText(1), std::string(80, ' ')) << c.option;
         EXPECT_NE(run.messages().find(c.notice), std::string::npos) << run.messages();
