@@ -14,6 +14,7 @@
 #include <string>
 
 #include "board/input_file.h"
+#include "game/record_guard.h"
 
 namespace vantrell {
 namespace {
@@ -158,8 +159,12 @@ bool readGameNumber(RecordState& record, std::string* error) {
 
 // Appends text and CR LF to the current game file, creating it when it does not
 // exist yet; throws RecordIoError when the file cannot be opened, written or closed.
-void appendRecordLine(const RecordState& record, std::string_view text) {
+void appendRecordLine(RecordState& record, std::string_view text) {
     const std::string name = gameFileName(record.gameNumber);
+    // The line and the waiting entry it replaces go together: a signal now
+    // would write that entry a second time.
+    const record_guard::HoldSignals hold;
+    record_guard::forget();
     std::string reason;
     std::FILE* file = openRecordFile(name, true, reason);
     if (file == nullptr) throw RecordIoError("cannot open game record " + reason);
@@ -172,6 +177,12 @@ void appendRecordLine(const RecordState& record, std::string_view text) {
         const int code = writeErrno != 0 ? writeErrno : errno;
         throw RecordIoError("cannot write game record " + name + ": " +
                             (code != 0 ? std::strerror(code) : "write failed"));
+    }
+    if (record.openedNumber != record.gameNumber) {
+        // A failure here is told at the game's end, when the number is written again.
+        std::string ignored;
+        saveGameNumber(record, ignored);
+        record.openedNumber = record.gameNumber;
     }
 }
 
@@ -202,6 +213,8 @@ void recordHalfMove(RecordState& r, std::string_view entry, Color color) {
     r.lastRecordedColor = color;
     if (color == White) {
         r.gameRecord.assign(entry);
+        record_guard::keep(gameFileName(r.gameNumber), r.gameRecord, r.gameNumber,
+                           r.openedNumber != r.gameNumber);
         return;
     }
     if (color != Black) return;

@@ -15,6 +15,9 @@ struct RecordState {
     std::string gameRecord;  // White's entry waiting for Black's
     Color lastRecordedColor = NoColor;
     bool numberSaveFailed = false;  // gamenum.txt could not be written in this run
+    // The game number whose file this run has opened (and written into
+    // gamenum.txt then); -1 before the first.
+    int openedNumber = -1;
 };
 
 // Thrown when a game record file cannot be created, opened, written or closed;
@@ -31,7 +34,9 @@ class RecordIoError : public std::runtime_error {
 bool readGameNumber(RecordState& record, std::string* error = nullptr);
 
 // Appends one CR LF line to "game." + gameNumber, creating the file if needed.
-void appendRecordLine(const RecordState& record, std::string_view text);
+// The first line of a game number also writes gamenum.txt, so that a run
+// stopped in the middle of a game leaves the number of the file it opened.
+void appendRecordLine(RecordState& record, std::string_view text);
 
 // Writes gameNumber into a new gamenum.txt; false (with error set to a line that
 // names the file and the reason) when it cannot be written.
@@ -45,6 +50,8 @@ bool saveGameNumber(const RecordState& record, std::string& error);
 bool recordFilesWritable(std::string& error);
 
 // Keeps White's entry until Black's arrives, then writes the full-move line.
+// While White's entry waits, a SIGTERM, SIGINT or SIGHUP writes it before the
+// program ends.
 void recordHalfMove(RecordState& record, std::string_view entry, Color color);
 
 }  // namespace vantrell

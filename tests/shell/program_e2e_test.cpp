@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -280,6 +281,33 @@ TEST_F(ProgramEndToEndTest, SignalsRestoreTheTerminal) {
         EXPECT_EQ(session.modesAfter(), session.modesBefore()) << c.name;
         EXPECT_EQ(session.paneValue("#{alternate_on}"), "0") << c.name;
         EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << c.name;
+    }
+}
+
+// The computer's White move waits in memory for Black's. A signal while the
+// person thinks writes it, and gamenum.txt with it as the record's file is
+// opened then, so that the next run takes a new number; the program still ends
+// by the signal, the terminal given back.
+TEST_F(ProgramEndToEndTest, ASignalWritesTheMoveThatWaitsForBlack) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        TempDirectory folder;
+        TmuxSession session({"/color:white", "/sd:2", "/book:off"}, 80, 25, folder.path());
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.waitForScreen([](const auto& screen) {
+            for (const std::string& row : screen) {
+                if (row.find("Computer: ") != std::string::npos) return true;
+            }
+            return false;
+        })) << sig;
+        session.signalProgram(sig);
+        EXPECT_EQ(session.waitForExit(), 128 + sig) << sig;
+        EXPECT_EQ(session.modesAfter(), session.modesBefore()) << sig;
+        const std::string record = testing::readFileBytes(folder.path() / "game.1");
+        EXPECT_EQ(record.rfind("1. ", 0), 0u) << sig << ": " << record;
+        EXPECT_NE(record.find(" {score : "), std::string::npos) << sig << ": " << record;
+        EXPECT_TRUE(record.ends_with("}\r\n")) << sig << ": " << record;
+        EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1) << sig << ": " << record;
+        EXPECT_EQ(testing::readFileBytes(folder.path() / "gamenum.txt"), "1") << sig;
     }
 }
 
