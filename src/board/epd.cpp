@@ -13,6 +13,7 @@
 
 #include "board/fen.h"
 #include "board/input_file.h"
+#include "board/printable.h"
 
 namespace vantrell {
 namespace {
@@ -123,6 +124,12 @@ std::string folderOf(const std::string& fileName) {
     std::string name = (absolute.empty() ? folder : absolute.lexically_normal()).string();
     if (name.size() > 1 && name.back() == '/') name.pop_back();
     return name;
+}
+
+// The problem number as the person wrote it, without the blanks before it.
+std::string_view trimmedNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return text;
 }
 
 void closeSuite(EpdState& s) {
@@ -245,7 +252,7 @@ bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reaso
 // Chooses the problem's line (problem k, or the next one of the suite) and
 // closes the suite after the last problem of the run.
 bool readSuiteProblem(EpdState& s, const std::string& fileName, int k, bool single,
-                      EpdProblem& problem) {
+                      EpdProblem& problem, std::string_view numberText) {
     if (single || !s.epdFile) {
         std::string failure;
         std::vector<std::string> notices = std::move(s.notices);
@@ -265,8 +272,10 @@ bool readSuiteProblem(EpdState& s, const std::string& fileName, int k, bool sing
         while (found < k && readProblem(s, problem)) ++found;
         closeSuite(s);
         if (found < k) {
-            s.notices.push_back(s.fileName + " has no problem " + std::to_string(k) +
-                                ": it holds " + std::to_string(found));
+            const std::string number =
+                numberText.empty() ? std::to_string(k) : printableText(trimmedNumber(numberText));
+            s.notices.push_back(s.fileName + " has no problem " + number + ": it holds " +
+                                std::to_string(found));
             return false;
         }
     } else {

@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/position.h"
@@ -47,8 +48,9 @@ struct EpdState {
 // null) after the last problem of the run. Returns false, with a notice, when no
 // problem could be read: the file cannot be opened, the problem does not exist or
 // the suite holds no usable line.
+// numberText, when given, is problem k as the person wrote it, for the notice.
 bool readSuiteProblem(EpdState& s, const std::string& fileName, int k, bool single,
-                      EpdProblem& problem);
+                      EpdProblem& problem, std::string_view numberText = {});
 
 // Reads the problem on one suite line. Returns false with a one-line reason when
 // the line cannot be used (the position fields, or a missing or unended "bm").

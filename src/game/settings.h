@@ -20,6 +20,9 @@ struct Settings {
     std::uint8_t testSuiteActive = 0;
     std::string testSuiteName;
     std::int16_t testProblemNumber = 0;
+    // The problem number as given on the command line (it may not fit the
+    // number above), for the messages.
+    std::string testProblemText;
 };
 
 }  // namespace vantrell

@@ -26,7 +26,8 @@ bool loadTestProblem(Game& g, int k) {
     EpdProblem problem;
     const bool single = g.settings.testProblemNumber > 0;
     const bool loaded =
-        readSuiteProblem(g.epd, g.settings.testSuiteName + ".epd", k, single, problem);
+        readSuiteProblem(g.epd, g.settings.testSuiteName + ".epd", k, single, problem,
+                         single ? g.settings.testProblemText : std::string_view());
     if (!g.epd.epdFile) g.settings.testSuiteActive = 0;
     if (loaded) {
         placeProblem(g, problem);

@@ -73,6 +73,8 @@ void applyTest(CommandLine& cl, std::string_view value) {
     cl.testCountersReset = true;
     cl.settings.testProblemNumber =
         colon == std::string_view::npos ? 0 : readNumber(value.substr(colon + 1));
+    cl.settings.testProblemText =
+        colon == std::string_view::npos ? std::string() : std::string(value.substr(colon + 1));
 }
 
 void applyParameter(CommandLine& cl, std::string_view p) {

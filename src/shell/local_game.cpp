@@ -25,6 +25,7 @@ void startGame(Game& g) {
     resetBookState(g.book);
     g.gameEnd = GameEnd::None;
     g.lastComputerMove = {};
+    g.record.lastRecordedColor = NoColor;
 
     if (!s.testMode) g.pos.hasCastled = {};
     if (s.wildVariant != 99 && s.wildVariant != 1)
@@ -100,7 +101,13 @@ char playLocalGame(Game& g) {
         if (s.testMode) game.gameOver = 1;
     }
 
-    appendRecordLine(g.record, g.record.gameRecord);
+    // The game's last line: White's entry waiting for Black's, or an empty line.
+    // A game that ended after Black's move has its last line already; only the
+    // problems of a suite run, which share one file, each end with a line of
+    // their own (a problem without a legal move is an empty line in its place).
+    if (s.testMode || g.record.lastRecordedColor != Black) {
+        appendRecordLine(g.record, g.record.gameRecord);
+    }
     g.record.gameRecord.clear();
     std::string error;
     if (!saveGameNumber(g.record, error) && !g.record.numberSaveFailed) {

@@ -107,8 +107,7 @@ TEST_F(LocalPlayTest, PersonTypesMovesAndTheComputerAnswers) {
 
     ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
     const std::string record = readFileBytes(folder.path() / "game.1");
-    EXPECT_TRUE(std::regex_match(record, std::regex(R"(1\. e4 )" + annotated + "\r\n\r\n")))
-        << record;
+    EXPECT_TRUE(std::regex_match(record, std::regex(R"(1\. e4 )" + annotated + "\r\n"))) << record;
     EXPECT_EQ(readFileBytes(folder.path() / "gamenum.txt"), "1");
 }
 

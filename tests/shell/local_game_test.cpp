@@ -86,10 +86,11 @@ TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
     EXPECT_TRUE(g.game.quitRequested);
     EXPECT_TRUE(con.keys.empty());
     EXPECT_EQ(con.keysAfterScriptEnd, 0);  // no key was awaited after Q
-    // The computer's reply, its score and line, then the empty closing line.
+    // The computer's reply, its score and line: the full move is the game's last
+    // line (no empty line after it).
     const std::string record = fileText("game.1");
     EXPECT_TRUE(
-        std::regex_match(record, std::regex(std::string(R"(1\. e4 )") + annotated + "\r\n\r\n")))
+        std::regex_match(record, std::regex(std::string(R"(1\. e4 )") + annotated + "\r\n")))
         << record;
     EXPECT_EQ(fileText("gamenum.txt"), "1");
     EXPECT_EQ(g.game.moveNumber, 2);
@@ -197,7 +198,7 @@ TEST_F(LocalGameTest, RowTwentyTwoNamesTheComputersMoveUntilItsNextThinkStarts) 
     const std::string record = fileText("game.1");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
-        record, m, std::regex(R"(1\. e4 (\S+) \{[^}]*\}\r\n2\. d4 (\S+) \{[^}]*\}\r\n\r\n)")))
+        record, m, std::regex(R"(1\. e4 (\S+) \{[^}]*\}\r\n2\. d4 (\S+) \{[^}]*\}\r\n)")))
         << record;
     ASSERT_EQ(noticesAtKeys.size(), 9u);
     EXPECT_EQ(noticesAtKeys[0].move, "");  // the person opens

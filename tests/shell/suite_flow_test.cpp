@@ -130,6 +130,9 @@ TEST(SuiteFlowTest, ARunThatCannotStartPrintsNoReportAndFails) {
         {"/test:absent",
          "vantrell: Cannot open the test suite absent.epd in " + folder + ": no such file\n"},
         {"/test:three:9", "vantrell: three.epd has no problem 9: it holds 3\n"},
+        // A number beyond any the program counts to is named as it was given.
+        {"/test:three:99999999999999",
+         "vantrell: three.epd has no problem 99999999999999: it holds 3\n"},
     };
     for (const Case& c : cases) {
         SuiteRun run({c.option});
