@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/printable.h"
 #include "board/random_numbers.h"
 #include "engine/engine_game.h"
 #include "engine/engine_io.h"
@@ -34,7 +35,9 @@ class EngineSession final : private ThinkListener {
     // The next line to answer: one set aside while thinking, else the input's.
     std::optional<std::string> nextLine();
     void handle(const std::string& line);
-    void say(std::string_view line) { output_.writeLine(line); }
+    // Every answer is one line whatever it echoes of the GUI's text: a control
+    // byte (a CR inside a command, say) is written escaped.
+    void say(std::string_view line) { output_.writeLine(printableText(line)); }
 
     // UCI.
     void uciCommand(const std::vector<std::string>& words, const std::string& line);

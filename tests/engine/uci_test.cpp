@@ -58,6 +58,9 @@ TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
         {"position startpos e2e4", {"info string bad position: e2e4 where moves was expected"}},
         {"position sideways", {"info string bad position: position needs startpos or fen"}},
         {"frobnicate now", {"info string unknown command frobnicate now"}},
+        // What is echoed stays one line: a control byte in the command is escaped.
+        {"frob\rbestmove a1a1\x1b[2J",
+         {"info string unknown command frob\\x0dbestmove a1a1\\x1b[2J"}},
         {"setoption name Hash value 16", {"info string unknown option Hash"}},
         {"setoption name OwnBook value maybe",
          {"info string OwnBook takes true or false, not 'maybe'"}},

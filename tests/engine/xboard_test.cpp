@@ -59,6 +59,8 @@ TEST(XboardTest, BadInputIsAnsweredInTheProtocolsForms) {
         {"e2e4", {}},
         {"e2e4", {"Illegal move: e2e4"}},
         {"frobnicate", {"Error (unknown command): frobnicate"}},
+        // What is echoed stays one line: a control byte in the command is escaped.
+        {"frob\rmove a1a1", {"Error (unknown command): frob\\x0dmove a1a1"}},
         {"setboard 8/8/8/8/8/8/8/8 w - - 0 1",
          {"re:Error \\(illegal position: .+\\): setboard 8/8/8/8/8/8/8/8 w - - 0 1"}},
         {"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
