@@ -9,6 +9,7 @@
 #include "search/think_hooks.h"
 #include "server/board_line.h"
 #include "server/serial_link.h"
+#include "server/server_notices.h"
 #include "server/style12.h"
 #include "server/time_allotment.h"
 
@@ -96,6 +97,17 @@ void readWord(Game& g, Link& link, KeepAlive& keepAlive, std::string& word) {
     }
 }
 
+// Whether the word stands in the line between spaces (or the line's ends).
+bool hasWord(std::string_view line, std::string_view word) {
+    for (std::size_t at = line.find(word); at != std::string_view::npos;
+         at = line.find(word, at + 1)) {
+        const bool startsWord = at == 0 || line[at - 1] == ' ';
+        const std::size_t end = at + word.size();
+        if (startsWord && (end == line.size() || line[end] == ' ')) return true;
+    }
+    return false;
+}
+
 // The game number of a "{Game <n> (... Creating ...}" line, or -1.
 int createdGameNumber(std::string_view line) {
     constexpr std::string_view head = "{Game ";
@@ -108,6 +120,47 @@ int createdGameNumber(std::string_view line) {
         if (number > 1000000) return -1;
     }
     return number;
+}
+
+// After a board line: whose clock runs. The opponent on move has theirs counted
+// down from now; with the program on move the opponent's count starts once the
+// program's move has gone out. An abort request is welcome at the first move.
+void watchOpponentClock(const Game& g, const ServerClocks& clocks, const BoardLine& board,
+                        LinkServerSide& side) {
+    const Color opponent = g.pos.opponentColor;
+    const long left = 100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
+    side.setAbortWelcome(board.moveNumber <= 1);
+    if (g.pos.sideToMove == opponent) {
+        side.opponentOnMove(left, board.moveNumber > 1);
+    } else {
+        side.programOnMove();
+        side.opponentNext(left, !(opponent == Black && board.moveNumber <= 1));
+    }
+}
+
+// The screen row under the compact board that holds a finished game's result.
+constexpr int resultRow = 9;
+constexpr int screenColumns = 80;
+
+// The server's text made fit to show: control bytes become '?'.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) c = '?';
+    }
+    return out;
+}
+
+// The final position and the server's end notice, kept on the screen until the
+// next challenge arrives: drawn again after every line the server sends meanwhile.
+void showGameEnd(Console& con, const Board& board, std::string_view notice) {
+    drawCompactBoard(con, board);
+    con.gotoXY(1, resultRow);
+    std::string row = notice.empty() ? std::string("Game over") : printable(notice);
+    row.resize(screenColumns - 1, ' ');
+    con.write(row);
+    con.gotoXY(1, 25);
 }
 
 enum class GameStart { Started, Withdrawn, Stopped };
@@ -238,13 +291,19 @@ void awaitChallenge(Game& g, Link& link, LinkServerSide& side) {
             word.clear();
             readWord(g, link, keepAlive, word);
             if (link.escapePressed() || link.lineLost()) return;
-            if (word == challengeWord) {
+            // The words count only in the server's own notices, taken whole at the
+            // line's end: a player quoting them in a tell or a shout is not the server.
+            if (!link.lines().lineJustEnded()) continue;
+            if (side.holdingGameEnd()) showGameEnd(*g.console, g.pos.board, side.gameEndNotice());
+            const std::string_view line = link.lines().lastLine();
+            if (isChallengeNotice(line) && hasWord(line, challengeWord)) {
                 challenged = true;
                 break;
             }
-            if (word == gameAgreedWord) break;
+            if (isGameAgreedNotice(line) && hasWord(line, gameAgreedWord)) break;
         }
         if (challenged) link.sendLine("accept");
+        side.setHoldingGameEnd(false);
         resetServerGame(g);
         const GameStart start = waitForGameStart(g, link, side);
         if (start == GameStart::Stopped) return;
@@ -261,8 +320,6 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     for (int i = 0; i < 16; ++i) con.writeLine("");
     con.gotoXY(1, 10);
 
-    const std::int32_t waitStart = nowHundredths(g);
-    bool flagged = false;
     for (;;) {
         if (link.lineLost()) {
             g.game.gameOver = 1;
@@ -279,25 +336,20 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
                 boardIsPlayable(boardAfterLine(board, g.pos.board))) {
                 applyBoardLine(g, clocks, board, before);
                 side.setGameNumber(board.gameNumber);
+                watchOpponentClock(g, clocks, board, side);
                 break;
             }
             if (LineTracker::isGameEnd(line, side.gameNumber())) {
+                side.noteGameEnd(line);
                 g.game.gameOver = 1;
                 break;
             }
+            side.answerNotice();
         }
         if (!took) {
-            // Waiting for the opponent: claim the win on time once their clock,
-            // counted down from the last board line, has run out.
-            const Color opponent = g.pos.opponentColor;
-            if (!flagged && g.pos.computerColor != NoColor && opponent != NoColor) {
-                const long left =
-                    100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
-                if (hundredthsBetween(waitStart, nowHundredths(g)) > left) {
-                    link.sendLine("flag");
-                    flagged = true;
-                }
-            }
+            // Waiting for the opponent: claim the win on time once their clock has
+            // run out.
+            side.claimOnTime();
             con.delay(boardWaitPassMilliseconds);
         }
     }
@@ -318,6 +370,9 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     resetBookState(g.book);
     pos.hasCastled.fill(0);
     forgetLastGame(g);
+    side.noteGameEnd("");
+    side.programOnMove();
+    side.setAbortWelcome(false);
     g.record.gameRecord.clear();
     g.record.lastRecordedColor = NoColor;
     readGameNumber(g.record);
@@ -339,13 +394,20 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
         if (link.lineLost()) game.gameOver = 1;
     }
 
+    side.programOnMove();
+    side.setAbortWelcome(false);
     if (g.record.lastRecordedColor == White) {
         appendRecordLine(g.record, g.record.gameRecord);
         g.record.gameRecord.clear();
     }
-    std::string unsaved;  // the server's games go on; the next one may reuse the number
-    saveGameNumber(g.record, unsaved);
-    g.console->clearScreen();
+    // A game that ended before any move (aborted, adjourned at once) wrote no
+    // file: its number is not used up.
+    if (g.record.lastRecordedColor != NoColor) {
+        std::string unsaved;  // the server's games go on; the next one may reuse the number
+        saveGameNumber(g.record, unsaved);
+    }
+    showGameEnd(*g.console, pos.board, side.gameEndNotice());
+    side.setHoldingGameEnd(true);
 }
 
 ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
@@ -382,7 +444,10 @@ ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
         if (link.lineLost()) return ServerEnd::LineLost;
         if (!link.escapePressed() && !g.game.gameOver) playServerGame(g, clocks, link, side);
         if (link.lineLost()) return ServerEnd::LineLost;
-        if (link.escapePressed()) return ServerEnd::Escaped;
+        if (link.escapePressed()) {
+            link.sendLine("quit");  // log out before the line is hung up
+            return ServerEnd::Escaped;
+        }
     }
 }
 
