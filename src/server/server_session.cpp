@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "console/board_display.h"
 #include "game/computer_move.h"
@@ -236,6 +237,78 @@ bool dial(Game& g, Link& link, const std::string& number) {
     }
 }
 
+// After a lost line the number is dialled again after a pause that doubles from
+// the first to the longest.
+constexpr int firstRedialPauseSeconds = 5;
+constexpr int longestRedialPauseSeconds = 240;
+// Log-in prompts answered before the log-in file is taken to be refused.
+constexpr int logInAttempts = 3;
+
+enum class LogInResult { Done, ByHand };
+
+// The terminal phase with a log-in file: the handle goes out at the server's
+// "login:" prompt, the password at "password:" (the server does not echo it, and
+// the program shows and keeps it nowhere), and the first prompt after that ends
+// the phase. ESC hands the terminal back to the person, as does a log-in the
+// server keeps refusing. The line going ends it too.
+LogInResult logInByItself(Game& g, Link& link, const ServerLogIn& logIn) {
+    Console& con = *g.console;
+    con.writeLine("Logging in as " + logIn.handle + " (ESC to log in by hand).");
+    link.clearEscape();
+    std::string tail;  // the last characters from the server
+    int attempts = 0;
+    bool passwordSent = false;
+    for (;;) {
+        const bool took = terminalPass(g, link);
+        if (link.lineLost()) return LogInResult::Done;
+        if (link.escapePressed()) {
+            link.clearEscape();
+            return LogInResult::ByHand;
+        }
+        if (!took) continue;
+        tail += link.lastReceived();
+        if (tail.size() > 16) tail.erase(0, tail.size() - 16);
+        if (tail.ends_with("login: ")) {
+            if (++attempts > logInAttempts) {
+                con.writeLine("");
+                con.writeLine("The server does not accept the log-in in server.login.");
+                return LogInResult::ByHand;
+            }
+            link.sendLine(logIn.handle);
+            passwordSent = false;
+            tail.clear();
+        } else if (tail.ends_with("password: ")) {
+            link.sendLine(logIn.password);
+            passwordSent = true;
+            tail.clear();
+        } else if (passwordSent && tail.ends_with("% ")) {
+            return LogInResult::Done;
+        }
+    }
+}
+
+// The settings the program plays with, sent after each log-in.
+void sendSettings(Game& g, Link& link, const std::string& ratingFormula) {
+    const std::string formula = ("set formula " + ratingFormula).substr(0, 255);
+    for (const std::string& line :
+         {std::string("tell wexa Hi from Vantrell v3.3!"), std::string("set shout 0"),
+          std::string("set cshout 0"), std::string("set sshout 0"), std::string("set tell 1"),
+          std::string("set kibitz 0"), std::string("set style 12"), formula}) {
+        link.sendLine(line);
+        g.console->delay(settingPauseMilliseconds);
+    }
+}
+
+// Waits the given seconds, showing what the line brings; false on ESC.
+bool pauseUnlessEscape(Game& g, Link& link, int seconds) {
+    const std::int32_t since = nowHundredths(g);
+    while (hundredthsBetween(since, nowHundredths(g)) < 100L * seconds) {
+        terminalPass(g, link);
+        if (link.escapePressed()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 DialAnswer dialAnswerOf(std::string_view line) {
@@ -416,38 +489,45 @@ ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
     Console& con = *g.console;
     g.server = &side;
     g.engine.ponderWatch = &side;
+    const std::optional<ServerLogIn>& logIn = session.config.logIn;
 
     link.clearEscape();
-    if (!dial(g, link, session.config.phoneNumber)) return ServerEnd::Escaped;
-    con.writeLine("Please login and then log Vantrell onto a chess server.");
-    con.writeLine("Once you have done this, press the ESC key to enable server mode.");
-
-    link.clearEscape();
-    while (!link.escapePressed()) {
-        if (link.lineLost()) return ServerEnd::LineLost;
-        terminalPass(g, link);
-    }
-    link.clearEscape();
-
-    const std::string formula = ("set formula " + session.config.ratingFormula).substr(0, 255);
-    for (const std::string& line :
-         {std::string("tell wexa Hi from Vantrell v3.3!"), std::string("set shout 0"),
-          std::string("set cshout 0"), std::string("set sshout 0"), std::string("set tell 1"),
-          std::string("set kibitz 0"), std::string("set style 12"), formula}) {
-        link.sendLine(line);
-        con.delay(settingPauseMilliseconds);
-    }
-
+    int redialPauseSeconds = firstRedialPauseSeconds;
     for (;;) {
-        g.game.gameOver = 0;
-        awaitChallenge(g, link, side);
-        if (link.lineLost()) return ServerEnd::LineLost;
-        if (!link.escapePressed() && !g.game.gameOver) playServerGame(g, clocks, link, side);
-        if (link.lineLost()) return ServerEnd::LineLost;
-        if (link.escapePressed()) {
-            link.sendLine("quit");  // log out before the line is hung up
-            return ServerEnd::Escaped;
+        if (!dial(g, link, session.config.phoneNumber)) return ServerEnd::Escaped;
+        const LogInResult loggedIn = logIn ? logInByItself(g, link, *logIn) : LogInResult::ByHand;
+        if (loggedIn == LogInResult::ByHand) {
+            con.writeLine("Please login and then log Vantrell onto a chess server.");
+            con.writeLine("Once you have done this, press the ESC key to enable server mode.");
+            link.clearEscape();
+            while (!link.escapePressed() && !link.lineLost()) terminalPass(g, link);
         }
+        link.clearEscape();
+
+        if (!link.lineLost()) {
+            if (loggedIn == LogInResult::Done) redialPauseSeconds = firstRedialPauseSeconds;
+            sendSettings(g, link, session.config.ratingFormula);
+            for (;;) {
+                g.game.gameOver = 0;
+                awaitChallenge(g, link, side);
+                if (link.lineLost()) break;
+                if (!link.escapePressed() && !g.game.gameOver)
+                    playServerGame(g, clocks, link, side);
+                if (link.lineLost()) break;
+                if (link.escapePressed()) {
+                    link.sendLine("quit");  // log out before the line is hung up
+                    return ServerEnd::Escaped;
+                }
+            }
+        }
+        // The line is gone. Without a log-in file nobody could log in again.
+        if (!logIn) return ServerEnd::LineLost;
+        con.writeLine("");
+        con.writeLine("The connection to the chess server was lost; dialling again in " +
+                      std::to_string(redialPauseSeconds) + " s (ESC ends).");
+        if (!pauseUnlessEscape(g, link, redialPauseSeconds)) return ServerEnd::Escaped;
+        redialPauseSeconds = std::min(2 * redialPauseSeconds, longestRedialPauseSeconds);
+        link.startAfresh();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,41 @@ TEST_F(SessionTest, KeepAliveAfterTwentyMinutesOfSilence) {
     const std::size_t hi = 0;
     EXPECT_GE(link.sentAt[hi] - 12 * 3600 * 100, 20 * 60 * 100);
     EXPECT_LT(link.sentAt[hi] - 12 * 3600 * 100, 21 * 60 * 100);
+}
+
+// With a log-in file the program logs in by itself at the server's prompts,
+// shows the password nowhere, sends its settings, and on ESC logs out with
+// "quit" before hanging up.
+TEST_F(SessionTest, LogsInByItselfAndQuitsOnEscape) {
+    ServerSession session;
+    auto owned = std::make_unique<testing::FakeLink>(con);
+    testing::FakeLink& line = *owned;
+    session.link = std::move(owned);
+    session.side = std::make_unique<LinkServerSide>(line, &con);
+    session.config.phoneNumber = "555-0100";
+    session.config.ratingFormula = "blitz";
+    session.config.logIn = ServerLogIn{"Vantrell", "secret"};
+    line.arrive("\r\nCONNECT 9600\r\n\n\rWelcome\n\rlogin: ");
+    line.arriveAfter("\n\r\"Vantrell\" is a registered name.\n\r\xFF\xFB\x01password: ", 100);
+    line.arriveAfter("\xFF\xFC\x01\n\r**** Starting FICS session as Vantrell ****\n\rfics% ", 200);
+    // Nothing more comes: the fake line lets the wait for a challenge go as ESC.
+    EXPECT_EQ(runServerMode(g, state->clocks, session), ServerEnd::Escaped);
+    const std::vector<std::string> expected = {"atdt555-0100",
+                                               "Vantrell",
+                                               "secret",
+                                               "tell wexa Hi from Vantrell v3.3!",
+                                               "set shout 0",
+                                               "set cshout 0",
+                                               "set sshout 0",
+                                               "set tell 1",
+                                               "set kibitz 0",
+                                               "set style 12",
+                                               "set formula blitz",
+                                               "quit"};
+    std::vector<std::string> sent = line.sent;
+    std::erase(sent, "Hi!");  // the fake line's long silence brings the keep-alive
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(con.textFlow.find("secret"), std::string::npos);
 }
 
 TEST(DialAnswerTest, ResultCodesAreReadAsWords) {
