@@ -142,6 +142,9 @@ void watchOpponentClock(const Game& g, const ServerClocks& clocks, const BoardLi
 // The screen row under the compact board that holds a finished game's result.
 constexpr int resultRow = 9;
 constexpr int screenColumns = 80;
+// The rows the server's text takes while a finished game is kept on the screen.
+constexpr int firstHeldTextRow = 11;
+constexpr int heldTextRows = 13;
 
 // The server's text made fit to show: control bytes become '?'.
 std::string printable(std::string_view text) {
@@ -155,13 +158,19 @@ std::string printable(std::string_view text) {
 
 // The final position and the server's end notice, kept on the screen until the
 // next challenge arrives: drawn again after every line the server sends meanwhile.
-void showGameEnd(Console& con, const Board& board, std::string_view notice) {
+// The server's text goes to the rows below, from the top of them again once it
+// reaches the last, so that nothing scrolls the board away; textLine counts the
+// lines shown so far.
+void showGameEnd(Console& con, const Board& board, std::string_view notice, int textLine) {
     drawCompactBoard(con, board);
-    con.gotoXY(1, resultRow);
     std::string row = notice.empty() ? std::string("Game over") : printable(notice);
     row.resize(screenColumns - 1, ' ');
+    con.gotoXY(1, resultRow);
     con.write(row);
-    con.gotoXY(1, 25);
+    const int textRow = firstHeldTextRow + textLine % heldTextRows;
+    con.gotoXY(1, textRow);
+    con.write(std::string(screenColumns - 1, ' '));
+    con.gotoXY(1, textRow);
 }
 
 enum class GameStart { Started, Withdrawn, Stopped };
@@ -357,6 +366,7 @@ void resetServerGame(Game& g) {
 
 void awaitChallenge(Game& g, Link& link, LinkServerSide& side) {
     KeepAlive keepAlive;
+    int heldLines = 0;
     for (;;) {
         std::string word;
         bool challenged = false;
@@ -367,7 +377,8 @@ void awaitChallenge(Game& g, Link& link, LinkServerSide& side) {
             // The words count only in the server's own notices, taken whole at the
             // line's end: a player quoting them in a tell or a shout is not the server.
             if (!link.lines().lineJustEnded()) continue;
-            if (side.holdingGameEnd()) showGameEnd(*g.console, g.pos.board, side.gameEndNotice());
+            if (side.holdingGameEnd())
+                showGameEnd(*g.console, g.pos.board, side.gameEndNotice(), ++heldLines);
             const std::string_view line = link.lines().lastLine();
             if (isChallengeNotice(line) && hasWord(line, challengeWord)) {
                 challenged = true;
@@ -479,7 +490,7 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
         std::string unsaved;  // the server's games go on; the next one may reuse the number
         saveGameNumber(g.record, unsaved);
     }
-    showGameEnd(*g.console, pos.board, side.gameEndNotice());
+    showGameEnd(*g.console, pos.board, side.gameEndNotice(), 0);
     side.setHoldingGameEnd(true);
 }
 

@@ -520,6 +520,7 @@ struct FicsPeer::Impl {
         const std::string_view fen = g.startFen.empty() ? standardArray : g.startFen;
         if (!setUpFromFen(play->pos, *play->tables, fen, &error)) fault("start position: " + error);
         play->clock[White] = play->clock[Black] = opt.initialMinutes * 60;
+        if (g.opponentSeconds > 0) play->clock[otherColor(g.programColor)] = g.opponentSeconds;
         play->seen[positionKey()] = 1;
         report().started = true;
         send("You accept the challenge of " + opt.opponent + ".\n\r\n\r" + header() +
@@ -733,7 +734,7 @@ struct FicsPeer::Impl {
         }
         if (mate && notation.back() == '+') notation.back() = '#';
         play->shortNotation = notation;
-        report().moveList.push_back(coordText(m).str());
+        report().moveList.push_back(notation);
         if (castles) {
             play->moveString = m.toFile == 7 ? "o-o" : "o-o-o";
         } else {

@@ -72,6 +72,8 @@ class FicsPeer {
         // boardFloodCount times (a flood of board lines, as on a refresh).
         int boardFloodAfter = 0;
         int boardFloodCount = 0;
+        // The opponent's clock at the start, in seconds (0: as the program's).
+        int opponentSeconds = 0;
     };
 
     struct Options {
@@ -110,8 +112,8 @@ class FicsPeer {
         int predictedRepliesPlayed = 0;
         std::vector<std::string> programMoveTexts;  // as sent: "e2-e4", "e7-e8=Q", "g1f3"
         std::string endNotice;  // "{Game 7 (Vantrell vs. Alice) Alice resigns} 1-0"
-        // The moves of the game as the server holds them, in coordinates (e2e4),
-        // both sides, in order.
+        // The moves of the game as the server holds them, in short notation (e4,
+        // Nf3, O-O, Ra8#), both sides, in order.
         std::vector<std::string> moveList;
     };
 
