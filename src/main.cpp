@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     ServerConfig serverConfig;
     if (commandLine.serverConfigRequested) {
         std::string error;
-        if (!loadServerConfig(std::filesystem::current_path(), serverConfig, error)) {
+        if (!loadServerConfig(std::filesystem::current_path(), serverConfig, error) ||
+            !loadServerLogIn(std::filesystem::current_path(), serverConfig.logIn, error)) {
             std::fprintf(stderr, "vantrell: %s\n", error.c_str());
             return 2;
         }

@@ -23,6 +23,9 @@ constexpr int moveBeepMilliseconds = 100;
 constexpr int drawBeepHighHertz = 200;
 constexpr int drawBeepLowHertz = 100;
 constexpr int drawBeepMilliseconds = 100;
+// The score (centipawns, the computer's view) from which a repetition is not
+// claimed as a draw on the server.
+constexpr std::int32_t drawClaimScoreLimit = 100;
 // Blank lines that scroll the server text away before pondering.
 constexpr int ponderBlankLines = 16;
 
@@ -73,6 +76,19 @@ void prepareEngine(Game& g) {
     t.history.moveNumber = g.game.moveNumber;
     t.history.recentMoves = g.game.recentMoves;
     g.pos.sideToMove = g.pos.computerColor;
+}
+
+// While pondering the engine thinks on the position after the predicted reply:
+// its repetition test must see the game with that reply in it, or the answer it
+// prepares can repeat the position a third time unawares.
+void expectPredictedReply(Game& g) {
+    SearchTables& t = g.engine;
+    GameState after = g.game;
+    const Color them = g.pos.opponentColor;
+    rememberMove(after, t.think.predictedReplyMove, them);
+    if (them == Black) ++after.moveNumber;
+    t.history.moveNumber = after.moveNumber;
+    t.history.recentMoves = after.recentMoves;
 }
 
 }  // namespace
@@ -136,6 +152,14 @@ void playComputerMove(Game& g) {
     const std::string notation(t.pv.pvText[1][1].view());
     const Color me = pos.computerColor;
 
+    const bool toServer = g.settings.serverMode && g.server != nullptr;
+    // The game may have ended while the computer thought (a resignation, an
+    // accepted abort, the line gone): the move then goes neither out nor on file.
+    if (toServer && g.server->gameEndedMeanwhile()) {
+        g.game.gameOver = 1;
+        return;
+    }
+    const Board boardBefore = pos.board;
     const PieceCode mover = pos.board[move.fromFile][move.fromRow];
     showGameMove(g, move, me);
     // The board holds, and shows, the piece the search chose, as the notation names it.
@@ -152,7 +176,7 @@ void playComputerMove(Game& g) {
     }
 
     g.ponder.echoCutShort = 0;
-    if (g.settings.serverMode && g.server != nullptr) {
+    if (toServer) {
         sendServerLine(g, "set style 10");
         sendServerLine(g, serverMoveText(move, notation));
         sendServerLine(g, "set style 12");
@@ -168,6 +192,12 @@ void playComputerMove(Game& g) {
             case Echo::Escaped:
                 g.ponder.echoCutShort = 1;
                 break;
+            case Echo::NotTaken:
+                // The server never took the move: the game stands as it was.
+                g.game.gameOver = 1;
+                pos.board = boardBefore;
+                if (g.console != nullptr) drawCompactBoard(*g.console, pos.board);
+                return;
         }
     }
 
@@ -182,7 +212,11 @@ void playComputerMove(Game& g) {
 
     if (!g.game.gameOver && repeatsThirdTime(g, move)) {
         if (g.settings.serverMode) {
-            if (g.server != nullptr) g.server->sendLine("draw");
+            // A won game is not given away: the draw is claimed only while the
+            // computer's own score is below a pawn.
+            if (g.server != nullptr && t.search.rootScore < drawClaimScoreLimit) {
+                g.server->sendLine("draw");
+            }
         } else {
             if (g.console != nullptr) {
                 g.console->beep(drawBeepHighHertz, drawBeepMilliseconds);
@@ -210,6 +244,10 @@ bool playBookMove(Game& g, std::string_view text) {
     if (!isLegalMove(pos, t.lists, me, move)) return false;
 
     if (g.settings.serverMode && g.server != nullptr) {
+        if (g.server->gameEndedMeanwhile()) {
+            g.game.gameOver = 1;
+            return true;  // the game is over: there is nothing to play
+        }
         sendServerLine(g, text.substr(0, 4));
         g.server->sendLine("whisper Opening Book");
     }
@@ -308,6 +346,7 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
     request.mayAnswerAtOnce = g.game.predictedReplyPlayed != 0;
     for (;;) {
         prepareEngine(g);
+        if (request.ponder) expectPredictedReply(g);
         const ThinkOutcome outcome = think(g.pos, t, request);
         if (outcome == ThinkOutcome::Pondered) {
             g.ponder.ponderedLastReply = 1;

@@ -9,8 +9,9 @@
 
 namespace vantrell {
 
-// How the wait for the server's echo of a move ended.
-enum class Echo { Seen, GameEnded, BoardLineArrived, Escaped };
+// How the wait for the server's echo of a move ended. NotTaken: the game ended
+// (or the line went) before the server showed the move, so it never took it.
+enum class Echo { Seen, GameEnded, BoardLineArrived, Escaped, NotTaken };
 
 class ServerSide : public PonderWatch {
   public:
@@ -18,6 +19,9 @@ class ServerSide : public PonderWatch {
     virtual void sendLine(std::string_view text) = 0;
     // Waits for the server's echo of the move just sent.
     virtual Echo waitForEcho() = 0;
+    // Takes in what the server has sent while the computer thought; true when the
+    // game has ended meanwhile (or the line has gone), so that a move must not go out.
+    virtual bool gameEndedMeanwhile() { return false; }
 };
 
 }  // namespace vantrell

@@ -40,6 +40,8 @@ class Link {
     virtual const LineTracker& lines() const = 0;
     // The line to the server is gone (carrier lost, the connection closed).
     virtual bool lineLost() const { return false; }
+    // Forgets a lost line before it is dialled again.
+    virtual void startAfresh() {}
 };
 
 }  // namespace vantrell

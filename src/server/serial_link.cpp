@@ -92,9 +92,19 @@ void SerialLink::take(std::uint8_t c) {
     if (lines_.lineJustEnded()) {
         const std::string_view line = lines_.lastLine();
         if (line.starts_with("CONNECT")) connectSeen_ = true;
-        if (line == "NO CARRIER" && connectSeen_) lineLost_ = true;
+        // Only the modem may say NO CARRIER. Where the line shows the carrier,
+        // its drop alone ends the connection, and the text is what the server (or
+        // a player) sent; only a line without carrier detect takes the modem's word.
+        if (line == "NO CARRIER" && connectSeen_ && !carrierSeen_) lineLost_ = true;
     }
     console_.delay(1);
+}
+
+void SerialLink::startAfresh() {
+    lineLost_ = false;
+    carrierSeen_ = false;
+    connectSeen_ = false;
+    lines_.reset();
 }
 
 void SerialLink::show(char c) {

@@ -35,6 +35,7 @@ class SerialLink final : public Link {
     // Carrier (DCD) dropped after it had been up, or the modem said NO CARRIER
     // after it had said CONNECT (before that, NO CARRIER is a dial that failed).
     bool lineLost() const override { return lineLost_; }
+    void startAfresh() override;
 
     // Takes one waiting character into lastReceived without showing it.
     void readIfWaiting() override;

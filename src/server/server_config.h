@@ -3,10 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "serial/serial_types.h"
+#include "server/server_login.h"
 
 namespace vantrell {
 
@@ -15,6 +17,9 @@ struct ServerConfig {
     BaudIndex serverBaud = 0;  // 110 baud
     std::string phoneNumber;
     std::string ratingFormula;
+    // From server.login beside server.cfg: the program then logs in by itself and
+    // dials again after a lost line.
+    std::optional<ServerLogIn> logIn;
 };
 
 // The settings the text of a server.cfg gives, starting from the defaults: line

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "console/board_display.h"
 #include "game/computer_move.h"
@@ -9,6 +10,7 @@
 #include "search/think_hooks.h"
 #include "server/board_line.h"
 #include "server/serial_link.h"
+#include "server/server_notices.h"
 #include "server/style12.h"
 #include "server/time_allotment.h"
 
@@ -96,6 +98,17 @@ void readWord(Game& g, Link& link, KeepAlive& keepAlive, std::string& word) {
     }
 }
 
+// Whether the word stands in the line between spaces (or the line's ends).
+bool hasWord(std::string_view line, std::string_view word) {
+    for (std::size_t at = line.find(word); at != std::string_view::npos;
+         at = line.find(word, at + 1)) {
+        const bool startsWord = at == 0 || line[at - 1] == ' ';
+        const std::size_t end = at + word.size();
+        if (startsWord && (end == line.size() || line[end] == ' ')) return true;
+    }
+    return false;
+}
+
 // The game number of a "{Game <n> (... Creating ...}" line, or -1.
 int createdGameNumber(std::string_view line) {
     constexpr std::string_view head = "{Game ";
@@ -108,6 +121,56 @@ int createdGameNumber(std::string_view line) {
         if (number > 1000000) return -1;
     }
     return number;
+}
+
+// After a board line: whose clock runs. The opponent on move has theirs counted
+// down from now; with the program on move the opponent's count starts once the
+// program's move has gone out. An abort request is welcome at the first move.
+void watchOpponentClock(const Game& g, const ServerClocks& clocks, const BoardLine& board,
+                        LinkServerSide& side) {
+    const Color opponent = g.pos.opponentColor;
+    const long left = 100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
+    side.setAbortWelcome(board.moveNumber <= 1);
+    if (g.pos.sideToMove == opponent) {
+        side.opponentOnMove(left, board.moveNumber > 1);
+    } else {
+        side.programOnMove();
+        side.opponentNext(left, !(opponent == Black && board.moveNumber <= 1));
+    }
+}
+
+// The screen row under the compact board that holds a finished game's result.
+constexpr int resultRow = 9;
+constexpr int screenColumns = 80;
+// The rows the server's text takes while a finished game is kept on the screen.
+constexpr int firstHeldTextRow = 11;
+constexpr int heldTextRows = 13;
+
+// The server's text made fit to show: control bytes become '?'.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) c = '?';
+    }
+    return out;
+}
+
+// The final position and the server's end notice, kept on the screen until the
+// next challenge arrives: drawn again after every line the server sends meanwhile.
+// The server's text goes to the rows below, from the top of them again once it
+// reaches the last, so that nothing scrolls the board away; textLine counts the
+// lines shown so far.
+void showGameEnd(Console& con, const Board& board, std::string_view notice, int textLine) {
+    drawCompactBoard(con, board);
+    std::string row = notice.empty() ? std::string("Game over") : printable(notice);
+    row.resize(screenColumns - 1, ' ');
+    con.gotoXY(1, resultRow);
+    con.write(row);
+    const int textRow = firstHeldTextRow + textLine % heldTextRows;
+    con.gotoXY(1, textRow);
+    con.write(std::string(screenColumns - 1, ' '));
+    con.gotoXY(1, textRow);
 }
 
 enum class GameStart { Started, Withdrawn, Stopped };
@@ -183,6 +246,78 @@ bool dial(Game& g, Link& link, const std::string& number) {
     }
 }
 
+// After a lost line the number is dialled again after a pause that doubles from
+// the first to the longest.
+constexpr int firstRedialPauseSeconds = 5;
+constexpr int longestRedialPauseSeconds = 240;
+// Log-in prompts answered before the log-in file is taken to be refused.
+constexpr int logInAttempts = 3;
+
+enum class LogInResult { Done, ByHand };
+
+// The terminal phase with a log-in file: the handle goes out at the server's
+// "login:" prompt, the password at "password:" (the server does not echo it, and
+// the program shows and keeps it nowhere), and the first prompt after that ends
+// the phase. ESC hands the terminal back to the person, as does a log-in the
+// server keeps refusing. The line going ends it too.
+LogInResult logInByItself(Game& g, Link& link, const ServerLogIn& logIn) {
+    Console& con = *g.console;
+    con.writeLine("Logging in as " + logIn.handle + " (ESC to log in by hand).");
+    link.clearEscape();
+    std::string tail;  // the last characters from the server
+    int attempts = 0;
+    bool passwordSent = false;
+    for (;;) {
+        const bool took = terminalPass(g, link);
+        if (link.lineLost()) return LogInResult::Done;
+        if (link.escapePressed()) {
+            link.clearEscape();
+            return LogInResult::ByHand;
+        }
+        if (!took) continue;
+        tail += link.lastReceived();
+        if (tail.size() > 16) tail.erase(0, tail.size() - 16);
+        if (tail.ends_with("login: ")) {
+            if (++attempts > logInAttempts) {
+                con.writeLine("");
+                con.writeLine("The server does not accept the log-in in server.login.");
+                return LogInResult::ByHand;
+            }
+            link.sendLine(logIn.handle);
+            passwordSent = false;
+            tail.clear();
+        } else if (tail.ends_with("password: ")) {
+            link.sendLine(logIn.password);
+            passwordSent = true;
+            tail.clear();
+        } else if (passwordSent && tail.ends_with("% ")) {
+            return LogInResult::Done;
+        }
+    }
+}
+
+// The settings the program plays with, sent after each log-in.
+void sendSettings(Game& g, Link& link, const std::string& ratingFormula) {
+    const std::string formula = ("set formula " + ratingFormula).substr(0, 255);
+    for (const std::string& line :
+         {std::string("tell wexa Hi from Vantrell v3.3!"), std::string("set shout 0"),
+          std::string("set cshout 0"), std::string("set sshout 0"), std::string("set tell 1"),
+          std::string("set kibitz 0"), std::string("set style 12"), formula}) {
+        link.sendLine(line);
+        g.console->delay(settingPauseMilliseconds);
+    }
+}
+
+// Waits the given seconds, showing what the line brings; false on ESC.
+bool pauseUnlessEscape(Game& g, Link& link, int seconds) {
+    const std::int32_t since = nowHundredths(g);
+    while (hundredthsBetween(since, nowHundredths(g)) < 100L * seconds) {
+        terminalPass(g, link);
+        if (link.escapePressed()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 DialAnswer dialAnswerOf(std::string_view line) {
@@ -231,6 +366,7 @@ void resetServerGame(Game& g) {
 
 void awaitChallenge(Game& g, Link& link, LinkServerSide& side) {
     KeepAlive keepAlive;
+    int heldLines = 0;
     for (;;) {
         std::string word;
         bool challenged = false;
@@ -238,13 +374,20 @@ void awaitChallenge(Game& g, Link& link, LinkServerSide& side) {
             word.clear();
             readWord(g, link, keepAlive, word);
             if (link.escapePressed() || link.lineLost()) return;
-            if (word == challengeWord) {
+            // The words count only in the server's own notices, taken whole at the
+            // line's end: a player quoting them in a tell or a shout is not the server.
+            if (!link.lines().lineJustEnded()) continue;
+            if (side.holdingGameEnd())
+                showGameEnd(*g.console, g.pos.board, side.gameEndNotice(), ++heldLines);
+            const std::string_view line = link.lines().lastLine();
+            if (isChallengeNotice(line) && hasWord(line, challengeWord)) {
                 challenged = true;
                 break;
             }
-            if (word == gameAgreedWord) break;
+            if (isGameAgreedNotice(line) && hasWord(line, gameAgreedWord)) break;
         }
         if (challenged) link.sendLine("accept");
+        side.setHoldingGameEnd(false);
         resetServerGame(g);
         const GameStart start = waitForGameStart(g, link, side);
         if (start == GameStart::Stopped) return;
@@ -261,8 +404,6 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     for (int i = 0; i < 16; ++i) con.writeLine("");
     con.gotoXY(1, 10);
 
-    const std::int32_t waitStart = nowHundredths(g);
-    bool flagged = false;
     for (;;) {
         if (link.lineLost()) {
             g.game.gameOver = 1;
@@ -279,25 +420,20 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
                 boardIsPlayable(boardAfterLine(board, g.pos.board), board.sideToMove)) {
                 applyBoardLine(g, clocks, board, before);
                 side.setGameNumber(board.gameNumber);
+                watchOpponentClock(g, clocks, board, side);
                 break;
             }
             if (LineTracker::isGameEnd(line, side.gameNumber())) {
+                side.noteGameEnd(line);
                 g.game.gameOver = 1;
                 break;
             }
+            side.answerNotice();
         }
         if (!took) {
-            // Waiting for the opponent: claim the win on time once their clock,
-            // counted down from the last board line, has run out.
-            const Color opponent = g.pos.opponentColor;
-            if (!flagged && g.pos.computerColor != NoColor && opponent != NoColor) {
-                const long left =
-                    100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
-                if (hundredthsBetween(waitStart, nowHundredths(g)) > left) {
-                    link.sendLine("flag");
-                    flagged = true;
-                }
-            }
+            // Waiting for the opponent: claim the win on time once their clock has
+            // run out.
+            side.claimOnTime();
             con.delay(boardWaitPassMilliseconds);
         }
     }
@@ -318,6 +454,9 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     resetBookState(g.book);
     pos.hasCastled.fill(0);
     forgetLastGame(g);
+    side.noteGameEnd("");
+    side.programOnMove();
+    side.setAbortWelcome(false);
     g.record.gameRecord.clear();
     g.record.lastRecordedColor = NoColor;
     readGameNumber(g.record);
@@ -339,13 +478,20 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
         if (link.lineLost()) game.gameOver = 1;
     }
 
+    side.programOnMove();
+    side.setAbortWelcome(false);
     if (g.record.lastRecordedColor == White) {
         appendRecordLine(g.record, g.record.gameRecord);
         g.record.gameRecord.clear();
     }
-    std::string unsaved;  // the server's games go on; the next one may reuse the number
-    saveGameNumber(g.record, unsaved);
-    g.console->clearScreen();
+    // A game that ended before any move (aborted, adjourned at once) wrote no
+    // file: its number is not used up.
+    if (g.record.lastRecordedColor != NoColor) {
+        std::string unsaved;  // the server's games go on; the next one may reuse the number
+        saveGameNumber(g.record, unsaved);
+    }
+    showGameEnd(*g.console, pos.board, side.gameEndNotice(), 0);
+    side.setHoldingGameEnd(true);
 }
 
 ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
@@ -354,35 +500,45 @@ ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
     Console& con = *g.console;
     g.server = &side;
     g.engine.ponderWatch = &side;
+    const std::optional<ServerLogIn>& logIn = session.config.logIn;
 
     link.clearEscape();
-    if (!dial(g, link, session.config.phoneNumber)) return ServerEnd::Escaped;
-    con.writeLine("Please login and then log Vantrell onto a chess server.");
-    con.writeLine("Once you have done this, press the ESC key to enable server mode.");
-
-    link.clearEscape();
-    while (!link.escapePressed()) {
-        if (link.lineLost()) return ServerEnd::LineLost;
-        terminalPass(g, link);
-    }
-    link.clearEscape();
-
-    const std::string formula = ("set formula " + session.config.ratingFormula).substr(0, 255);
-    for (const std::string& line :
-         {std::string("tell wexa Hi from Vantrell v3.3!"), std::string("set shout 0"),
-          std::string("set cshout 0"), std::string("set sshout 0"), std::string("set tell 1"),
-          std::string("set kibitz 0"), std::string("set style 12"), formula}) {
-        link.sendLine(line);
-        con.delay(settingPauseMilliseconds);
-    }
-
+    int redialPauseSeconds = firstRedialPauseSeconds;
     for (;;) {
-        g.game.gameOver = 0;
-        awaitChallenge(g, link, side);
-        if (link.lineLost()) return ServerEnd::LineLost;
-        if (!link.escapePressed() && !g.game.gameOver) playServerGame(g, clocks, link, side);
-        if (link.lineLost()) return ServerEnd::LineLost;
-        if (link.escapePressed()) return ServerEnd::Escaped;
+        if (!dial(g, link, session.config.phoneNumber)) return ServerEnd::Escaped;
+        const LogInResult loggedIn = logIn ? logInByItself(g, link, *logIn) : LogInResult::ByHand;
+        if (loggedIn == LogInResult::ByHand) {
+            con.writeLine("Please login and then log Vantrell onto a chess server.");
+            con.writeLine("Once you have done this, press the ESC key to enable server mode.");
+            link.clearEscape();
+            while (!link.escapePressed() && !link.lineLost()) terminalPass(g, link);
+        }
+        link.clearEscape();
+
+        if (!link.lineLost()) {
+            if (loggedIn == LogInResult::Done) redialPauseSeconds = firstRedialPauseSeconds;
+            sendSettings(g, link, session.config.ratingFormula);
+            for (;;) {
+                g.game.gameOver = 0;
+                awaitChallenge(g, link, side);
+                if (link.lineLost()) break;
+                if (!link.escapePressed() && !g.game.gameOver)
+                    playServerGame(g, clocks, link, side);
+                if (link.lineLost()) break;
+                if (link.escapePressed()) {
+                    link.sendLine("quit");  // log out before the line is hung up
+                    return ServerEnd::Escaped;
+                }
+            }
+        }
+        // The line is gone. Without a log-in file nobody could log in again.
+        if (!logIn) return ServerEnd::LineLost;
+        con.writeLine("");
+        con.writeLine("The connection to the chess server was lost; dialling again in " +
+                      std::to_string(redialPauseSeconds) + " s (ESC ends).");
+        if (!pauseUnlessEscape(g, link, redialPauseSeconds)) return ServerEnd::Escaped;
+        redialPauseSeconds = std::min(2 * redialPauseSeconds, longestRedialPauseSeconds);
+        link.startAfresh();
     }
 }
 

@@ -341,32 +341,41 @@ TEST_F(SerialLinkTest, TheLineIsLostWhenTheCarrierDropsAfterComingUp) {
     line->carrier = true;
 }
 
+// Only the modem may say NO CARRIER: on a line without carrier detect its word
+// after a connection loses the line; where the carrier shows, only its drop does,
+// and a bare NO CARRIER line is the server's text.
 TEST_F(SerialLinkTest, TheModemsNoCarrierAfterAConnectionLosesTheLine) {
     struct Case {
         std::string received;
+        bool carrierDetect;
         bool lost;
     };
     const std::vector<Case> cases{
-        {"\r\nCONNECT 2400\r\nfics% \r\nNO CARRIER\r\n", true},
-        {"CONNECT\r\nNO CARRIER", false},            // the line has not ended yet
-        {"atdt5551234\r\r\nNO CARRIER\r\n", false},  // a dial that failed
-        {"CONNECT 2400\r\nAlice tells you: NO CARRIER\r\n", false},
-        {"CONNECT 2400\r\nNO CARRIER!\r\n", false},
+        {"\r\nCONNECT 2400\r\nfics% \r\nNO CARRIER\r\n", false, true},
+        {"\r\nCONNECT 2400\r\nfics% \n\rNO CARRIER\n\r", true, false},
+        {"CONNECT\r\nNO CARRIER", false, false},            // the line has not ended yet
+        {"atdt5551234\r\r\nNO CARRIER\r\n", false, false},  // a dial that failed
+        {"CONNECT 2400\r\nAlice tells you: NO CARRIER\r\n", false, false},
+        {"CONNECT 2400\r\nNO CARRIER!\r\n", false, false},
     };
     for (const Case& c : cases) {
+        line->carrier = c.carrierDetect;
         SerialLink link(serial, Com1, console);
         receive(c.received);
         while (link.charWaiting()) link.pollLink();
         EXPECT_EQ(link.lineLost(), c.lost) << c.received;
     }
+    line->carrier = true;
 }
 
 TEST_F(SerialLinkTest, NoCarrierEndsTheWaitsToo) {
+    line->carrier = false;  // a line without carrier detect
     SerialLink link(serial, Com1, console);
     receive("CONNECT 9600\r\n\r\nNO CARRIER\r\nmore");
     link.waitForChar('<');
     EXPECT_TRUE(link.lineLost());
     EXPECT_EQ(unreadCount(serial.ports[Com1]), 5) << "the wait ends at the CR after NO CARRIER";
+    line->carrier = true;
 }
 
 }  // namespace

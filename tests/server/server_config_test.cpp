@@ -148,3 +148,55 @@ TEST(ServerConfigTest, TheShippedExampleIsTwentyDosLinesThatRead) {
 
 }  // namespace
 }  // namespace vantrell
+
+namespace vantrell {
+namespace {
+
+// server.login: used when only its owner may read and write it, and it holds a
+// handle and a password; refused with a line that says why otherwise; without
+// it there is nothing to use.
+TEST(ServerLogInTest, OnlyAPrivateFileWithBothLinesIsUsed) {
+    struct Case {
+        const char* text;  // nullptr: no file
+        std::filesystem::perms perms;
+        bool ok;
+        bool loaded;
+        const char* reason;
+    };
+    using P = std::filesystem::perms;
+    const P owner = P::owner_read | P::owner_write;
+    const Case cases[] = {
+        {nullptr, owner, true, false, ""},
+        {"Vantrell\r\nsecret\r\n", owner, true, true, ""},
+        {"Vantrell\nsecret", P::owner_read, true, true, ""},
+        {"Vantrell\nsecret\n", owner | P::group_read, false, false, "chmod 600"},
+        {"Vantrell\nsecret\n", owner | P::others_read, false, false, "chmod 600"},
+        {"Vantrell\nsecret\n", owner | P::group_write, false, false, "chmod 600"},
+        {"Vantrell\n", owner, false, false, "the password on its second"},
+        {"\nsecret\n", owner, false, false, "the handle on its first"},
+    };
+    for (const Case& c : cases) {
+        TempDirectory folder;
+        const std::filesystem::path file = folder.path() / "server.login";
+        if (c.text != nullptr) {
+            writeFileBytes(file, c.text);
+            std::filesystem::permissions(file, c.perms);
+        }
+        std::optional<ServerLogIn> logIn;
+        std::string error;
+        EXPECT_EQ(loadServerLogIn(folder.path(), logIn, error), c.ok) << c.text;
+        EXPECT_EQ(logIn.has_value(), c.loaded) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+            EXPECT_EQ(error.find("secret"), std::string::npos) << error;  // never shown
+        }
+        if (c.loaded) {
+            EXPECT_EQ(logIn->handle, "Vantrell");
+            EXPECT_EQ(logIn->password, "secret");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantrell

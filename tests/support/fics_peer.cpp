@@ -126,6 +126,7 @@ struct FicsPeer::Impl {
         SteadyClock::time_point replyDueSince;
         std::map<std::string, int> seen;  // positions and how often they stood
         bool programMoveRepeated = false;
+        bool abortRequested = false;  // the opponent asked to abort
     };
 
     Options opt;
@@ -152,6 +153,7 @@ struct FicsPeer::Impl {
     SteadyClock::time_point challengeAt;
     std::size_t nextGame = 0;
     std::unique_ptr<Play> play;
+    bool withdrawalDone = false;  // the game's first challenge was withdrawn already
 
     explicit Impl(Options options) : opt(std::move(options)) {
         busyLeft = opt.busyAnswers;
@@ -369,6 +371,7 @@ struct FicsPeer::Impl {
         }
         phase = Phase::Ready;
         loggedInFlag = true;
+        if (nextGame > 0 && !play) scheduleChallenge();  // logged in again after a lost line
         send("\n\r**** Starting FICS session as " + opt.account + " ****\n\r\n\r" +
              std::string(prompt));
     }
@@ -407,7 +410,7 @@ struct FicsPeer::Impl {
         } else if (word == "set") {
             setVariable(rest);
         } else if (word == "tell") {
-            answer("(told " + rest.substr(0, rest.find(' ')) + ")");
+            tellCommand(rest);
         } else if (word == "whisper") {
             answer(play ? "whispered to 0." : "You are not playing or observing a game.");
         } else if (word == "accept") {
@@ -418,7 +421,12 @@ struct FicsPeer::Impl {
             challengeOpen = false;
         } else if (word == "flag") {
             if (boardsSent - flagsMatched - flagsExcused > 0) ++flagsMatched;
-            answer(play ? "Your opponent is not out of time!" : "You are not playing a game.");
+            flagCommand();
+        } else if (word == "abort") {
+            abortCommand();
+        } else if (word == "quit") {
+            send("\n\rLogging you out.\n\r");
+            hangUp();
         } else if (word == "draw") {
             claimDraw();
         } else {
@@ -440,7 +448,8 @@ struct FicsPeer::Impl {
         } else if (name == "tell") {
             answer(hear + "direct tells from unregistered users.");
         } else if (name == "formula") {
-            answer("Formula set to " + value + ".");
+            answer(opt.realShapes && value.empty() ? "Formula unset."
+                                                   : "Formula set to " + value + ".");
             if (!play && !challengeOpen && nextGame == 0) scheduleChallenge();
         } else {
             answer("No such variable name " + name + ".");
@@ -459,13 +468,16 @@ struct FicsPeer::Impl {
             challengeDue = false;
             challengeOpen = true;
             const Game& g = opt.games[nextGame];
+            for (const std::string& chat : g.chatBeforeChallenge) announce(chat);
             announce("Challenge: " + opt.opponent + " (" + std::to_string(opt.opponentRating) +
                      ")" + (g.programColor == Black ? " [white]" : "") + " " + opt.account + " (" +
                      std::to_string(opt.accountRating) + ") unrated " + kindOfGame() + " " +
                      std::to_string(opt.initialMinutes) + " " +
                      std::to_string(opt.incrementSeconds) +
                      ".\n\rYou can \"accept\" or \"decline\", or propose different parameters.");
+            withdrawChallenge();
         }
+        if (play && play->replyDue && opponentStalls()) return;
         if (play && play->replyDue) {
             const int owedFlags = boardsSent - flagsMatched - flagsExcused;
             if (owedFlags > 0 && now - play->replyDueSince < opt.flagWait) return;
@@ -502,17 +514,20 @@ struct FicsPeer::Impl {
         challengeOpen = false;
         play = std::make_unique<Play>();
         play->index = nextGame++;
+        withdrawalDone = false;
         const Game& g = script();
         std::string error;
         const std::string_view fen = g.startFen.empty() ? standardArray : g.startFen;
         if (!setUpFromFen(play->pos, *play->tables, fen, &error)) fault("start position: " + error);
         play->clock[White] = play->clock[Black] = opt.initialMinutes * 60;
+        if (g.opponentSeconds > 0) play->clock[otherColor(g.programColor)] = g.opponentSeconds;
         play->seen[positionKey()] = 1;
         report().started = true;
         send("You accept the challenge of " + opt.opponent + ".\n\r\n\r" + header() +
              "Creating unrated " + kindOfGame() + " match.}\n\r\n\r" + boardText());
         send(prompt);
         sendChat(0);
+        askToAbort();
         startTurn();
     }
 
@@ -618,6 +633,7 @@ struct FicsPeer::Impl {
             return;
         }
         sendChat(n);
+        if (afterProgramMoveExtras(n)) return;
         if (!endedByTheRules() && script().resignAfter == n) {
             endGame(opt.opponent + " resigns", programColor() == White ? "1-0" : "0-1");
         }
@@ -718,6 +734,7 @@ struct FicsPeer::Impl {
         }
         if (mate && notation.back() == '+') notation.back() = '#';
         play->shortNotation = notation;
+        report().moveList.push_back(notation);
         if (castles) {
             play->moveString = m.toFile == 7 ? "o-o" : "o-o-o";
         } else {
@@ -733,6 +750,90 @@ struct FicsPeer::Impl {
         play->took = minutesSeconds(seconds);
         if (side == Black) ++play->fullMove;
         ++play->seen[positionKey()];
+    }
+
+    // --- what a real server does besides ------------------------------------------
+
+    void tellCommand(const std::string& rest) {
+        const std::string to = rest.substr(0, rest.find(' '));
+        if (opt.realShapes && lower(to) != lower(opt.opponent)) {
+            answer("No user named \"" + to + "\" is logged in.");
+        } else {
+            answer("(told " + to + ")");
+        }
+    }
+
+    // The opponent's seconds left, their clock running in real time while they
+    // are on move.
+    double opponentTimeLeft() const {
+        const Color them = otherColor(programColor());
+        double left = play->clock[them];
+        if (play->replyDue) {
+            left -= std::chrono::duration<double>(SteadyClock::now() - play->replyDueSince).count();
+        }
+        return left;
+    }
+
+    int halfMovesPlayed() { return report().programMoves + report().opponentMoves; }
+
+    void flagCommand() {
+        if (!play) {
+            answer("You are not playing a game.");
+        } else if (halfMovesPlayed() < 2) {
+            answer("You cannot flag before both players have moved.\n\rUse abort instead.");
+        } else if (play->replyDue && opponentTimeLeft() <= 0) {
+            endGame(opt.opponent + " forfeits on time", programColor() == White ? "1-0" : "0-1");
+        } else {
+            answer("Your opponent is not out of time!");
+        }
+    }
+
+    void abortCommand() {
+        if (!play) {
+            answer("You are not playing a game.");
+        } else if (play->abortRequested) {
+            endGame("Game aborted by mutual agreement", "*");
+        } else if (play->replyDue && opponentTimeLeft() <= 0) {
+            endGame("Game courtesyaborted by " + opt.account, "*");
+        } else {
+            answer("Abort request sent.");
+        }
+    }
+
+    void askToAbort() {
+        if (!play || !script().abortRequest) return;
+        play->abortRequested = true;
+        announce(opt.opponent + " would like to abort the game; type \"abort\" to accept.");
+    }
+
+    bool opponentStalls() {
+        const int stall = script().stallAfter;
+        return stall >= 0 && report().opponentMoves >= stall;
+    }
+
+    // A challenge the opponent takes back at once; it comes again later.
+    void withdrawChallenge() {
+        if (!opt.games[nextGame].challengeWithdrawn || withdrawalDone) return;
+        withdrawalDone = true;
+        challengeOpen = false;
+        announce(opt.opponent + " withdraws the challenge.");
+        scheduleChallenge();
+    }
+
+    // What follows the program's n-th move besides chat; true when the game ended.
+    bool afterProgramMoveExtras(int n) {
+        const Game& g = script();
+        if (g.drawOfferAfter == n) announce(opt.opponent + " offers you a draw.");
+        if (g.boardFloodAfter == n) {
+            std::string flood;
+            for (int i = 0; i < g.boardFloodCount; ++i) flood += "\n\r" + boardText();
+            send(flood + std::string(prompt));
+        }
+        if (g.adjournAfter == n) {
+            endGame(opt.opponent + " lost connection; game adjourned", "*");
+            return true;
+        }
+        return false;
     }
 
     // --- board lines ----------------------------------------------------------------
@@ -779,6 +880,7 @@ struct FicsPeer::Impl {
             text += ' ';
         }
         ++boardsSent;
+        if (opt.realShapes) return text + state + " " + game + "\n\r";
         return text + state + " " + game + (play->fullMove > 1 ? " 1" : " 0") + " 0\n\r";
     }
 };

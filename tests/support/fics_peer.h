@@ -52,6 +52,28 @@ class FicsPeer {
         int dropAfter = 0;
         std::vector<Chat> chat;
         std::string startFen;  // empty: the standard array
+
+        // --- what a real server does besides (each off by default) ---
+        // Lines a player sends right before this game's challenge (tells, shouts...).
+        std::vector<std::string> chatBeforeChallenge;
+        // The first challenge is withdrawn at once ("accept" then finds no offer);
+        // the challenge comes again after challengeDelay.
+        bool challengeWithdrawn = false;
+        // The opponent asks to abort right after the first board line.
+        bool abortRequest = false;
+        // The opponent stops moving after this many moves of theirs (0: makes no
+        // move at all; -1: never stops). Their clock runs on in real time.
+        int stallAfter = -1;
+        // After the program's this-many-th move: the opponent offers a draw; the
+        // opponent's connection goes and the game is adjourned (0: never).
+        int drawOfferAfter = 0;
+        int adjournAfter = 0;
+        // After the program's boardFloodAfter-th move, the board line is sent again
+        // boardFloodCount times (a flood of board lines, as on a refresh).
+        int boardFloodAfter = 0;
+        int boardFloodCount = 0;
+        // The opponent's clock at the start, in seconds (0: as the program's).
+        int opponentSeconds = 0;
     };
 
     struct Options {
@@ -73,6 +95,10 @@ class FicsPeer {
         // How long the opponent waits for the "flag" owed for each board line before
         // replying anyway (and noting a fault).
         std::chrono::milliseconds flagWait{5000};
+        // The real server's shapes: style-12 lines of 30 fields after "<12>" (no
+        // clock-ticking or lag field), errors to the set-up lines the program sends
+        // ("No user named", "No such variable name", "Formula unset.").
+        bool realShapes = false;
     };
 
     // What happened in one game of the script.
@@ -86,6 +112,9 @@ class FicsPeer {
         int predictedRepliesPlayed = 0;
         std::vector<std::string> programMoveTexts;  // as sent: "e2-e4", "e7-e8=Q", "g1f3"
         std::string endNotice;  // "{Game 7 (Vantrell vs. Alice) Alice resigns} 1-0"
+        // The moves of the game as the server holds them, in short notation (e4,
+        // Nf3, O-O, Ra8#), both sides, in order.
+        std::vector<std::string> moveList;
     };
 
     explicit FicsPeer(Options options);

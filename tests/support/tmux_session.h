@@ -139,6 +139,11 @@ class TmuxSession {
         }
         tmux("send-keys -t t -H" + hex);
     }
+    // The program's process id (0 before it has started).
+    int programPid() {
+        const std::string pid = readFile("pid");
+        return pid.empty() ? 0 : std::atoi(pid.c_str());
+    }
     // Sends the signal to the program itself.
     void signalProgram(int sig) {
         const std::string pid = readFile("pid");

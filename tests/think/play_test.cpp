@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,23 @@ TEST_F(RepetitionTest, ServerModeSendsDraw) {
     EXPECT_EQ(link.sent.back(), "draw");
     for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 200);
     EXPECT_EQ(g.gameEnd, GameEnd::None);
+}
+
+// On the server a won game is not given away: from +1.00 on the repetition
+// is played (the opponent may still claim it) but not claimed.
+TEST_F(RepetitionTest, NoClaimOnTheServerWhileAPawnAhead) {
+    for (const std::int32_t score : {-300, 0, 99, 100, 3600}) {
+        setUpRepetition();
+        serverMode();
+        link.sent.clear();
+        link.arrive("\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% ");
+        decide("g1f3", score, {"Nf3"});
+        playComputerMove(g);
+        const bool claimed =
+            std::find(link.sent.begin(), link.sent.end(), "draw") != link.sent.end();
+        EXPECT_EQ(claimed, score < 100) << score;
+        EXPECT_FALSE(g.game.moveHistory[5][White].empty()) << score;
+    }
 }
 
 TEST_F(RepetitionTest, BlackRepeatingIsClaimedToo) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/computer_move.h"
@@ -131,6 +132,22 @@ TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
     EXPECT_FALSE(g.game.moveHistory[4][White].empty());
 }
 
+// Pondering thinks on the position after the predicted reply, so its repetition
+// test must count that reply as played: otherwise the answer it prepares (played
+// at once when the reply comes and no time is left) can walk into the third
+// repetition that the test exists to keep the engine out of.
+TEST_F(ServerTest, PonderingCountsThePredictedReplyAsPlayed) {
+    echoThenBoardLineAfter(300);
+    computersTurn();
+    ASSERT_EQ(g.ponder.ponderedLastReply, 1);
+    GameState expected = g.game;
+    rememberMove(expected, g.engine.think.predictedReplyMove, Black);
+    ++expected.moveNumber;
+    EXPECT_EQ(g.engine.history.moveNumber, expected.moveNumber);
+    EXPECT_EQ(g.engine.history.recentMoves, expected.recentMoves);
+    EXPECT_EQ(g.engine.history.recentMoves[3][Black], coordText(g.engine.think.predictedReplyMove));
+}
+
 TEST_F(ServerTest, WrongPredictionStartsAfresh) {
     echoThenBoardLineAfter(300);
     computersTurn();
@@ -219,14 +236,44 @@ TEST_F(ServerTest, EchoCountsEachCharacterOnce) {
     EXPECT_EQ(g.ponder.ponderedLastReply, 1);
 }
 
-TEST_F(ServerTest, EndOfGameDuringTheEchoStillRecordsTheMove) {
-    link.arrive("\n\r{Game 1 (a vs. b) b resigns} 1-0\n\r");
-    computersTurn();
-    EXPECT_EQ(g.game.gameOver, 1);
-    EXPECT_FALSE(g.game.moveHistory[3][White].empty());
-    EXPECT_EQ(g.record.gameRecord.rfind("3. ", 0), 0u);
-    EXPECT_EQ(g.ponder.ponderedLastReply, 0);
-    EXPECT_EQ(link.taken, "\n\r{Game 1 (a vs. b) b resigns} 1-0\n");
+// The record holds what the server took: a game that ended while the computer
+// thought (a resignation, an accepted abort, the line gone) or before the server
+// showed the move gets neither the move nor an entry for it. A move the server
+// showed before the end notice (the mate it gave) is on file.
+TEST_F(ServerTest, OnlyAMoveTheServerTookIsRecorded) {
+    const std::string resigns = "\n\r{Game 1 (a vs. b) b resigns} 1-0\n\r";
+    struct Case {
+        const char* what;
+        long noticeAt;  // hundredths from the start of the think; -1: the line goes
+        bool echoFirst;
+        bool recorded;
+    } cases[] = {{"ended while thinking", 0, false, false},
+                 {"ended before the echo", 2000, false, false},
+                 {"line lost while thinking", -1, false, false},
+                 {"ended after the echo", 2000, true, true}};
+    for (const Case& c : cases) {
+        g.game = GameState{};
+        g.ponder = PonderState{};
+        g.record.gameRecord.clear();
+        g.record.lastRecordedColor = NoColor;
+        load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+        g.game.moveNumber = 3;
+        link.sent.clear();
+        link.lost = c.noticeAt < 0;
+        if (c.echoFirst) link.arriveAfter("\n\r<10>\n\r|r n b q k b n r|\n\r>10<\n\r", 1900);
+        if (c.noticeAt >= 0) link.arriveAfter(resigns, c.noticeAt);
+        computersTurn();
+        EXPECT_EQ(g.game.gameOver, 1) << c.what;
+        EXPECT_EQ(g.game.moveHistory[3][White].empty(), !c.recorded) << c.what;
+        EXPECT_EQ(g.record.lastRecordedColor, c.recorded ? White : NoColor) << c.what;
+        EXPECT_EQ(g.record.gameRecord.rfind("3. ", 0) == 0, c.recorded) << c.what;
+        // A move goes out only when the game was still on when the think ended.
+        const bool sent =
+            std::find(link.sent.begin(), link.sent.end(), "set style 10") != link.sent.end();
+        EXPECT_EQ(sent, c.noticeAt > 0) << c.what;
+        EXPECT_EQ(g.ponder.ponderedLastReply, 0) << c.what;
+        link.lost = false;
+    }
 }
 
 TEST_F(ServerTest, BoardLineDuringTheSecondWaitSkipsPondering) {
