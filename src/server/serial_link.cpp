@@ -1,5 +1,6 @@
 #include "server/serial_link.h"
 
+#include "board/printable.h"
 #include "search/think_hooks.h"
 
 namespace vantrell {
@@ -99,7 +100,9 @@ void SerialLink::take(std::uint8_t c) {
 
 void SerialLink::show(char c) {
     if (c == lineFeed) return;
-    console_.write(std::string_view(&c, 1));
+    // The server's bytes never reach the terminal as commands: a control byte
+    // shows as its code (ESC as \x1b).
+    console_.write(printableFlowingText(std::string_view(&c, 1)));
     if (c == carriageReturn || c == backspace) console_.writeLine("");
 }
 

@@ -54,7 +54,8 @@ class SerialLink final : public Link {
     void take(std::uint8_t c);
     // Notes the carrier coming up, and the line as lost when it goes down again.
     void checkCarrier();
-    // Shows a character from the server as the terminal does.
+    // Shows a character from the server as the terminal does; a control byte
+    // other than tab, backspace, CR and LF is shown as its code (\x1b).
     void show(char c);
 
     SerialState& serial_;

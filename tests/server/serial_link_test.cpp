@@ -118,11 +118,19 @@ TEST_F(SerialLinkTest, PollLinkShowsWhatArrivesOneCharacterAPass) {
         std::string shown;  // the console's text flow; '\n' is a line end
     };
     const std::vector<Case> cases{
-        {"A", "A"},                // a letter, no line break
-        {"ab\r\ncd", "ab\r\ncd"},  // CR shown and followed by a new line, LF not shown
-        {"ab\n\rcd", "ab\r\ncd"},  // the server's LF CR looks the same
-        {"x\by", "x\b\ny"},        // a backspace also ends the screen line
-        {"\xff\x01", "\xff\x01"},  // other bytes go to the screen as they are
+        {"A", "A"},                  // a letter, no line break
+        {"ab\r\ncd", "ab\r\ncd"},    // CR shown and followed by a new line, LF not shown
+        {"ab\n\rcd", "ab\r\ncd"},    // the server's LF CR looks the same
+        {"x\by", "x\b\ny"},          // a backspace also ends the screen line
+        {"a\tb\xff~", "a\tb\xff~"},  // a tab and other bytes go to the screen as they are
+        // Control bytes are shown as their codes, never sent to the terminal: a
+        // window title, clearing the screen, hiding the cursor, an 8-bit CSI.
+        {"\x1b]2;title\x07", "\\x1b]2;title\\x07"},
+        {"\x1b[2J\x1b[?25l\x01\x7f", "\\x1b[2J\\x1b[?25l\\x01\\x7f"},
+        {"\x9b"
+         "2J\x80\xa0",
+         "\\x9b"
+         "2J\\x80\xa0"},
     };
     for (const Case& c : cases) {
         PassConsole screen;
@@ -136,6 +144,24 @@ TEST_F(SerialLinkTest, PollLinkShowsWhatArrivesOneCharacterAPass) {
         EXPECT_FALSE(link.charWaiting());
         EXPECT_EQ(screen.textFlow, c.shown);
     }
+}
+
+// Whatever the server sends, nothing but printable text and the bytes that lay
+// it out (tab, backspace, CR and the line end after it) reaches the console, and
+// so neither the screen nor the text printed when the full screen ends.
+TEST_F(SerialLinkTest, NoControlByteFromTheServerReachesTheConsole) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+    SerialLink link(serial, Com1, console);
+    receive(everyByte);
+    while (link.charWaiting()) link.pollLink();
+    for (const char c : console.textFlow) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool control = byte < 0x20 || (byte >= 0x7f && byte < 0xa0);
+        EXPECT_TRUE(!control || c == '\t' || c == '\b' || c == '\r' || c == '\n')
+            << "byte " << static_cast<int>(byte) << " reached the console";
+    }
+    EXPECT_NE(console.textFlow.find("\\x1b"), std::string::npos);
 }
 
 TEST_F(SerialLinkTest, AReceivedLineLandsOnTheScreenAndInTheLineTracker) {
