@@ -23,7 +23,8 @@ SerialLink::SerialLink(SerialState& serial, SerialPortId port, Console& console)
     : serial_(serial),
       port_(port),
       console_(console),
-      lastArrival_(console.timeOfDay().totalHundredths()) {}
+      lastArrival_(console.timeOfDay().totalHundredths()),
+      droppedReported_(serial.ports[port].droppedBytes.load()) {}
 
 void SerialLink::sendLine(std::string_view text) {
     for (char c : text) sendChar(c);
@@ -95,7 +96,18 @@ void SerialLink::take(std::uint8_t c) {
         if (line.starts_with("CONNECT")) connectSeen_ = true;
         if (line == "NO CARRIER" && connectSeen_) lineLost_ = true;
     }
-    console_.delay(1);
+    reportLoss();
+}
+
+void SerialLink::reportLoss() {
+    const std::uint32_t dropped = serial_.ports[port_].droppedBytes.load();
+    if (dropped == droppedReported_) return;
+    const std::uint32_t lost = dropped - droppedReported_;
+    droppedReported_ = dropped;
+    if (!lines_.atLineStart()) console_.writeLine("");
+    console_.writeLine("*** " + std::to_string(lost) +
+                       " characters from the server were lost: they came faster than they were "
+                       "read ***");
 }
 
 void SerialLink::show(char c) {

@@ -50,8 +50,12 @@ class SerialLink final : public Link {
 
   private:
     // Keeps a character taken from the line: lastReceived, the line tracker, the
-    // time it arrived, the modem's NO CARRIER; then pauses 1 ms.
+    // time it arrived, the modem's NO CARRIER. There is no pause: what waits is
+    // taken as fast as the callers ask, and they pause only when nothing came.
     void take(std::uint8_t c);
+    // Says on the screen how many characters found the receive ring full and were
+    // lost since it last said so.
+    void reportLoss();
     // Notes the carrier coming up, and the line as lost when it goes down again.
     void checkCarrier();
     // Shows a character from the server as the terminal does; a control byte
@@ -68,7 +72,8 @@ class SerialLink final : public Link {
     bool carrierSeen_ = false;
     bool connectSeen_ = false;  // the modem has said CONNECT
     bool lineLost_ = false;
-    long lastArrival_ = 0;  // hundredths since midnight
+    long lastArrival_ = 0;               // hundredths since midnight
+    std::uint32_t droppedReported_ = 0;  // the driver's count of lost bytes, as last said
 };
 
 }  // namespace vantrell

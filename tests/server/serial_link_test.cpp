@@ -174,8 +174,8 @@ TEST_F(SerialLinkTest, AReceivedLineLandsOnTheScreenAndInTheLineTracker) {
     EXPECT_EQ(console.screen.cursorLine(), 2);
     EXPECT_EQ(link.lines().lastLine(), "Hello");
     EXPECT_EQ(link.lines().text(), "there");
-    // Every character taken pauses 1 ms; nothing was sent.
-    EXPECT_EQ(console.pauses, std::vector<PassConsole::Pause>(18, {0, 1}));
+    // What waits is taken without a pause: the line is not held up by its reader.
+    EXPECT_TRUE(console.pauses.empty());
 }
 
 TEST_F(SerialLinkTest, AWaitingKeyGoesFirstAndTheCharacterWaits) {
@@ -322,7 +322,7 @@ TEST_F(SerialLinkTest, ReadIfWaitingTakesWithoutShowingAndLeavesTheKeys) {
     EXPECT_EQ(console.textFlow, "");
     EXPECT_FALSE(link.escapePressed());
     EXPECT_EQ(console.keys.size(), 1u);
-    EXPECT_EQ(console.pauses, std::vector<PassConsole::Pause>(2, {0, 1}));
+    EXPECT_TRUE(console.pauses.empty());
 }
 
 TEST_F(SerialLinkTest, IdleTimeCountsFromTheLastArrival) {
