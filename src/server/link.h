@@ -40,6 +40,10 @@ class Link {
     virtual const LineTracker& lines() const = 0;
     // The line to the server is gone (carrier lost, the connection closed).
     virtual bool lineLost() const { return false; }
+    // Whether the keys pollLink sends are also shown on the screen (the log-in by
+    // hand); never while the server has said it echoes them itself (telnet's
+    // IAC WILL ECHO, around a password).
+    virtual void setLocalEcho(bool) {}
 };
 
 }  // namespace vantrell

@@ -11,6 +11,11 @@ constexpr char backspace = 8;
 constexpr char lineFeed = 10;
 constexpr char carriageReturn = 13;
 constexpr std::size_t longestWord = 255;
+constexpr std::uint8_t telnetIac = 255;
+constexpr std::uint8_t telnetWill = 251;
+constexpr std::uint8_t telnetWont = 252;
+constexpr std::uint8_t telnetDont = 254;
+constexpr std::uint8_t telnetEcho = 1;
 
 // Whether c ends a word: a space, a backspace or either half of a line end.
 bool endsWord(char c) {
@@ -45,12 +50,55 @@ void SerialLink::pollLink() {
             escapePressed_ = true;
         } else {
             sendChar(lastKey_);
+            if (localEcho_ && !serverEchoes_) echoKey(lastKey_);
         }
         return;
     }
     if (vantrell::charWaiting(serial_, port_)) {
         take(readChar(serial_, port_));
-        show(lastReceived_);
+        if (!lastWasTelnet_) show(lastReceived_);
+    }
+}
+
+void SerialLink::echoKey(char key) {
+    // An extended key comes as 0 and then its scan code: neither is text.
+    if (extendedKeyNext_) {
+        extendedKeyNext_ = false;
+        return;
+    }
+    if (key == 0) {
+        extendedKeyNext_ = true;
+        return;
+    }
+    const auto byte = static_cast<unsigned char>(key);
+    if (key == carriageReturn) {
+        console_.writeLine("");
+    } else if (byte >= 0x20 && byte != 0x7f) {
+        console_.write(std::string_view(&key, 1));
+    }
+}
+
+bool SerialLink::telnetCommand(std::uint8_t c) {
+    switch (telnetState_) {
+        case 1:
+            if (c >= telnetWill && c <= telnetDont) {
+                telnetVerb_ = c;
+                telnetState_ = 2;
+                return true;
+            }
+            telnetState_ = 0;
+            // IAC IAC is the byte 0xFF, and an IAC before a byte that is no command
+            // was a byte of text; the other commands (GA, NOP...) mean nothing here.
+            return c != telnetIac && c >= 240;
+        case 2:
+            if (c == telnetEcho && telnetVerb_ == telnetWill) serverEchoes_ = true;
+            if (c == telnetEcho && telnetVerb_ == telnetWont) serverEchoes_ = false;
+            telnetState_ = 0;
+            return true;
+        default:
+            if (c != telnetIac) return false;
+            telnetState_ = 1;
+            return true;
     }
 }
 
@@ -88,6 +136,13 @@ long SerialLink::idleHundredths() {
 }
 
 void SerialLink::take(std::uint8_t c) {
+    lastWasTelnet_ = telnetCommand(c);
+    if (lastWasTelnet_) {
+        // Part of a telnet command: no character for the callers or the lines.
+        lastReceived_ = noCharacter;
+        reportLoss();
+        return;
+    }
     lastReceived_ = static_cast<char>(c);
     lines_.take(lastReceived_);
     lastArrival_ = console_.timeOfDay().totalHundredths();

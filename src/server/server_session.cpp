@@ -361,10 +361,12 @@ ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
     con.writeLine("Once you have done this, press the ESC key to enable server mode.");
 
     link.clearEscape();
+    link.setLocalEcho(true);  // the person logs in: what they type is seen
     while (!link.escapePressed()) {
         if (link.lineLost()) return ServerEnd::LineLost;
         terminalPass(g, link);
     }
+    link.setLocalEcho(false);
     link.clearEscape();
 
     const std::string formula = ("set formula " + session.config.ratingFormula).substr(0, 255);

@@ -122,7 +122,7 @@ TEST_F(SerialLinkTest, PollLinkShowsWhatArrivesOneCharacterAPass) {
         {"ab\r\ncd", "ab\r\ncd"},    // CR shown and followed by a new line, LF not shown
         {"ab\n\rcd", "ab\r\ncd"},    // the server's LF CR looks the same
         {"x\by", "x\b\ny"},          // a backspace also ends the screen line
-        {"a\tb\xff~", "a\tb\xff~"},  // a tab and other bytes go to the screen as they are
+        {"a\tb\xfe~", "a\tb\xfe~"},  // a tab and other bytes go to the screen as they are
         // Control bytes are shown as their codes, never sent to the terminal: a
         // window title, clearing the screen, hiding the cursor, an 8-bit CSI.
         {"\x1b]2;title\x07", "\\x1b]2;title\\x07"},
@@ -208,6 +208,38 @@ TEST_F(SerialLinkTest, EscapeIsKeptAndSendsNothingOtherKeysGoOutByteByByte) {
     EXPECT_TRUE(link.escapePressed()) << "stays set until cleared";
     link.clearEscape();
     EXPECT_FALSE(link.escapePressed());
+}
+
+// In the log-in by hand what the person types is shown as it goes out, except
+// while the server echoes (the password, between IAC WILL ECHO and IAC WONT
+// ECHO); the telnet commands are neither shown nor taken as characters.
+TEST_F(SerialLinkTest, KeysAreEchoedInTheLogInExceptWhileTheServerEchoes) {
+    SerialLink link(serial, Com1, console);
+    const auto typeAll = [&](const std::string& keys) {
+        console.pushKeys(keys);
+        while (!console.keys.empty()) link.pollLink();
+    };
+    const auto takeAll = [&](const std::string& text) {
+        receive(text);
+        while (link.charWaiting()) {
+            link.pollLink();
+            EXPECT_NE(static_cast<unsigned char>(link.lastReceived()), 0xFF);
+        }
+    };
+    typeAll("x");
+    EXPECT_EQ(console.textFlow, "") << "no echo until asked for (the game cycle)";
+    link.setLocalEcho(true);
+    takeAll("login: ");
+    typeAll("guest\r");
+    takeAll("\xff\xfb\x01password: ");
+    EXPECT_TRUE(link.serverEchoes());
+    typeAll("secret\r");
+    takeAll("\xff\xfc\x01\n\rfics% ");
+    EXPECT_FALSE(link.serverEchoes());
+    typeAll(std::string("ok\0;\x7f", 5));  // F1 (0 and its scan code) and DEL show nothing
+    EXPECT_EQ(console.textFlow, "login: guest\npassword: \r\nfics% ok");
+    EXPECT_EQ(line->sent(), "xguest\rsecret\rok" + std::string("\0;\x7f", 3));
+    EXPECT_EQ(link.lines().lastLine(), "login: password: ") << "no telnet bytes in the text";
 }
 
 TEST_F(SerialLinkTest, ReadWordSplitsAtSpacesAndLineEnds) {
