@@ -44,6 +44,8 @@ class Link {
     // hand); never while the server has said it echoes them itself (telnet's
     // IAC WILL ECHO, around a password).
     virtual void setLocalEcho(bool) {}
+    // Nobody can type any more: the input ended (a pipe or file read to its end).
+    virtual bool inputEnded() const { return false; }
 };
 
 }  // namespace vantrell

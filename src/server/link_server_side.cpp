@@ -16,7 +16,7 @@ bool LinkServerSide::pollOnce(char& received) {
     // The terminal runs only when something is waiting, so that no character can
     // slip in between the test and the pass unseen; a waiting key goes first and
     // leaves the link alone.
-    const bool key = console_ != nullptr && console_->keyPressed();
+    const bool key = console_ != nullptr && console_->keyWaiting();
     if (!link_.charWaiting()) {
         if (key) {
             link_.pollLink();
@@ -60,7 +60,7 @@ Echo LinkServerSide::waitForEcho() {
 PonderSignal LinkServerSide::pollWhilePondering() {
     if (link_.lineLost()) return PonderSignal::GameEnded;
     if (!link_.charWaiting()) return PonderSignal::Nothing;
-    const bool keyFirst = console_ != nullptr && console_->keyPressed();
+    const bool keyFirst = console_ != nullptr && console_->keyWaiting();
     link_.pollLink();
     if (keyFirst) return PonderSignal::Nothing;
     if (link_.lines().boardLineJustStarted()) return PonderSignal::OpponentMoved;

@@ -43,8 +43,9 @@ void SerialLink::sendChar(char c) {
 
 void SerialLink::pollLink() {
     checkCarrier();
-    if (console_.keyPressed()) {
-        // The key goes first; what the line holds waits for the next pass.
+    if (console_.keyWaiting()) {
+        // The key goes first; what the line holds waits for the next pass. The
+        // end of the input is no key: nothing is sent for it.
         lastKey_ = console_.readKey();
         if (lastKey_ == escapeKey) {
             escapePressed_ = true;

@@ -30,6 +30,7 @@ class SerialLink final : public Link {
     // The last key pollLink read.
     char lastKey() const { return lastKey_; }
     void setLocalEcho(bool on) override { localEcho_ = on; }
+    bool inputEnded() const override { return console_.inputEnded(); }
     // The server has said it echoes what is typed (IAC WILL ECHO) and has not
     // taken that back (IAC WONT ECHO).
     bool serverEchoes() const { return serverEchoes_; }

@@ -14,9 +14,11 @@
 
 namespace vantrell {
 
-// How chess-server mode ended: ESC (the program ends as usual) or the line to
-// the server going away (the program ends with exit code 3).
-enum class ServerEnd { Escaped, LineLost };
+// How chess-server mode ended: ESC (the program ends as usual), dialing stopped
+// before a connection was made (by ESC or the end of the input), the input
+// ending before the log-in by hand was done, or the line to the server going
+// away (the program ends with exit code 3).
+enum class ServerEnd { Escaped, NotConnected, NotLoggedIn, LineLost };
 
 // The line settings chess-server mode opens its port with. RTS flow control
 // holds the server back while the receive ring is nearly full (the program is

@@ -31,6 +31,7 @@ class PlainConsole : public Console {
 
     bool keyPressed() override;
     char readKey() override;
+    bool inputEnded() override { return keyPressed() && keys_.empty(); }
 
     // No speaker: a tone is silent.
     void sound(int) override {}
