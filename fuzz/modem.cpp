@@ -15,7 +15,8 @@ using namespace vantrell;
 using vantrell::fuzz::check;
 
 // The far end's bytes through the telnet layer alone: what it gives the program
-// is never more than came in, and its answers are whole three-byte refusals.
+// is never more than came in, and its answers are whole three-byte refusals, but
+// for the far end's echo, which is agreed to.
 void checkTelnet(const std::uint8_t* data, std::size_t size) {
     TelnetCodec codec;
     std::vector<std::uint8_t> out;
@@ -24,9 +25,11 @@ void checkTelnet(const std::uint8_t* data, std::size_t size) {
     check(out.size() <= size, "telnet gave more data than it was sent");
     check(replies.size() % 3 == 0, "a telnet answer that is not three bytes");
     for (std::size_t i = 0; i < replies.size(); i += 3) {
+        const bool echoAgreed =
+            replies[i + 1] == telnet::doOption && replies[i + 2] == telnet::echo;
         check(replies[i] == telnet::iac &&
-                  (replies[i + 1] == telnet::dont || replies[i + 1] == telnet::wont),
-              "a telnet answer that is not a refusal");
+                  (replies[i + 1] == telnet::dont || replies[i + 1] == telnet::wont || echoAgreed),
+              "a telnet answer that is neither a refusal nor the echo agreed to");
     }
 }
 

@@ -21,8 +21,11 @@
 
 #include "platform/line/serial_line_tty.h"
 #include "platform/pc/pc_emulator.h"
+#include "platform/terminal/plain_console.h"
 #include "serial/uart_driver.h"
 #include "serial/uart_tables.h"
+#include "server/serial_link.h"
+#include "server/server_session.h"
 
 namespace {
 
@@ -75,16 +78,39 @@ double cpuTime() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Sends `size` bytes through a pty into COM1 and reads them back; a reader with
-// `stallMs` > 0 stops reading for that long after every 8 KiB.
-Result runBurst(int size, BaudIndex baud, int stallMs) {
-    Result result;
+// The master side of a new pseudo-terminal, and the name of its slave side.
+int openPseudoTerminal(std::string& slave) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         std::perror("pseudo-terminal");
         std::exit(1);
     }
-    const std::string slave = ::ptsname(master);
+    slave = ::ptsname(master);
+    return master;
+}
+
+// Writes all of `bytes` into the pseudo-terminal, as fast as it takes them.
+void writeAll(int master, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::write(master, bytes.data() + done, std::min<std::size_t>(4096, bytes.size() - done));
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (errno != EINTR && errno != EAGAIN) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+}
+
+// Sends `size` bytes through a pty into COM1 and reads them back; a reader with
+// `stallMs` > 0 stops reading for that long after every 8 KiB.
+Result runBurst(int size, BaudIndex baud, int stallMs) {
+    Result result;
+    std::string slave;
+    const int master = openPseudoTerminal(slave);
 
     SerialState serial;
     EmulatedPc pc(std::array<std::unique_ptr<SerialLine>, 3>{std::make_unique<TtyLine>(slave),
@@ -99,20 +125,7 @@ Result runBurst(int size, BaudIndex baud, int stallMs) {
 
     const double cpuStart = cpuTime();
     const Clock::time_point start = Clock::now();
-    std::thread writer([&] {
-        std::size_t done = 0;
-        while (done < burst.size()) {
-            const ssize_t n = ::write(master, burst.data() + done,
-                                      std::min<std::size_t>(4096, burst.size() - done));
-            if (n > 0) {
-                done += static_cast<std::size_t>(n);
-            } else if (errno != EINTR && errno != EAGAIN) {
-                break;
-            } else {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        }
-    });
+    std::thread writer([&] { writeAll(master, burst); });
 
     std::size_t received = 0;
     bool inOrder = true;
@@ -142,6 +155,75 @@ Result runBurst(int size, BaudIndex baud, int stallMs) {
     return result;
 }
 
+// Sends `size` bytes of whisper lines through a pty into COM1 and takes them as
+// chess-server mode does, through the line routines' terminal (shown on a plain
+// console that writes to /dev/null).
+Result runThroughLink(int size, BaudIndex baud) {
+    Result result;
+    std::string slave;
+    const int master = openPseudoTerminal(slave);
+
+    SerialState serial;
+    EmulatedPc pc(std::array<std::unique_ptr<SerialLine>, 3>{std::make_unique<TtyLine>(slave),
+                                                             nullptr, nullptr});
+    CountingPortIo io(pc);
+    serial.io = &io;
+    openPort(serial, Com1, baud, serverParity, serverDataBits, serverStopBits, serverFlowControl);
+
+    // No key ever comes: the keyboard is a pipe whose writing end stays open.
+    int keyboard[2];
+    if (::pipe(keyboard) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    std::FILE* screen = std::fopen("/dev/null", "w");
+    PlainConsole console(keyboard[0], screen);
+    SerialLink link(serial, Com1, console);
+
+    const std::string whisper =
+        "Alice(1500)[7] whispers: 12 +0.31 Nf3 Nc6 Bb5 a6 Ba4 Nf6 o-o Be7 Re1 b5 Bb3\n\r";
+    std::vector<std::uint8_t> burst;
+    while (static_cast<int>(burst.size()) < size) {
+        burst.push_back(static_cast<std::uint8_t>(whisper[burst.size() % whisper.size()]));
+    }
+
+    const double cpuStart = cpuTime();
+    const Clock::time_point start = Clock::now();
+    std::thread writer([&] { writeAll(master, burst); });
+
+    std::size_t received = 0;
+    bool inOrder = true;
+    const Clock::time_point giveUp = start + std::chrono::seconds(20 + size / 500);
+    while (received + serial.ports[Com1].droppedBytes < burst.size() && Clock::now() < giveUp) {
+        result.maxUnread = std::max(result.maxUnread, unreadCount(serial.ports[Com1]));
+        link.setLastReceived(noCharacter);
+        link.pollLink();
+        if (link.lastReceived() == noCharacter) {
+            console.delay(1);  // a pass that found nothing leaves the line a moment
+            continue;
+        }
+        // Once bytes were lost the rest is compared no more.
+        if (serial.ports[Com1].droppedBytes == 0 &&
+            static_cast<std::uint8_t>(link.lastReceived()) != burst[received]) {
+            inOrder = false;
+        }
+        ++received;
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.cpuSeconds = cpuTime() - cpuStart;
+    result.whole = received == burst.size() && inOrder;
+    result.rtsDrops = io.rtsDropped;
+    result.dropped = serial.ports[Com1].droppedBytes;
+
+    closePort(serial, Com1);
+    ::close(master);
+    writer.join();
+    std::fclose(screen);
+    ::close(keyboard[0]);
+    ::close(keyboard[1]);
+    return result;
+}
+
 void report(const char* name, const Result& r, int size, int baud) {
     const double lineRate = baud / 10.0;
     std::printf(
@@ -158,19 +240,41 @@ int main(int argc, char** argv) {
     int size = 65536;
     int baudIndex = 11;
     int stallMs = 400;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--bytes") == 0) size = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--baud-index") == 0) baudIndex = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--stall-ms") == 0) stallMs = std::atoi(argv[i + 1]);
+    bool throughLink = false;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--link") == 0) {
+            throughLink = true;
+        } else if (valued && std::strcmp(argv[i], "--bytes") == 0) {
+            size = std::atoi(argv[++i]);
+        } else if (valued && std::strcmp(argv[i], "--baud-index") == 0) {
+            baudIndex = std::atoi(argv[++i]);
+        } else if (valued && std::strcmp(argv[i], "--stall-ms") == 0) {
+            stallMs = std::atoi(argv[++i]);
+        } else {
+            usage = true;
+        }
     }
-    if (size <= 0 || baudIndex < 0 || baudIndex > 11 || stallMs < 0) {
-        std::fprintf(stderr, "usage: %s [--bytes N] [--baud-index 0..11] [--stall-ms N]\n",
+    if (usage || size <= 0 || baudIndex < 0 || baudIndex > 11 || stallMs < 0) {
+        std::fprintf(stderr, "usage: %s [--bytes N] [--baud-index 0..11] [--stall-ms N] [--link]\n",
                      argv[0]);
         return 2;
     }
     constexpr int rates[] = {110,  150,  300,   600,   1200,  2400,
                              4800, 9600, 19200, 38400, 57600, 115200};
     const int baud = rates[baudIndex];
+    if (throughLink) {
+        std::printf(
+            "chess-server text: %d bytes at %d baud through a pseudo-terminal, taken by the "
+            "line routines\n",
+            size, baud);
+        const Result r = runThroughLink(size, static_cast<BaudIndex>(baudIndex));
+        report("server-mode terminal", r, size, baud);
+        std::printf("characters taken per second: %.0f\n",
+                    static_cast<double>(size - static_cast<int>(r.dropped)) / r.seconds);
+        return 0;
+    }
     std::printf("receive path: %d bytes at %d baud through a pseudo-terminal, RTS flow control\n",
                 size, baud);
     report("reader keeping up", runBurst(size, static_cast<BaudIndex>(baudIndex), 0), size, baud);

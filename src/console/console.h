@@ -41,6 +41,12 @@ class Console : public RandomNumbers {
     // Keyboard: keys without a character come as 0 followed by their scan code.
     virtual bool keyPressed() = 0;
     virtual char readKey() = 0;
+    // The input has ended (a pipe or file read to its end, the terminal gone) and
+    // no key is left: keyPressed() stays true and readKey() answers 'q', so that a
+    // game always ends; the chess-server mode asks here instead.
+    virtual bool inputEnded() { return false; }
+    // A key the person typed is waiting (the end of the input is none).
+    bool keyWaiting() { return keyPressed() && !inputEnded(); }
 
     // Speaker and time.
     virtual void sound(int hertz) = 0;

@@ -42,6 +42,12 @@ class Link {
     virtual bool lineLost() const { return false; }
     // Forgets a lost line before it is dialled again.
     virtual void startAfresh() {}
+    // Whether the keys pollLink sends are also shown on the screen (the log-in by
+    // hand); never while the server has said it echoes them itself (telnet's
+    // IAC WILL ECHO, around a password).
+    virtual void setLocalEcho(bool) {}
+    // Nobody can type any more: the input ended (a pipe or file read to its end).
+    virtual bool inputEnded() const { return false; }
 };
 
 }  // namespace vantrell

@@ -21,7 +21,7 @@ bool LinkServerSide::pollOnce(char& received) {
     // The terminal runs only when something is waiting, so that no character can
     // slip in between the test and the pass unseen; a waiting key goes first and
     // leaves the link alone.
-    const bool key = console_ != nullptr && console_->keyPressed();
+    const bool key = console_ != nullptr && console_->keyWaiting();
     if (!link_.charWaiting()) {
         if (key) {
             link_.pollLink();
@@ -120,7 +120,7 @@ bool LinkServerSide::gameEndedMeanwhile() {
     for (;;) {
         if (link_.lineLost()) return true;
         if (!link_.charWaiting() || link_.lines().inBoardLine()) return false;
-        if (console_ != nullptr && console_->keyPressed()) {
+        if (console_ != nullptr && console_->keyWaiting()) {
             link_.pollLink();  // the key goes first, as everywhere
             continue;
         }
@@ -141,7 +141,7 @@ PonderSignal LinkServerSide::pollWhilePondering() {
         claimOnTime();
         return PonderSignal::Nothing;
     }
-    const bool keyFirst = console_ != nullptr && console_->keyPressed();
+    const bool keyFirst = console_ != nullptr && console_->keyWaiting();
     link_.pollLink();
     if (keyFirst) return PonderSignal::Nothing;
     answerNotice();

@@ -29,6 +29,11 @@ class SerialLink final : public Link {
     void clearEscape() override { escapePressed_ = false; }
     // The last key pollLink read.
     char lastKey() const { return lastKey_; }
+    void setLocalEcho(bool on) override { localEcho_ = on; }
+    bool inputEnded() const override { return console_.inputEnded(); }
+    // The server has said it echoes what is typed (IAC WILL ECHO) and has not
+    // taken that back (IAC WONT ECHO).
+    bool serverEchoes() const { return serverEchoes_; }
     // Set by the callers that want it (a pass with nothing received).
     void setLastReceived(char c) override { lastReceived_ = c; }
     const LineTracker& lines() const override { return lines_; }
@@ -51,11 +56,22 @@ class SerialLink final : public Link {
 
   private:
     // Keeps a character taken from the line: lastReceived, the line tracker, the
-    // time it arrived, the modem's NO CARRIER; then pauses 1 ms.
+    // time it arrived, the modem's NO CARRIER. A byte of a telnet command is kept
+    // by none of them: lastReceived becomes noCharacter. There is no pause: what waits is
+    // taken as fast as the callers ask, and they pause only when nothing came.
     void take(std::uint8_t c);
+    // Says on the screen how many characters found the receive ring full and were
+    // lost since it last said so.
+    void reportLoss();
     // Notes the carrier coming up, and the line as lost when it goes down again.
     void checkCarrier();
-    // Shows a character from the server as the terminal does.
+    // Follows the telnet commands in what the server sends: the echo option's
+    // WILL and WONT. True when c is part of such a command, which is not shown.
+    bool telnetCommand(std::uint8_t c);
+    // Shows a key the person typed, as the server would have echoed it.
+    void echoKey(char key);
+    // Shows a character from the server as the terminal does; a control byte
+    // other than tab, backspace, CR and LF is shown as its code (\x1b).
     void show(char c);
 
     SerialState& serial_;
@@ -68,7 +84,15 @@ class SerialLink final : public Link {
     bool carrierSeen_ = false;
     bool connectSeen_ = false;  // the modem has said CONNECT
     bool lineLost_ = false;
-    long lastArrival_ = 0;  // hundredths since midnight
+    long lastArrival_ = 0;               // hundredths since midnight
+    std::uint32_t droppedReported_ = 0;  // the driver's count of lost bytes, as last said
+    bool localEcho_ = false;
+    bool serverEchoes_ = false;
+    // Telnet: 1 after an IAC, 2 after IAC and WILL, WONT, DO or DONT; 0 otherwise.
+    int telnetState_ = 0;
+    std::uint8_t telnetVerb_ = 0;
+    bool lastWasTelnet_ = false;
+    bool extendedKeyNext_ = false;  // the last key typed was the 0 of an extended key
 };
 
 }  // namespace vantrell

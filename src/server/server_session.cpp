@@ -50,7 +50,7 @@ std::int32_t nowHundredths(Game& g) {
 // received 0xFE counts as none). Passes that find nothing to do leave the line a
 // moment rather than spin.
 bool terminalPass(Game& g, Link& link) {
-    const bool keyWaiting = g.console != nullptr && g.console->keyPressed();
+    const bool keyWaiting = g.console != nullptr && g.console->keyWaiting();
     link.setLastReceived(noCharacter);
     link.pollLink();
     const bool took = link.lastReceived() != noCharacter;
@@ -225,18 +225,22 @@ bool differsFromStart(const Position& pos) {
     return false;
 }
 
-// Dials until the modem reports a connection; false when the person pressed ESC.
+// Dials until the modem reports a connection; false when the person pressed ESC
+// or the input ended (nobody is there to log in).
 bool dial(Game& g, Link& link, const std::string& number) {
     Console& con = *g.console;
+    // The dialing and the log-in have the screen to themselves: the modem's and
+    // the server's text would scroll over the board.
+    con.clearScreen();
     for (;;) {
         link.sendLine("atdt" + number);
         con.write("Dialing " + number + "...");
-        con.writeLine("");
+        con.writeLine("  (ESC stops)");
         con.delay(dialAnswerPauseMilliseconds);
         DialAnswer answer = DialAnswer::None;
         while (answer == DialAnswer::None) {
             const bool took = terminalPass(g, link);
-            if (link.escapePressed()) return false;
+            if (link.escapePressed() || (!took && link.inputEnded())) return false;
             if (took && link.lines().lineJustEnded()) {
                 answer = dialAnswerOf(link.lines().lastLine());
             }
@@ -505,13 +509,17 @@ ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
     link.clearEscape();
     int redialPauseSeconds = firstRedialPauseSeconds;
     for (;;) {
-        if (!dial(g, link, session.config.phoneNumber)) return ServerEnd::Escaped;
+        if (!dial(g, link, session.config.phoneNumber)) return ServerEnd::NotConnected;
         const LogInResult loggedIn = logIn ? logInByItself(g, link, *logIn) : LogInResult::ByHand;
         if (loggedIn == LogInResult::ByHand) {
             con.writeLine("Please login and then log Vantrell onto a chess server.");
             con.writeLine("Once you have done this, press the ESC key to enable server mode.");
             link.clearEscape();
-            while (!link.escapePressed() && !link.lineLost()) terminalPass(g, link);
+            link.setLocalEcho(true);  // the person logs in: what they type is seen
+            while (!link.escapePressed() && !link.lineLost()) {
+                if (!terminalPass(g, link) && link.inputEnded()) return ServerEnd::NotLoggedIn;
+            }
+            link.setLocalEcho(false);
         }
         link.clearEscape();
 

@@ -14,15 +14,20 @@
 
 namespace vantrell {
 
-// How chess-server mode ended: ESC (the program ends as usual) or the line to
-// the server going away (the program ends with exit code 3).
-enum class ServerEnd { Escaped, LineLost };
+// How chess-server mode ended: ESC (the program ends as usual), dialing stopped
+// before a connection was made (by ESC or the end of the input), the input
+// ending before the log-in by hand was done, or the line to the server going
+// away (the program ends with exit code 3).
+enum class ServerEnd { Escaped, NotConnected, NotLoggedIn, LineLost };
 
-// The line settings chess-server mode opens its port with.
+// The line settings chess-server mode opens its port with. RTS flow control
+// holds the server back while the receive ring is nearly full (the program is
+// thinking, say), so that a burst of text never overflows it where the line
+// honours RTS.
 constexpr Parity serverParity = NoParity;
 constexpr DataBits serverDataBits = EightDataBits;
 constexpr StopBits serverStopBits = OneStopBit;
-constexpr FlowControl serverFlowControl = NoFlowControl;
+constexpr FlowControl serverFlowControl = HardwareFlowControl;
 
 // What chess-server mode keeps while it runs.
 struct ServerSession {
@@ -33,7 +38,7 @@ struct ServerSession {
     bool portOpen = false;
 };
 
-// Opens serverPort at serverBaud (8 bits, no parity, one stop bit, no flow
+// Opens serverPort at serverBaud (8 bits, no parity, one stop bit, RTS flow
 // control) and makes the link over it and the console.
 void openLink(ServerSession& session, Console& console);
 

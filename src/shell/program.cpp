@@ -63,6 +63,15 @@ void Program::passOnNotices() {
     notices.clear();
 }
 
+void Program::tellLater(const std::string& message) {
+    if (console_->isTerminal()) {
+        laterMessages_.push_back(message);  // once the terminal is given back
+    } else {
+        std::fprintf(messages_, "vantrell: %s\n", message.c_str());
+        std::fflush(messages_);
+    }
+}
+
 void Program::reportProblem() {
     if (console_->isTerminal()) return;  // the board and the think rows show it
     const std::string line = testProgressLine(state_.game.tests, state_.game.epd.problemId);
@@ -85,16 +94,17 @@ int Program::run() {
                 openLink(*state_.server, *console_);
             }
             resetServerGame(g);
-            if (runServerMode(g, state_.clocks, *state_.server) == ServerEnd::LineLost) {
+            const ServerEnd end = runServerMode(g, state_.clocks, *state_.server);
+            if (end == ServerEnd::LineLost) {
                 const std::string lost = "The connection to the chess server was lost.";
                 console_->writeLine(lost);
                 console_->flush();
-                if (console_->isTerminal()) {
-                    laterMessages_.push_back(lost);
-                } else {
-                    std::fprintf(messages_, "vantrell: %s\n", lost.c_str());
-                }
+                tellLater(lost);
                 exitCode = lineLostExitCode;
+            } else if (end == ServerEnd::NotConnected) {
+                tellLater("No connection was made: dialing was stopped.");
+            } else if (end == ServerEnd::NotLoggedIn) {
+                tellLater("The input ended before the log-in was done; no game was played.");
             }
             endKey_ = 'q';
         } else {

@@ -58,6 +58,8 @@ class Program {
     void passOnNotices();
     // One line on stderr per test problem when there is no terminal to watch.
     void reportProblem();
+    // A line for stderr: at once without a terminal, once it is given back with one.
+    void tellLater(const std::string& message);
 };
 
 }  // namespace vantrell

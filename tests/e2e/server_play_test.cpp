@@ -75,16 +75,24 @@ class ServerPlayTest : public ::testing::Test {
         ASSERT_TRUE(session->started());
     }
 
-    // Types the log-in as a person would, at the server's prompts, then ESC.
-    void logIn() {
+    // Types the log-in as a person would, at the server's prompts, then ESC. What
+    // is typed is seen, but for the password when the server hides it (the
+    // telnet echo bytes).
+    void logIn(bool serverHidesPassword = true) {
         ASSERT_TRUE(screenShows("login:")) << session->dump();
         session->type("Vantrell");
         session->sendKeys("Enter");
+        ASSERT_TRUE(screenShows("login: Vantrell")) << session->dump();
         ASSERT_TRUE(screenShows("password:")) << session->dump();
         session->type("secret");
         session->sendKeys("Enter");
         ASSERT_TRUE(peer->waitUntil([&] { return peer->loggedIn(); }, 30s)) << session->dump();
         ASSERT_TRUE(screenShows("fics%")) << session->dump();
+        const TmuxSession::Screen now = session->screen();
+        const bool passwordShown = std::any_of(now.begin(), now.end(), [](const std::string& l) {
+            return l.find("secret") != std::string::npos;
+        });
+        EXPECT_EQ(passwordShown, !serverHidesPassword) << session->dump();
         session->sendKeys("Escape");
     }
 
@@ -144,7 +152,7 @@ TEST_F(ServerPlayTest, TwoGamesThroughATcpLineThatPlaysTheModem) {
 
     ASSERT_TRUE(screenShows("Dialing 555-0100...")) << session->dump();
     ASSERT_TRUE(peer->waitUntil([&] { return peer->connections() >= 1; }, 30s));
-    logIn();
+    logIn(false);  // this server does not hide the password
 
     ASSERT_TRUE(peer->waitUntil([&] { return peer->gameEnded(1); }, gameLimit))
         << session->dump() << "\nfaults: " << ::testing::PrintToString(peer->faults());
@@ -228,7 +236,7 @@ TEST_F(ServerPlayTest, ALostLineEndsTheProgramWithTheGameOnFile) {
     peer = std::make_unique<FicsPeer>(options);
     writeServerConfig(folder.path(), "555-0100");
     start({"VANTRELL_COM1=tcp:127.0.0.1:" + std::to_string(peer->port())});
-    logIn();
+    logIn(false);
 
     EXPECT_EQ(session->waitForExit(gameLimit), 3) << session->dump();
     EXPECT_EQ(session->modesAfter(), session->modesBefore());  // the terminal is restored

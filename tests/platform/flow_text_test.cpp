@@ -60,5 +60,38 @@ TEST(FlowTextTest, LinesComeBackInTheirColours) {
               "last, unfinished\n");
 }
 
+// Days of a chess server's text: the kept amount stays within its limits, the
+// latest lines are the ones kept, and a long line (a report's missed problems)
+// is kept whole.
+TEST(FlowTextTest, AFloodKeepsABoundedAmountAndTheLatestLines) {
+    FlowText flow;
+    const std::string whisper = "Bob(1700)[7] whispers: 12 +0.31 Nf3 Nc6 Bb5 a6 Ba4 Nf6 o-o";
+    for (int i = 0; i < 50000; ++i) {
+        add(flow, whisper + " #" + std::to_string(i), 7);
+        flow.endLine();
+        for (int blank = 0; blank < 16; ++blank) flow.endLine();
+        ASSERT_LE(flow.keptLines(), FlowText::maxLines);
+        ASSERT_LE(flow.keptCharacters(), FlowText::maxCharacters);
+    }
+    const std::string text = flow.render(markedColors());
+    EXPECT_NE(text.find("#49999\n"), std::string::npos);
+    EXPECT_EQ(text.find("#49000\n"), std::string::npos);
+
+    // A report's long line within the limit is kept whole; a line without an end
+    // that runs past the limit is cut into lines and only its latest part kept.
+    flow.clear();
+    const std::string missed(FlowText::maxCharacters - 1, '7');
+    add(flow, missed, 7);
+    flow.endLine();
+    EXPECT_TRUE(flow.render(markedColors()) == missed + "\n");
+    add(flow, "xy", 7);
+    flow.endLine();
+    EXPECT_EQ(flow.render(markedColors()), "xy\n") << "the oldest line went";
+    add(flow, std::string(FlowText::maxCharacters + 10, 'z') + "!", 7);
+    EXPECT_LE(flow.keptCharacters(), FlowText::maxCharacters);
+    EXPECT_EQ(flow.render(markedColors()), std::string(10, 'z') + "!\n")
+        << "the part after the cut is kept";
+}
+
 }  // namespace
 }  // namespace vantrell

@@ -140,10 +140,10 @@ TEST_F(HayesModemTest, OnlineDataGoesOutAsATelnetClientSendsIt) {
     connect();
     EXPECT_EQ(type("set style 12\r\xff"), "") << "no echo once online";
     EXPECT_EQ(text(modem.takeToRemote()), "set style 12\r\n\xff\xff");
-    const std::string far("fics% \xff\xfb\x01", 9);
+    const std::string far("fics% \xff\xfb\x03", 9);
     modem.fromRemote(reinterpret_cast<const std::uint8_t*>(far.data()), far.size());
     EXPECT_EQ(text(modem.takeToTerminal()), "fics% ");
-    EXPECT_EQ(text(modem.takeToRemote()), "\xff\xfe\x01");
+    EXPECT_EQ(text(modem.takeToRemote()), "\xff\xfe\x03");
     modem.remoteClosed();
     EXPECT_EQ(text(modem.takeToTerminal()), "\r\nNO CARRIER\r\n");
     EXPECT_EQ(modem.mode(), HayesModem::Mode::Command);
@@ -218,9 +218,13 @@ TEST(TelnetCodecTest, FarEndBytes) {
          "a\xff"
          "b",
          ""},
-        {{"\xff\xfb\x01\xff\xfb\x03"}, "", "\xff\xfe\x01\xff\xfe\x03"},  // WILL -> DONT
+        {{"\xff\xfb\x03\xff\xfb\x18"}, "", "\xff\xfe\x03\xff\xfe\x18"},  // WILL -> DONT
+        // The far end's echo (around a password) is agreed to once and passed on.
+        {{"\xff\xfb\x01pass\xff\xfb\x01word: \xff\xfc\x01\xff\xfc\x01"},
+         "\xff\xfb\x01pass\xff\xfb\x01word: \xff\xfc\x01\xff\xfc\x01",
+         "\xff\xfd\x01\xff\xfe\x01"},
         {{"\xff\xfd\x18\xff\xfd\x1f"}, "", "\xff\xfc\x18\xff\xfc\x1f"},  // DO -> WONT
-        {{"\xff\xfc\x01\xff\xfe\x01"
+        {{"\xff\xfc\x03\xff\xfe\x03"
           "x"},
          "x",
          ""},  // WONT, DONT: quiet
@@ -234,11 +238,11 @@ TEST(TelnetCodecTest, FarEndBytes) {
          ""},                                                // NOP, GA
         {{std::string("a\r\0b\r\nc", 7)}, "a\rb\r\nc", ""},  // CR NUL is CR
         {{"ab\xff", "\xfb",
-          "\x01"
+          "\x03"
           "cd\r",
           std::string("\0e", 2)},
          "abcd\re",
-         "\xff\xfe\x01"},
+         "\xff\xfe\x03"},
     };
     for (const Case& c : cases) {
         TelnetCodec codec;

@@ -88,5 +88,21 @@ TEST_F(PlainConsoleTest, KeysFromInputAndEndOfInputReadsAsQ) {
     EXPECT_EQ(con->readKey(), 'q');
 }
 
+// Text without a line end (a server that sends none) is not kept without end:
+// once enough of it waits it is written out as it stands.
+TEST_F(PlainConsoleTest, TextWithoutALineEndIsWrittenOutOnceItIsLong) {
+    const std::string chunk(1000, 'w');
+    for (std::size_t written = 0; written < PlainConsole::longestPending; written += chunk.size()) {
+        EXPECT_EQ(output(), "") << "short text waits for its line end";
+        con->write(chunk);
+    }
+    const std::string printed = output();
+    EXPECT_GE(printed.size(), PlainConsole::longestPending);
+    EXPECT_EQ(printed, std::string(printed.size(), 'w'));
+    con->writeLine("!");
+    EXPECT_EQ(output().substr(printed.size()),
+              std::string(66 * 1000 - printed.size(), 'w') + "!\n");
+}
+
 }  // namespace
 }  // namespace vantrell

@@ -208,8 +208,57 @@ TEST(SerialTcpTest, LineSettingsName) {
     const auto tty = makeSerialLine("/dev/ttyUSB0");
     ASSERT_NE(dynamic_cast<TtyLine*>(tty.get()), nullptr);
     EXPECT_EQ(dynamic_cast<TtyLine*>(tty.get())->path(), "/dev/ttyUSB0");
-    const auto broken = makeSerialLine("tcp:localhost");
-    EXPECT_NE(dynamic_cast<UnpluggedLine*>(broken.get()), nullptr);
+}
+
+// A connection the peer refuses hangs nothing: each dial says where it connects,
+// why that failed and BUSY, so that the program dials again; once the peer
+// listens the next dial connects, and it goes on to the peer, which plays the
+// modem. After the peer has hung up, a dial connects anew.
+TEST(SerialTcpTest, ARefusedConnectionIsSaidAndEachDialTriesAgain) {
+    LoopbackListener peer;
+    const std::string address = peer.address();
+    peer.stop();
+    SerialState serial;
+    EmulatedPc pc(onCom1(
+        std::make_unique<TcpLine>(HostPort{"127.0.0.1", static_cast<std::uint16_t>(peer.port())},
+                                  TcpLineOptions{0ms, 5000ms})));
+    serial.io = &pc;
+    openPort(serial, Com1, 11, NoParity, EightDataBits, OneStopBit, NoFlowControl);
+    const std::string connecting = "\r\nConnecting to tcp:" + address + "...\r\n";
+    for (int dial = 0; dial < 2; ++dial) {
+        writePort(serial, Com1, "atdt555\r");
+        EXPECT_EQ(
+            readPortUntil(serial, Com1, "BUSY\r\n"),
+            connecting + "\r\nNo connection: " + address + ": Connection refused\r\n\r\nBUSY\r\n");
+        EXPECT_FALSE(carrierDetected(serial, Com1));
+    }
+
+    for (int call = 0; call < 2; ++call) {
+        if (call == 0) peer.listenAgain();
+        writePort(serial, Com1, "atdt555\r");
+        int far = peer.accept();
+        ASSERT_GE(far, 0);
+        EXPECT_EQ(readFdUntil(far, "\r"), "atdt555\r") << "the dial goes on to the peer";
+        EXPECT_EQ(readPortUntil(serial, Com1, "...\r\n"), connecting);
+        EXPECT_TRUE(eventually([&] { return carrierDetected(serial, Com1); }));
+        ::close(far);
+        EXPECT_TRUE(eventually([&] { return !carrierDetected(serial, Com1); }));
+    }
+    closePort(serial, Com1);
+}
+
+// A "tcp:" setting without a usable address answers each dial with what is wrong.
+TEST(SerialTcpTest, ASettingWithoutAPortSaysSoAtEachDial) {
+    SerialState serial;
+    EmulatedPc pc(onCom1(makeSerialLine("tcp:localhost")));
+    serial.io = &pc;
+    openPort(serial, Com1, 11, NoParity, EightDataBits, OneStopBit, NoFlowControl);
+    writePort(serial, Com1, "atdt555\r");
+    EXPECT_EQ(
+        readPortUntil(serial, Com1, "BUSY\r\n"),
+        "\r\nConnecting to tcp:localhost...\r\n\r\nNo connection: tcp:localhost is no address: "
+        "give tcp:HOST:PORT\r\n\r\nBUSY\r\n");
+    closePort(serial, Com1);
 }
 
 TEST(SerialTcpTest, TheEnvironmentChoosesEachPortsLine) {

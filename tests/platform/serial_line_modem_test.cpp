@@ -54,11 +54,11 @@ TEST_F(ModemLineTest, AnswersCommandsWithEchoOnAndOff) {
 TEST_F(ModemLineTest, ConnectsAndTalksToTheFarEndAsATelnetClient) {
     const FdCloser far{dial()};
     ASSERT_GE(far.fd, 0);
-    writeFd(far.fd, std::string("Hi\xff\xfb\x01\xff\xfd\x18\xff\xff"
+    writeFd(far.fd, std::string("Hi\xff\xfb\x03\xff\xfd\x18\xff\xff"
                                 "x\xff\xfa\x18\x01\xff\xf0!",
                                 19));
     EXPECT_EQ(readPortUntil(serial, Com1, "!"), "Hi\xffx!");
-    EXPECT_EQ(readFdUntil(far.fd, "\xfc\x18"), "\xff\xfe\x01\xff\xfc\x18") << "refusals only";
+    EXPECT_EQ(readFdUntil(far.fd, "\xfc\x18"), "\xff\xfe\x03\xff\xfc\x18") << "refusals only";
 
     writePort(serial, Com1, "set style 12\r\xff");
     EXPECT_EQ(readFdUntil(far.fd, "\xff\xff"), "set style 12\r\n\xff\xff");

@@ -118,11 +118,19 @@ TEST_F(SerialLinkTest, PollLinkShowsWhatArrivesOneCharacterAPass) {
         std::string shown;  // the console's text flow; '\n' is a line end
     };
     const std::vector<Case> cases{
-        {"A", "A"},                // a letter, no line break
-        {"ab\r\ncd", "ab\r\ncd"},  // CR shown and followed by a new line, LF not shown
-        {"ab\n\rcd", "ab\r\ncd"},  // the server's LF CR looks the same
-        {"x\by", "x\b\ny"},        // a backspace also ends the screen line
-        {"\xff\x01", "\xff\x01"},  // other bytes go to the screen as they are
+        {"A", "A"},                  // a letter, no line break
+        {"ab\r\ncd", "ab\r\ncd"},    // CR shown and followed by a new line, LF not shown
+        {"ab\n\rcd", "ab\r\ncd"},    // the server's LF CR looks the same
+        {"x\by", "x\b\ny"},          // a backspace also ends the screen line
+        {"a\tb\xfe~", "a\tb\xfe~"},  // a tab and other bytes go to the screen as they are
+        // Control bytes are shown as their codes, never sent to the terminal: a
+        // window title, clearing the screen, hiding the cursor, an 8-bit CSI.
+        {"\x1b]2;title\x07", "\\x1b]2;title\\x07"},
+        {"\x1b[2J\x1b[?25l\x01\x7f", "\\x1b[2J\\x1b[?25l\\x01\\x7f"},
+        {"\x9b"
+         "2J\x80\xa0",
+         "\\x9b"
+         "2J\\x80\xa0"},
     };
     for (const Case& c : cases) {
         PassConsole screen;
@@ -138,6 +146,24 @@ TEST_F(SerialLinkTest, PollLinkShowsWhatArrivesOneCharacterAPass) {
     }
 }
 
+// Whatever the server sends, nothing but printable text and the bytes that lay
+// it out (tab, backspace, CR and the line end after it) reaches the console, and
+// so neither the screen nor the text printed when the full screen ends.
+TEST_F(SerialLinkTest, NoControlByteFromTheServerReachesTheConsole) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+    SerialLink link(serial, Com1, console);
+    receive(everyByte);
+    while (link.charWaiting()) link.pollLink();
+    for (const char c : console.textFlow) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool control = byte < 0x20 || (byte >= 0x7f && byte < 0xa0);
+        EXPECT_TRUE(!control || c == '\t' || c == '\b' || c == '\r' || c == '\n')
+            << "byte " << static_cast<int>(byte) << " reached the console";
+    }
+    EXPECT_NE(console.textFlow.find("\\x1b"), std::string::npos);
+}
+
 TEST_F(SerialLinkTest, AReceivedLineLandsOnTheScreenAndInTheLineTracker) {
     SerialLink link(serial, Com1, console);
     receive("fics% Hello\r\nthere");
@@ -148,8 +174,8 @@ TEST_F(SerialLinkTest, AReceivedLineLandsOnTheScreenAndInTheLineTracker) {
     EXPECT_EQ(console.screen.cursorLine(), 2);
     EXPECT_EQ(link.lines().lastLine(), "Hello");
     EXPECT_EQ(link.lines().text(), "there");
-    // Every character taken pauses 1 ms; nothing was sent.
-    EXPECT_EQ(console.pauses, std::vector<PassConsole::Pause>(18, {0, 1}));
+    // What waits is taken without a pause: the line is not held up by its reader.
+    EXPECT_TRUE(console.pauses.empty());
 }
 
 TEST_F(SerialLinkTest, AWaitingKeyGoesFirstAndTheCharacterWaits) {
@@ -182,6 +208,38 @@ TEST_F(SerialLinkTest, EscapeIsKeptAndSendsNothingOtherKeysGoOutByteByByte) {
     EXPECT_TRUE(link.escapePressed()) << "stays set until cleared";
     link.clearEscape();
     EXPECT_FALSE(link.escapePressed());
+}
+
+// In the log-in by hand what the person types is shown as it goes out, except
+// while the server echoes (the password, between IAC WILL ECHO and IAC WONT
+// ECHO); the telnet commands are neither shown nor taken as characters.
+TEST_F(SerialLinkTest, KeysAreEchoedInTheLogInExceptWhileTheServerEchoes) {
+    SerialLink link(serial, Com1, console);
+    const auto typeAll = [&](const std::string& keys) {
+        console.pushKeys(keys);
+        while (!console.keys.empty()) link.pollLink();
+    };
+    const auto takeAll = [&](const std::string& text) {
+        receive(text);
+        while (link.charWaiting()) {
+            link.pollLink();
+            EXPECT_NE(static_cast<unsigned char>(link.lastReceived()), 0xFF);
+        }
+    };
+    typeAll("x");
+    EXPECT_EQ(console.textFlow, "") << "no echo until asked for (the game cycle)";
+    link.setLocalEcho(true);
+    takeAll("login: ");
+    typeAll("guest\r");
+    takeAll("\xff\xfb\x01password: ");
+    EXPECT_TRUE(link.serverEchoes());
+    typeAll("secret\r");
+    takeAll("\xff\xfc\x01\n\rfics% ");
+    EXPECT_FALSE(link.serverEchoes());
+    typeAll(std::string("ok\0;\x7f", 5));  // F1 (0 and its scan code) and DEL show nothing
+    EXPECT_EQ(console.textFlow, "login: guest\npassword: \r\nfics% ok");
+    EXPECT_EQ(line->sent(), "xguest\rsecret\rok" + std::string("\0;\x7f", 3));
+    EXPECT_EQ(link.lines().lastLine(), "login: password: ") << "no telnet bytes in the text";
 }
 
 TEST_F(SerialLinkTest, ReadWordSplitsAtSpacesAndLineEnds) {
@@ -296,7 +354,7 @@ TEST_F(SerialLinkTest, ReadIfWaitingTakesWithoutShowingAndLeavesTheKeys) {
     EXPECT_EQ(console.textFlow, "");
     EXPECT_FALSE(link.escapePressed());
     EXPECT_EQ(console.keys.size(), 1u);
-    EXPECT_EQ(console.pauses, std::vector<PassConsole::Pause>(2, {0, 1}));
+    EXPECT_TRUE(console.pauses.empty());
 }
 
 TEST_F(SerialLinkTest, IdleTimeCountsFromTheLastArrival) {

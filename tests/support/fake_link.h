@@ -36,7 +36,7 @@ class FakeLink final : public Link {
     void pollLink() override {
         ++polls;
         console.advance(1);
-        if (console.keyPressed()) {
+        if (console.keyWaiting()) {
             const char key = console.readKey();
             if (key == 27)
                 escape = true;
@@ -77,6 +77,7 @@ class FakeLink final : public Link {
     const LineTracker& lines() const override { return tracker; }
     bool lineLost() const override { return lost; }
     bool escapePressed() const override { return escape; }
+    bool inputEnded() const override { return console.inputEnded(); }
 
     std::vector<std::string> sent;
     std::vector<long> sentAt;

@@ -29,7 +29,8 @@ class MemoryConsole : public Console {
     void setTextColor(int color) override { screen.setTextColor(color); }
     void setBackground(int color) override { screen.setBackground(color); }
 
-    bool keyPressed() override { return !keys.empty(); }
+    bool keyPressed() override { return !keys.empty() || endOfInput; }
+    bool inputEnded() override { return keys.empty() && endOfInput; }
     // Takes the next scripted key; with none left it answers 'q' so a test never hangs.
     char readKey() override;
 
@@ -56,6 +57,7 @@ class MemoryConsole : public Console {
     long clock = 12 * 360000L;  // virtual time of day in hundredths (noon)
     long clockStepPerRead = 0;  // added to the clock after every timeOfDay call
     int keysAfterScriptEnd = 0;
+    bool endOfInput = false;  // once the scripted keys are gone, the input has ended
     // Called as each key is asked for, before it is handed out: a test looks at
     // the screen as the person sees it while the program waits.
     std::function<void()> onReadKey;

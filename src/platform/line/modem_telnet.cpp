@@ -33,8 +33,21 @@ void TelnetCodec::fromRemote(const std::uint8_t* bytes, std::size_t size,
                 }
                 break;
             case State::Option:
-                // We enable nothing: refuse what is offered or asked; a refusal of
-                // something we never had needs no answer.
+                if (b == telnet::echo && (command == telnet::will || command == telnet::wont)) {
+                    // Echo by the far end: agreed to (or its end acknowledged) once
+                    // per change, and told to the program.
+                    const bool echoes = command == telnet::will;
+                    if (echoes != farEndEchoes) {
+                        farEndEchoes = echoes;
+                        replies.insert(replies.end(),
+                                       {telnet::iac, echoes ? telnet::doOption : telnet::dont, b});
+                    }
+                    data.insert(data.end(), {telnet::iac, command, b});
+                    state = State::Data;
+                    break;
+                }
+                // Nothing else is enabled: refuse what is offered or asked; a refusal
+                // of something we never had needs no answer.
                 if (command == telnet::will) {
                     replies.insert(replies.end(), {telnet::iac, telnet::dont, b});
                 } else if (command == telnet::doOption) {

@@ -1,6 +1,9 @@
 // The telnet side of the built-in modem, as a telnet client that wants no
-// options: the far end's option requests are refused and never reach the
+// options but one: the far end's option requests are refused and never reach the
 // program, IAC IAC is one data byte 0xFF, and the program's CR goes out as CR LF.
+// The one is ECHO: the far end's offer to echo (IAC WILL ECHO, before a password)
+// is accepted and its end (IAC WONT ECHO) acknowledged, and both are passed on to
+// the program as they came, so that its terminal stops and starts echoing keys.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +19,16 @@ constexpr std::uint8_t wont = 252;
 constexpr std::uint8_t doOption = 253;
 constexpr std::uint8_t dont = 254;
 constexpr std::uint8_t iac = 255;
+constexpr std::uint8_t echo = 1;  // the ECHO option
 }  // namespace telnet
 
 class TelnetCodec {
   public:
     // Forgets any half-read command: a new connection.
-    void reset() { state = State::Data; }
+    void reset() {
+        state = State::Data;
+        farEndEchoes = false;
+    }
 
     // Splits bytes from the far end into data for the program (`data`) and the
     // answers the far end's negotiation needs (`replies`).
@@ -35,6 +42,7 @@ class TelnetCodec {
     enum class State { Data, AfterCr, Command, Option, Subnegotiation, SubnegotiationIac };
     State state = State::Data;
     std::uint8_t command = 0;
+    bool farEndEchoes = false;  // we agreed that the far end echoes
 };
 
 }  // namespace vantrell

@@ -14,7 +14,10 @@ std::unique_ptr<SerialLine> makeSerialLine(std::string_view setting,
     if (setting.empty() || setting == "modem") return std::make_unique<ModemLine>(modemOptions);
     if (setting.substr(0, 4) == "tcp:") {
         const std::optional<HostPort> peer = parseHostPort(setting.substr(4), 0);
-        if (!peer || peer->port == 0) return std::make_unique<UnpluggedLine>();
+        if (!peer || peer->port == 0) {
+            return std::make_unique<TcpLine>(
+                std::string(setting), std::string(setting) + " is no address: give tcp:HOST:PORT");
+        }
         return std::make_unique<TcpLine>(*peer);
     }
     return std::make_unique<TtyLine>(std::string(setting));

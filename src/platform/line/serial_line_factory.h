@@ -17,7 +17,7 @@
 namespace vantrell {
 
 // The line a setting names; a "tcp:" setting without a usable address gives a
-// port with nothing plugged in.
+// line that answers every dial with what is wrong with it.
 std::unique_ptr<SerialLine> makeSerialLine(std::string_view setting,
                                            const ModemOptions& modemOptions = {});
 

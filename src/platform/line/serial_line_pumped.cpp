@@ -144,12 +144,23 @@ std::size_t PumpedLine::takeFromUart(std::uint8_t* buffer, std::size_t max) {
     return n;
 }
 
+std::size_t PumpedLine::waitingFromUart() const {
+    std::lock_guard lock(mutex);
+    return fromUart.size();
+}
+
+std::size_t PumpedLine::firstLineFromUart() const {
+    std::lock_guard lock(mutex);
+    const auto end = std::find(fromUart.begin(), fromUart.end(), std::uint8_t{'\r'});
+    return end == fromUart.end() ? 0 : static_cast<std::size_t>(end - fromUart.begin()) + 1;
+}
+
 void PumpedLine::setStatus(const LineStatus& status) {
     std::lock_guard lock(mutex);
     lineStatus = status;
 }
 
-void PumpedLine::pumpDescriptor(int fd, bool socket) {
+bool PumpedLine::pumpDescriptor(int fd, bool socket, bool untilFarEndGoes) {
     std::uint8_t outgoing[4096];
     std::size_t outStart = 0;
     std::size_t outEnd = 0;
@@ -170,7 +181,7 @@ void PumpedLine::pumpDescriptor(int fd, bool socket) {
         if (readable && room > 0) events |= POLLIN;
         if (writable && outStart < outEnd) events |= POLLOUT;
         fds.assign(1, pollfd{events ? fd : -1, events, 0});
-        if (!pollWithWake(fds, -1)) return;
+        if (!pollWithWake(fds, -1)) return false;
         const short got = fds[0].revents;
         if ((events & POLLIN) && (got & (POLLIN | POLLHUP | POLLERR))) {
             std::uint8_t buffer[256];
@@ -182,6 +193,7 @@ void PumpedLine::pumpDescriptor(int fd, bool socket) {
                 LineStatus lost = status();
                 lost.carrier = false;
                 setStatus(lost);
+                if (untilFarEndGoes) return true;
             }
         }
         if ((events & POLLOUT) && (got & (POLLOUT | POLLHUP | POLLERR))) {

@@ -59,10 +59,15 @@ class PumpedLine : public SerialLine {
     void deliverToUart(const std::uint8_t* data, std::size_t size);
     // Takes up to `max` bytes the UART sent.
     std::size_t takeFromUart(std::uint8_t* buffer, std::size_t max);
+    // Of the bytes the UART sent and nobody has taken: how many there are, and how
+    // many up to and including the first carriage return (0 when none has come).
+    std::size_t waitingFromUart() const;
+    std::size_t firstLineFromUart() const;
     void setStatus(const LineStatus& status);
     // Moves bytes both ways between the queues and `fd` until the line closes;
-    // `socket` chooses send() (never raising SIGPIPE) over write().
-    void pumpDescriptor(int fd, bool socket);
+    // `socket` chooses send() (never raising SIGPIPE) over write(). With
+    // `untilFarEndGoes` it also returns once the far end has gone (true then).
+    bool pumpDescriptor(int fd, bool socket, bool untilFarEndGoes = false);
 
   private:
     // Wakes the worker out of its poll.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace vantrell {
 
@@ -54,29 +55,52 @@ TcpConnector::~TcpConnector() {
     cancel();
 }
 
+std::string numericAddress(const addrinfo& address) {
+    char host[NI_MAXHOST];
+    char port[NI_MAXSERV];
+    if (::getnameinfo(address.ai_addr, address.ai_addrlen, host, sizeof host, port, sizeof port,
+                      NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+        return "?";
+    }
+    const std::string h = host;
+    return (h.find(':') != std::string::npos ? "[" + h + "]" : h) + ":" + port;
+}
+
 TcpConnector::State TcpConnector::start(const HostPort& address) {
     cancel();
+    lastFailure.clear();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     const std::string port = std::to_string(address.port);
-    if (::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &addresses) != 0) {
+    const int resolved = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &addresses);
+    if (resolved != 0) {
         addresses = nullptr;
+        lastFailure = "cannot find " + address.host + ": " + ::gai_strerror(resolved);
         return current = State::Failed;
     }
     next = addresses;
     return current = tryAddresses();
 }
 
+void TcpConnector::noteFailure(int error) {
+    lastFailure = tryingAddress + ": " + std::strerror(error);
+}
+
 TcpConnector::State TcpConnector::tryAddresses() {
     while (next) {
         const addrinfo* candidate = next;
         next = next->ai_next;
+        tryingAddress = numericAddress(*candidate);
         fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                       candidate->ai_protocol);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            noteFailure(errno);
+            continue;
+        }
         if (::connect(fd, candidate->ai_addr, candidate->ai_addrlen) == 0) return State::Connected;
         if (errno == EINPROGRESS) return State::Connecting;
+        noteFailure(errno);
         ::close(fd);
         fd = -1;
     }
@@ -90,6 +114,7 @@ TcpConnector::State TcpConnector::step() {
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
     if (error == EINPROGRESS || error == EALREADY) return current;
     if (error == 0) return current = State::Connected;
+    noteFailure(error);
     ::close(fd);
     fd = -1;
     return current = tryAddresses();

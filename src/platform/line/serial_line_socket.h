@@ -43,14 +43,24 @@ class TcpConnector {
     // Abandons the attempt.
     void cancel();
     State state() const { return current; }
+    // After a failure, why: the name that cannot be found, or the last address
+    // tried and the system's reason ("127.0.0.1:5000: Connection refused").
+    const std::string& failure() const { return lastFailure; }
 
   private:
     State tryAddresses();
+    // Notes why the address being tried failed.
+    void noteFailure(int error);
 
     addrinfo* addresses = nullptr;
     addrinfo* next = nullptr;
     int fd = -1;
     State current = State::Idle;
+    std::string tryingAddress;  // the address being tried, as numbers
+    std::string lastFailure;
 };
+
+// An address the resolver gave, as numbers: "127.0.0.1:5000", "[::1]:5000".
+std::string numericAddress(const addrinfo& address);
 
 }  // namespace vantrell

@@ -12,20 +12,36 @@ constexpr unsigned char normalBackground = 0;
 void FlowText::clear() {
     lines_.clear();
     inProgress_.clear();
+    characters_ = 0;
 }
 
 void FlowText::dropLineInProgress() {
+    characters_ -= inProgress_.size();
     inProgress_.clear();
 }
 
 void FlowText::add(char c, int textColor, int background) {
     inProgress_.push_back(Char{c, static_cast<unsigned char>(textColor & 15),
                                static_cast<unsigned char>(background & 7)});
+    ++characters_;
+    if (inProgress_.size() >= maxCharacters) {
+        endLine();
+    } else if (characters_ > maxCharacters) {
+        trim();
+    }
 }
 
 void FlowText::endLine() {
     lines_.push_back(std::move(inProgress_));
-    inProgress_.clear();
+    inProgress_ = {};
+    trim();
+}
+
+void FlowText::trim() {
+    while (!lines_.empty() && (keptLines() > maxLines || characters_ > maxCharacters)) {
+        characters_ -= lines_.front().size();
+        lines_.pop_front();
+    }
 }
 
 // Sends a colour only where it changes, and plain before every line end.

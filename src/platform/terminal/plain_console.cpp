@@ -20,11 +20,19 @@ void PlainConsole::gotoXY(int column, int line) {
 void PlainConsole::write(std::string_view text) {
     screen_.write(text);
     pending_.append(text);
+    bound();
 }
 
 void PlainConsole::writeCharacter(char c) {
     screen_.put(c);
     pending_.push_back(c);
+    bound();
+}
+
+void PlainConsole::bound() {
+    if (pending_.size() < longestPending) return;
+    std::fwrite(pending_.data(), 1, pending_.size(), out_);
+    pending_.clear();
 }
 
 void PlainConsole::writeInteger(long value) {

@@ -31,6 +31,7 @@ class PlainConsole : public Console {
 
     bool keyPressed() override;
     char readKey() override;
+    bool inputEnded() override { return keyPressed() && keys_.empty(); }
 
     // No speaker: a tone is silent.
     void sound(int) override {}
@@ -45,7 +46,13 @@ class PlainConsole : public Console {
 
     const ScreenBuffer& screen() const { return screen_; }
 
+    // Text that flows on without a line end (a server's, say) is written out once
+    // this much of it waits, so that what is kept stays bounded.
+    static constexpr std::size_t longestPending = 64 * 1024;
+
   private:
+    // Writes out what waits when it has grown past longestPending.
+    void bound();
     // Reads what the input holds; waits for it when wait is set.
     void readInput(bool wait);
     void take(char byte);

@@ -53,6 +53,7 @@ class TerminalConsole : public Console {
 
     bool keyPressed() override;
     char readKey() override;
+    bool inputEnded() override { return keyPressed() && !decoder_.hasKey(); }
 
     void sound(int hertz) override;
     void noSound() override {}
