@@ -225,9 +225,10 @@ bool differsFromStart(const Position& pos) {
     return false;
 }
 
-// Dials until the modem reports a connection; false when the person pressed ESC
-// or the input ended (nobody is there to log in).
-bool dial(Game& g, Link& link, const std::string& number) {
+// Dials until the modem reports a connection; false when the person pressed ESC,
+// or when the input ended while a person has to log in (byHand): nobody is
+// there to do it. With a log-in file the program dials on unattended.
+bool dial(Game& g, Link& link, const std::string& number, bool byHand) {
     Console& con = *g.console;
     // The dialing and the log-in have the screen to themselves: the modem's and
     // the server's text would scroll over the board.
@@ -240,7 +241,7 @@ bool dial(Game& g, Link& link, const std::string& number) {
         DialAnswer answer = DialAnswer::None;
         while (answer == DialAnswer::None) {
             const bool took = terminalPass(g, link);
-            if (link.escapePressed() || (!took && link.inputEnded())) return false;
+            if (link.escapePressed() || (byHand && !took && link.inputEnded())) return false;
             if (took && link.lines().lineJustEnded()) {
                 answer = dialAnswerOf(link.lines().lastLine());
             }
@@ -509,7 +510,7 @@ ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
     link.clearEscape();
     int redialPauseSeconds = firstRedialPauseSeconds;
     for (;;) {
-        if (!dial(g, link, session.config.phoneNumber)) return ServerEnd::NotConnected;
+        if (!dial(g, link, session.config.phoneNumber, !logIn)) return ServerEnd::NotConnected;
         const LogInResult loggedIn = logIn ? logInByItself(g, link, *logIn) : LogInResult::ByHand;
         if (loggedIn == LogInResult::ByHand) {
             con.writeLine("Please login and then log Vantrell onto a chess server.");
