@@ -9,6 +9,12 @@
 namespace vantrell {
 namespace {
 
+// R: the board and then the notices around it.
+void redrawScreen(const EntryScreen& screen) {
+    drawBoard(screen.console, screen.pointer, screen.board);
+    if (screen.notices != nullptr) redrawNotices(screen.console, *screen.notices);
+}
+
 constexpr int promptColumn = 44;
 constexpr int promptLine = 24;
 constexpr int messageLine = 25;
@@ -74,7 +80,7 @@ bool typeMove(const EntryScreen& screen, std::string& text) {
             text.push_back(key);
             if (isQuitKey(key)) return false;
             if (isRedrawKey(key)) {
-                drawBoard(con, screen.pointer, screen.board);
+                redrawScreen(screen);
                 redraw = true;
                 continue;
             }
@@ -137,7 +143,7 @@ bool takeKeyWhileClicking(const EntryScreen& screen) {
     if (isQuitKey(key)) return false;
     if (isRedrawKey(key)) {
         screen.mouse->hidePointer();
-        drawBoard(con, screen.pointer, screen.board);
+        redrawScreen(screen);
         screen.mouse->showPointer();
     }
     return true;
@@ -204,7 +210,7 @@ void waitWithoutMouse(const EntryScreen& screen) {
         con.flush();
         const char key = con.readKey();
         if (isQuitKey(key)) return;
-        if (isRedrawKey(key)) drawBoard(con, screen.pointer, screen.board);
+        if (isRedrawKey(key)) redrawScreen(screen);
     }
 }
 

@@ -135,7 +135,7 @@ void enterMove(Game& g) {
         return;
     }
 
-    const EntryScreen screen{*g.console, g.mouse, g.pointer(), pos.board};
+    const EntryScreen screen{*g.console, g.mouse, g.pointer(), pos.board, &g.notices};
     const bool typed = g.settings.useKeyboard || g.mouse == nullptr;
     if (!typed && !g.mouse->present()) {
         waitWithoutMouse(screen);

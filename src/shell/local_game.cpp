@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/chess_rules.h"
 #include "console/game_notices.h"
 #include "game/computer_move.h"
 #include "game/person_move.h"
@@ -57,6 +58,25 @@ std::string_view gameEndText(GameEnd end) {
     return {};
 }
 
+// Whether the person, to move now, is checkmated.
+bool personMated(const Game& g) {
+    ChessPosition position;
+    position.board = g.pos.board;
+    position.sideToMove = g.pos.opponentColor;
+    const auto& pushed = g.pos.doublePushed[g.pos.computerColor];
+    for (int file = 1; file <= 8; ++file) {
+        if (pushed[static_cast<std::size_t>(file)] != 0) position.enPassantFile = file;
+    }
+    return chessGameEnd(position) == ChessEnd::Checkmate;
+}
+
+// The computer's move as the notice names it: a check that mates is marked '#',
+// as the think rows mark the mate in their line.
+std::string noticeNotation(const Game& g, const std::string& notation) {
+    if (notation.empty() || notation.back() != '+' || !personMated(g)) return notation;
+    return notation.substr(0, notation.size() - 1) + "#";
+}
+
 // One half-move of color: the computer thinks, or the person enters a move. Both
 // set pos.sideToMove to the side they generate moves for; the game's own value
 // (cleared once a problem with Black to move has started) is put back after.
@@ -67,7 +87,8 @@ void halfMove(Game& g, Color color) {
         // A test problem shows only its think rows.
         const ComputerMoveNotice& played = g.lastComputerMove;
         if (!g.settings.testMode && !played.notation.empty()) {
-            showComputerMove(*g.console, played.notation, played.fromBook);
+            showComputerMove(*g.console, g.notices, noticeNotation(g, played.notation),
+                             played.fromBook);
         }
     } else {
         enterMove(g);
@@ -113,7 +134,7 @@ char playLocalGame(Game& g) {
     char endKey = 'q';
     if (!game.quitRequested && !s.testMode) {
         const std::string_view ending = gameEndText(g.gameEnd);
-        if (!ending.empty()) showGameEnd(*g.console, ending);
+        if (!ending.empty()) showGameEnd(*g.console, g.notices, ending);
         g.console->flush();
         // A key without a character (a cursor or function key) is ignored with its
         // scan code: the wait goes on for a key that has one.
@@ -122,6 +143,7 @@ char playLocalGame(Game& g) {
         }
     }
     g.console->clearScreen();
+    forgetNotices(g.notices);
     return endKey;
 }
 
