@@ -2,7 +2,9 @@
 // otherwise plays on the terminal (or plainly when stdout is not a terminal).
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -70,9 +72,11 @@ int main(int argc, char** argv) {
     }
     if (!mouse) mouse = std::make_unique<NoMouse>();
 
+    const bool onTerminal = console->isTerminal();
     int status = 0;
     std::string failure;
     std::vector<std::string> laterMessages;
+    std::vector<std::uint8_t> gamesWritten;
     {
         Program program(std::move(console), std::move(mouse));
         program.applyCommandLine(commandLine, serverConfig);
@@ -83,10 +87,20 @@ int main(int argc, char** argv) {
             status = 1;
         }
         laterMessages = program.laterMessages();
+        gamesWritten = program.game().record.filesWritten;
     }  // the terminal is given back here, before any message is printed
     for (const std::string& message : laterMessages) {
         std::fprintf(stderr, "vantrell: %s\n", message.c_str());
     }
     if (!failure.empty()) std::fprintf(stderr, "vantrell: %s\n", failure.c_str());
+    // The full-screen view left nothing behind: say where the games went.
+    if (onTerminal) {
+        std::error_code unknown;
+        const std::filesystem::path folder = std::filesystem::current_path(unknown);
+        const char* home = std::getenv("HOME");
+        const std::string saved = savedGamesLine(gamesWritten, unknown ? "." : folder.string(),
+                                                 home != nullptr ? home : "");
+        if (!saved.empty()) std::printf("%s\n", saved.c_str());
+    }
     return status;
 }

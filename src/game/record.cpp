@@ -2,6 +2,7 @@
 // "game.N" with one CR LF line per full move. Both live in the current directory.
 #include "game/record.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,10 +16,6 @@ namespace vantrell {
 namespace {
 
 constexpr const char* gameNumberFile = "gamenum.txt";
-
-std::string gameFileName(std::uint8_t number) {
-    return "game." + std::to_string(number);
-}
 
 // The number written in gamenum.txt's text, or 0 when the text is not a number.
 // Only its low 8 bits count, so 256 reads as 0 and -1 as 255.
@@ -81,6 +78,34 @@ bool canWriteFile(const std::string& name, std::string& reason) {
 
 }  // namespace
 
+std::string gameFileName(std::uint8_t number) {
+    return "game." + std::to_string(number);
+}
+
+std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::string& folder,
+                           const std::string& home) {
+    if (numbers.empty()) return {};
+    std::string shown = folder;
+    if (!home.empty() && home != "/") {
+        std::string prefix = home;
+        if (prefix.back() != '/') prefix += '/';
+        if (folder == home || folder + "/" == prefix) {
+            shown = "~";
+        } else if (folder.compare(0, prefix.size(), prefix) == 0) {
+            shown = "~/" + folder.substr(prefix.size());
+        }
+    }
+    if (numbers.size() == 1) {
+        return "Game " + std::to_string(numbers[0]) + " saved in " + shown + "/" +
+               gameFileName(numbers[0]);
+    }
+    std::string line = "Games saved in " + shown + ":";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        line += (i == 0 ? " " : ", ") + gameFileName(numbers[i]);
+    }
+    return line;
+}
+
 // Tries gamenum.txt and the game file the next game would write, leaving both as
 // they were.
 bool recordFilesWritable(std::string& error) {
@@ -113,7 +138,7 @@ void readGameNumber(RecordState& record) {
 
 // Appends text and CR LF to the current game file, creating it when it does not
 // exist yet; throws RecordIoError when the file cannot be opened, written or closed.
-void appendRecordLine(const RecordState& record, std::string_view text) {
+void appendRecordLine(RecordState& record, std::string_view text) {
     const std::string name = gameFileName(record.gameNumber);
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), "ab");
@@ -129,6 +154,10 @@ void appendRecordLine(const RecordState& record, std::string_view text) {
         const int code = writeErrno != 0 ? writeErrno : errno;
         throw RecordIoError("cannot write game record " + name + ": " +
                             (code != 0 ? std::strerror(code) : "write failed"));
+    }
+    auto& files = record.filesWritten;
+    if (std::find(files.begin(), files.end(), record.gameNumber) == files.end()) {
+        files.push_back(record.gameNumber);
     }
 }
 

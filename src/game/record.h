@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/types.h"
 
@@ -15,6 +16,9 @@ struct RecordState {
     std::string gameRecord;  // White's entry waiting for Black's
     Color lastRecordedColor = NoColor;
     bool numberSaveFailed = false;  // gamenum.txt could not be written in this run
+    // The numbers of the game files written in this run, each once, in the order
+    // of their first line.
+    std::vector<std::uint8_t> filesWritten;
 };
 
 // Thrown when a game record file cannot be created, opened, written or closed;
@@ -27,8 +31,18 @@ class RecordIoError : public std::runtime_error {
 // Reads gamenum.txt into gameNumber (0 when missing or unreadable).
 void readGameNumber(RecordState& record);
 
-// Appends one CR LF line to "game." + gameNumber, creating the file if needed.
-void appendRecordLine(const RecordState& record, std::string_view text);
+// Appends one CR LF line to "game." + gameNumber, creating the file if needed,
+// and notes the number in filesWritten.
+void appendRecordLine(RecordState& record, std::string_view text);
+
+// The name of a game's record file: "game." + number.
+std::string gameFileName(std::uint8_t number);
+
+// One line on the game files a run wrote in folder ("~/" standing for home when
+// folder lies in it): "Game 7 saved in ~/games/game.7", or for several
+// "Games saved in ~/games: game.7, game.8". Empty when none was written.
+std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::string& folder,
+                           const std::string& home);
 
 // Writes gameNumber into a new gamenum.txt; false (with error set to a line that
 // names the file and the reason) when it cannot be written.
