@@ -34,6 +34,10 @@ void waitWithoutMouse(const EntryScreen& screen);
 // Beeps and writes "e2-e5 : Illegal Move!" on the message line.
 void showIllegal(Console& con, const std::string& text);
 
+// Forgets and blanks what the rows below the think rows said while the move was
+// clicked.
+void clearClickNotices(Console& con, GameNotices& notices);
+
 // Blanks the prompt and the message line.
 void clearMovePrompt(Console& con);
 
