@@ -80,6 +80,12 @@ int main(int argc, char** argv) {
     {
         Program program(std::move(console), std::move(mouse));
         program.applyCommandLine(commandLine, serverConfig);
+        // scripts/play.sh plays in a folder of its own and names the one it was
+        // started in, where a suite given with a path is meant to be found.
+        Settings& settings = program.game().settings;
+        if (const char* startFolder = std::getenv("VANTRELL_START_DIR"); startFolder != nullptr) {
+            settings.testSuitePath = resolveSuitePath(settings.testSuiteName, startFolder);
+        }
         try {
             status = program.run();
         } catch (const std::exception& e) {

@@ -43,7 +43,11 @@ bool setUpNewGame(Game& g) {
     forgetNotices(g.notices);
     drawBoard(con, g.pointer(), pos.board);
     drawRankDigits(con, g.notices);
-    if (!g.settings.testMode) showSide(con, g.notices, pos.opponentColor);
+    if (g.settings.testMode) {
+        showSuiteProgress(g);
+    } else {
+        showSide(con, g.notices, pos.opponentColor);
+    }
     setPieceValues(pos);
     return true;
 }
