@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     std::string failure;
     std::vector<std::string> laterMessages;
     std::vector<std::uint8_t> gamesWritten;
+    std::vector<std::uint8_t> startsSaved;
     {
         Program program(std::move(console), std::move(mouse));
         program.applyCommandLine(commandLine, serverConfig);
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         }
         laterMessages = program.laterMessages();
         gamesWritten = program.game().record.filesWritten;
+        startsSaved = program.game().record.startsSaved;
     }  // the terminal is given back here, before any message is printed
     for (const std::string& message : laterMessages) {
         std::fprintf(stderr, "vantrell: %s\n", message.c_str());
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = std::filesystem::current_path(unknown);
         const char* home = std::getenv("HOME");
         const std::string saved = savedGamesLine(gamesWritten, unknown ? "." : folder.string(),
-                                                 home != nullptr ? home : "");
+                                                 home != nullptr ? home : "", startsSaved);
         if (!saved.empty()) std::printf("%s\n", saved.c_str());
     }
     return status;

@@ -82,8 +82,31 @@ std::string gameFileName(std::uint8_t number) {
     return "game." + std::to_string(number);
 }
 
+std::string startFileName(std::uint8_t number) {
+    return gameFileName(number) + ".fen";
+}
+
+bool saveStartPosition(const RecordState& record, std::string_view fen, std::string& error) {
+    const std::string name = startFileName(record.gameNumber);
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    const bool written = std::fwrite(fen.data(), 1, fen.size(), file) == fen.size() &&
+                         std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return true;
+    const int code = writeErrno != 0 ? writeErrno : errno;
+    error = "cannot write " + name + ": " + (code != 0 ? std::strerror(code) : "write failed");
+    return false;
+}
+
 std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::string& folder,
-                           const std::string& home) {
+                           const std::string& home, const std::vector<std::uint8_t>& startsSaved) {
     if (numbers.empty()) return {};
     std::string shown = folder;
     if (!home.empty() && home != "/") {
@@ -95,13 +118,19 @@ std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::
             shown = "~/" + folder.substr(prefix.size());
         }
     }
+    const auto withStart = [&](std::uint8_t number) {
+        const bool saved =
+            std::find(startsSaved.begin(), startsSaved.end(), number) != startsSaved.end();
+        return gameFileName(number) +
+               (saved ? " (its start in " + startFileName(number) + ")" : std::string());
+    };
     if (numbers.size() == 1) {
         return "Game " + std::to_string(numbers[0]) + " saved in " + shown + "/" +
-               gameFileName(numbers[0]);
+               withStart(numbers[0]);
     }
     std::string line = "Games saved in " + shown + ":";
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        line += (i == 0 ? " " : ", ") + gameFileName(numbers[i]);
+        line += (i == 0 ? " " : ", ") + withStart(numbers[i]);
     }
     return line;
 }

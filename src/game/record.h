@@ -19,6 +19,8 @@ struct RecordState {
     // The numbers of the game files written in this run, each once, in the order
     // of their first line.
     std::vector<std::uint8_t> filesWritten;
+    // The numbers of the games whose start position was saved beside the record.
+    std::vector<std::uint8_t> startsSaved;
 };
 
 // Thrown when a game record file cannot be created, opened, written or closed;
@@ -38,11 +40,23 @@ void appendRecordLine(RecordState& record, std::string_view text);
 // The name of a game's record file: "game." + number.
 std::string gameFileName(std::uint8_t number);
 
+// The file beside a game's record that holds the position its game started
+// from when that was not the standard array: "game." + number + ".fen".
+std::string startFileName(std::uint8_t number);
+
+// Writes fen and a line end into the start file of gameNumber, replacing what it
+// held. False (with error set to a line that names the file and the reason)
+// when it cannot be written.
+bool saveStartPosition(const RecordState& record, std::string_view fen, std::string& error);
+
 // One line on the game files a run wrote in folder ("~/" standing for home when
 // folder lies in it): "Game 7 saved in ~/games/game.7", or for several
-// "Games saved in ~/games: game.7, game.8". Empty when none was written.
+// "Games saved in ~/games: game.7, game.8". A game whose start was saved beside
+// its record adds where ("game.7 (its start in game.7.fen)"). Empty when none was
+// written.
 std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::string& folder,
-                           const std::string& home);
+                           const std::string& home,
+                           const std::vector<std::uint8_t>& startsSaved = {});
 
 // Writes gameNumber into a new gamenum.txt; false (with error set to a line that
 // names the file and the reason) when it cannot be written.

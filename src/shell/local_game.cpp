@@ -1,5 +1,7 @@
 #include "shell/local_game.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,42 @@
 
 namespace vantrell {
 namespace {
+
+// The FEN of a game's first position: the array on the board, White to move,
+// the castling rights whose king and rook stand at home.
+std::string startFen(const Board& board) {
+    ChessPosition start;
+    start.board = board;
+    start.sideToMove = White;
+    start.castling[White] = {true, true};
+    start.castling[Black] = {true, true};
+    ChessPosition read;
+    const std::string fen = fenText(start);
+    return readFen(fen, read, nullptr) ? fenText(read) : fen;
+}
+
+// A game from another array: its record alone cannot be read back as a game, so
+// its first position is saved beside it. A file that cannot be written is told,
+// not fatal: the record itself is whole.
+void saveStart(Game& g) {
+    std::string error;
+    if (saveStartPosition(g.record, startFen(g.pos.board), error)) {
+        auto& saved = g.record.startsSaved;
+        if (std::find(saved.begin(), saved.end(), g.record.gameNumber) == saved.end())
+            saved.push_back(g.record.gameNumber);
+    } else {
+        g.epd.notices.push_back(error);
+    }
+}
+
+// A start file left from a game of this number long ago (the numbers come round
+// after 255) would stand for a record that no longer holds that game.
+void forgetStaleStart(const RecordState& record) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(gameFileName(record.gameNumber), ignored)) {
+        std::filesystem::remove(startFileName(record.gameNumber), ignored);
+    }
+}
 
 // Resets the game state, the think driver's time credit, the book's opening and
 // the castling bonus flags, and takes the number of this game's record file.
@@ -39,6 +77,12 @@ void startGame(Game& g) {
     if (laterProblemOfSuite) return;
     readGameNumber(g.record);
     ++g.record.gameNumber;
+    if (s.testMode) return;
+    if (g.pos.board != g.pos.startBoard) {
+        saveStart(g);
+    } else {
+        forgetStaleStart(g.record);
+    }
 }
 
 // What the person is told at the end of the game, or nothing after Q.

@@ -237,6 +237,11 @@ TEST(RecordTest, TheSavedGamesLineNamesEachFileWrittenAndShortensHome) {
     for (const Case& c : cases) {
         EXPECT_EQ(savedGamesLine(c.numbers, c.folder, c.home), c.line) << c.folder;
     }
+    // A game from another array names the file its start was saved in.
+    EXPECT_EQ(savedGamesLine({7}, "/g", "", {7}),
+              "Game 7 saved in /g/game.7 (its start in game.7.fen)");
+    EXPECT_EQ(savedGamesLine({7, 8}, "/g", "", {8}),
+              "Games saved in /g: game.7, game.8 (its start in game.8.fen)");
 }
 
 TEST(RecordTest, EveryFileAppendedToIsNotedOnceInTheOrderOfItsFirstLine) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -235,6 +236,25 @@ TEST_F(LocalGameTest, AMatingMoveIsNamedWithTheMateMark) {
     EXPECT_EQ(noticesAtKeys[0].outcome, "Checkmate, you lose.");
     // The record keeps the notation the program writes.
     EXPECT_EQ(fileText("game.1").substr(0, 10), "1. Ra8+ {s");
+}
+
+TEST_F(LocalGameTest, AGameFromAnotherArraySavesItsStartBesideItsRecord) {
+    setUp("rnbqkbnr/8/8/pppppppp/PPPPPPPP/8/8/RNBQKBNR w KQkq -", Black);
+    writeFile("game.2.fen", "stale\n");  // left from a game 2 long gone
+    con.pushKeys("q");
+    playLocalGame(g);
+    EXPECT_EQ(fileText("game.1.fen"), "rnbqkbnr/8/8/pppppppp/PPPPPPPP/8/8/RNBQKBNR w KQkq - 0 1\n");
+    EXPECT_EQ(g.record.startsSaved, std::vector<std::uint8_t>{1});
+
+    // A game from the standard array in a new file leaves no start file of its number.
+    restart();
+    writeFile("gamenum.txt", "1");
+    writeFile("game.2.fen", "stale\n");
+    standardGame(Black);
+    con.pushKeys("q");
+    playLocalGame(g);
+    EXPECT_FALSE(std::filesystem::exists("game.2.fen"));
+    EXPECT_TRUE(g.record.startsSaved.empty());
 }
 
 TEST_F(LocalGameTest, RowTwentyTwoNamesTheComputersMoveUntilItsNextThinkStarts) {
