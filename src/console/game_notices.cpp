@@ -24,6 +24,15 @@ bool isNoticeLine(int line) {
     return line >= computerMoveLine && line <= screenLines;
 }
 
+void writeRankDigits(Console& con) {
+    con.setTextColor(rankDigitColor);
+    for (int row = 1; row <= 8; ++row) {
+        con.gotoXY(rankDigitColumn, 3 * (row - 1) + 3);
+        con.writeCharacter(rankDigit(row));
+    }
+    con.setTextColor(normalColor);
+}
+
 }  // namespace
 
 void setNotice(Console& con, GameNotices& notices, int line, std::string_view text,
@@ -43,19 +52,11 @@ void forgetNotices(GameNotices& notices) {
 
 void drawRankDigits(Console& con, GameNotices& notices) {
     notices.rankDigits = true;
-    con.setTextColor(rankDigitColor);
-    for (int row = 1; row <= 8; ++row) {
-        con.gotoXY(rankDigitColumn, 3 * (row - 1) + 3);
-        con.writeCharacter(rankDigit(row));
-    }
-    con.setTextColor(normalColor);
+    writeRankDigits(con);
 }
 
 void redrawNotices(Console& con, const GameNotices& notices) {
-    if (notices.rankDigits) {
-        GameNotices copy;
-        drawRankDigits(con, copy);
-    }
+    if (notices.rankDigits) writeRankDigits(con);
     for (int line = computerMoveLine; line <= screenLines; ++line) {
         const std::string& row = notices.rows[static_cast<std::size_t>(line)];
         if (!row.empty()) writeRow(con, line, row, 0);
