@@ -6,7 +6,9 @@
 # The game is played in a folder of its own, so that the game records and
 # gamenum.txt never land in the source tree: $VANTRELL_GAMES when it is set,
 # otherwise ~/.local/share/vantrell (under $XDG_DATA_HOME when that is set).
-# A server.cfg or a test suite named on the command line is looked for there.
+# A server.cfg is looked for there; a test suite named with a path
+# (/test:data/epd/wac) is taken from the folder this script was started in, and
+# a bare name (/test:wac) from the games folder first, then that folder.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 games="${VANTRELL_GAMES:-${XDG_DATA_HOME:-$HOME/.local/share}/vantrell}"
@@ -14,5 +16,6 @@ games="${VANTRELL_GAMES:-${XDG_DATA_HOME:-$HOME/.local/share}/vantrell}"
 cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$repo/build" -j"$(nproc)" --target vantrell vantrell-book
 mkdir -p "$games"
+export VANTRELL_START_DIR="$PWD"
 cd "$games"
 exec "$repo/build/vantrell" "$@"

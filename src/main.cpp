@@ -2,7 +2,9 @@
 // otherwise plays on the terminal (or plainly when stdout is not a terminal).
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -71,12 +73,21 @@ int main(int argc, char** argv) {
     }
     if (!mouse) mouse = std::make_unique<NoMouse>();
 
+    const bool onTerminal = console->isTerminal();
     int status = 0;
     std::string failure;
     std::vector<std::string> laterMessages;
+    std::vector<std::uint8_t> gamesWritten;
+    std::vector<std::uint8_t> startsSaved;
     {
         Program program(std::move(console), std::move(mouse));
         program.applyCommandLine(commandLine, serverConfig);
+        // scripts/play.sh plays in a folder of its own and names the one it was
+        // started in, where a suite given with a path is meant to be found.
+        Settings& settings = program.game().settings;
+        if (const char* startFolder = std::getenv("VANTRELL_START_DIR"); startFolder != nullptr) {
+            settings.testSuitePath = resolveSuitePath(settings.testSuiteName, startFolder);
+        }
         try {
             status = program.run();
         } catch (const std::exception& e) {
@@ -84,10 +95,21 @@ int main(int argc, char** argv) {
             status = 1;
         }
         laterMessages = program.laterMessages();
+        gamesWritten = program.game().record.filesWritten;
+        startsSaved = program.game().record.startsSaved;
     }  // the terminal is given back here, before any message is printed
     for (const std::string& message : laterMessages) {
         std::fprintf(stderr, "vantrell: %s\n", message.c_str());
     }
     if (!failure.empty()) std::fprintf(stderr, "vantrell: %s\n", failure.c_str());
+    // The full-screen view left nothing behind: say where the games went.
+    if (onTerminal) {
+        std::error_code unknown;
+        const std::filesystem::path folder = std::filesystem::current_path(unknown);
+        const char* home = std::getenv("HOME");
+        const std::string saved = savedGamesLine(gamesWritten, unknown ? "." : folder.string(),
+                                                 home != nullptr ? home : "", startsSaved);
+        if (!saved.empty()) std::printf("%s\n", saved.c_str());
+    }
     return status;
 }

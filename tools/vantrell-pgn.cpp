@@ -4,7 +4,11 @@
 // Roster, the moves in SAN with the computer's score and line as comments, and
 // the result when the game's end shows one (mate, stalemate, a repetition).
 // A record that cannot be read to its end is converted as far as it goes; the
-// move that could not be read is named on stderr and the exit code is 1.
+// move that could not be read is named on stderr and the exit code is 1. A game
+// from another array is not written from the standard one: without --fen, a
+// record with a start file beside it (game.7.fen, which the program saves for
+// such a game) and a game whose first move cannot be played from the standard
+// array are refused, stderr naming --fen, with exit code 2.
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +36,8 @@ constexpr const char* usageText =
     "                              moves carry the computer's score, ? for the other)\n"
     "  --site TEXT                 the Site tag (default ?)\n"
     "  --date YYYY.MM.DD           the Date tag (default ????.??.?? when unknown)\n"
-    "  --fen FEN                   the games started from this position (a wild array)\n"
+    "  --fen FEN                   the games started from this position (a wild array;\n"
+    "                              the program saves it beside the record, game.N.fen)\n"
     "  --suite FILE.epd            the record is of a run of this test suite: one game\n"
     "                              per problem, from the problem's position\n"
     "  --problem N                 with --suite: the run was of problem N alone\n";
@@ -219,6 +224,16 @@ int main(int argc, char** argv) {
             exitCode = 2;
             continue;
         }
+        // The program saves the first position of a game from another array beside
+        // its record: such a record is converted only from the start it is given.
+        if (options.fen.empty() && options.suite.empty() && std::ifstream(fileName + ".fen")) {
+            std::fprintf(stderr,
+                         "vantrell-pgn: %s: its game began from the position saved in %s.fen; "
+                         "give it with --fen \"$(cat %s.fen)\"\n",
+                         fileName.c_str(), fileName.c_str(), fileName.c_str());
+            exitCode = 2;
+            continue;
+        }
         const RecordFile record = readRecordText(text);
         for (const std::string& fault : record.faults) {
             std::fprintf(stderr, "vantrell-pgn: %s: %s\n", fileName.c_str(), fault.c_str());
@@ -268,6 +283,17 @@ int main(int argc, char** argv) {
             if (problem) pgn.startComment = problem->comment;
             const std::optional<std::string> failure =
                 convertRecordGame(game, problem ? problem->start : start, computer, pgn);
+            // A first move that cannot be played from the standard array: the game
+            // began elsewhere (a wild array), and a PGN from the wrong start would
+            // be no game at all.
+            if (failure && pgn.moves.empty() && options.fen.empty() && !problem) {
+                std::fprintf(stderr,
+                             "vantrell-pgn: %s: %s: the game did not start from the standard "
+                             "array; give its first position with --fen\n",
+                             fileName.c_str(), failure->c_str());
+                exitCode = 2;
+                continue;
+            }
             if (failure) {
                 std::fprintf(stderr, "vantrell-pgn: %s: %s\n", fileName.c_str(), failure->c_str());
                 if (exitCode == 0) exitCode = 1;

@@ -9,6 +9,12 @@
 namespace vantrell {
 namespace {
 
+// R: the board and then the notices around it.
+void redrawScreen(const EntryScreen& screen) {
+    drawBoard(screen.console, screen.pointer, screen.board);
+    if (screen.notices != nullptr) redrawNotices(screen.console, *screen.notices);
+}
+
 constexpr int promptColumn = 44;
 constexpr int promptLine = 24;
 constexpr int messageLine = 25;
@@ -74,7 +80,7 @@ bool typeMove(const EntryScreen& screen, std::string& text) {
             text.push_back(key);
             if (isQuitKey(key)) return false;
             if (isRedrawKey(key)) {
-                drawBoard(con, screen.pointer, screen.board);
+                redrawScreen(screen);
                 redraw = true;
                 continue;
             }
@@ -125,8 +131,16 @@ bool waitForRelease(Mouse& mouse, MouseReading& reading, Console& con) {
     return released;
 }
 
+// A notice on one of the rows below the think rows while moves are clicked;
+// the text cursor goes back out of the way.
+void clickNotice(const EntryScreen& screen, int line, std::string_view text) {
+    if (screen.notices == nullptr) return;
+    setNotice(screen.console, *screen.notices, line, text);
+    screen.console.gotoXY(screenColumns, screenLines);
+}
+
 // Takes the waiting key while moves are clicked: Q quits (false), R redraws the
-// board, any other key is dropped.
+// board, any other key is dropped with a word that moves are not typed here.
 bool takeKeyWhileClicking(const EntryScreen& screen) {
     Console& con = screen.console;
     const char key = con.readKey();
@@ -137,9 +151,12 @@ bool takeKeyWhileClicking(const EntryScreen& screen) {
     if (isQuitKey(key)) return false;
     if (isRedrawKey(key)) {
         screen.mouse->hidePointer();
-        drawBoard(con, screen.pointer, screen.board);
+        redrawScreen(screen);
         screen.mouse->showPointer();
+        con.gotoXY(screenColumns, screenLines);
+        return true;
     }
+    clickNotice(screen, typedKeyLine, "Typed moves are not read: click");
     return true;
 }
 
@@ -174,9 +191,13 @@ bool clickMove(const EntryScreen& screen, std::string& text) {
     mouse.setXRange(1, mouseBoardWidth);
     mouse.setYRange(1, mouseBoardHeight);
     for (;;) {
+        clickNotice(screen, clickLine, "Click the piece to move");
         int fromFile = 0;
         int fromRow = 0;
         if (!clickedSquare(screen, fromFile, fromRow)) return false;
+        clickNotice(
+            screen, clickLine,
+            std::string("From: ") + fileLetter(fromFile) + rankDigit(fromRow) + "  click where to");
         int toFile = 0;
         int toRow = 0;
         if (!clickedSquare(screen, toFile, toRow)) return false;
@@ -204,7 +225,7 @@ void waitWithoutMouse(const EntryScreen& screen) {
         con.flush();
         const char key = con.readKey();
         if (isQuitKey(key)) return;
-        if (isRedrawKey(key)) drawBoard(con, screen.pointer, screen.board);
+        if (isRedrawKey(key)) redrawScreen(screen);
     }
 }
 
@@ -214,6 +235,11 @@ void showIllegal(Console& con, const std::string& text) {
     con.setTextColor(colorBlue);
     con.gotoXY(promptColumn, messageLine);
     con.write(text.substr(0, 2) + "-" + text.substr(2, 2) + " : Illegal Move!");
+}
+
+void clearClickNotices(Console& con, GameNotices& notices) {
+    setNotice(con, notices, clickLine, "");
+    setNotice(con, notices, typedKeyLine, "");
 }
 
 void clearMovePrompt(Console& con) {

@@ -6,6 +6,7 @@
 
 #include "board/types.h"
 #include "console/console.h"
+#include "console/game_notices.h"
 #include "console/mouse.h"
 
 namespace vantrell {
@@ -16,6 +17,9 @@ struct EntryScreen {
     Mouse* mouse;        // read for clicks; must not be null when moves are clicked
     Mouse* pointer;      // hidden around board redraws; null when moves are typed
     const Board& board;  // redrawn on R
+    // Written again after the board on R, and told what the mouse has picked;
+    // may be null.
+    GameNotices* notices = nullptr;
 };
 
 // Reads four characters of a move into text: typed at the prompt (letters in
@@ -29,6 +33,10 @@ void waitWithoutMouse(const EntryScreen& screen);
 
 // Beeps and writes "e2-e5 : Illegal Move!" on the message line.
 void showIllegal(Console& con, const std::string& text);
+
+// Forgets and blanks what the rows below the think rows said while the move was
+// clicked.
+void clearClickNotices(Console& con, GameNotices& notices);
 
 // Blanks the prompt and the message line.
 void clearMovePrompt(Console& con);

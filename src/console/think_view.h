@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "search/think_hooks.h"
@@ -9,6 +11,19 @@
 namespace vantrell {
 
 class Console;
+struct GameNotices;
+
+// A number written in at most five characters: as it is below 1000, otherwise
+// with three figures and K, M, G or T (19200 -> 19.2K, 1920039 -> 1.92M).
+std::string shortNumber(std::int64_t value);
+
+// The statistics row as it fits in width: as the think wrote it when it fits,
+// otherwise with the node count and speed (and if need be the seconds) written
+// short, so that no figure is cut.
+std::string fittedStatsRow(const IterationReport& report, std::size_t width);
+
+// The pv row as it fits in width: cut after its last whole move.
+std::string fittedLineRow(const std::string& pvRow, std::size_t width);
 
 // The column-44 rows: three per iteration from row 1 down; from the eighth
 // iteration on, rows 1 to 21 of the area scroll up by three so the newest
@@ -21,6 +36,9 @@ class ScreenThinkView final : public ThinkObserver {
     static constexpr int textColor = 3;
 
     void attach(Console* target) { console = target; }
+    // The notices below the think rows: those that outlast a think are written
+    // again once the rows are blanked.
+    void attachNotices(GameNotices* kept) { notices = kept; }
     void thinkStarted() override;
     void iterationDone(const IterationReport& report) override;
 
@@ -31,6 +49,7 @@ class ScreenThinkView final : public ThinkObserver {
     void writeRow(int row, const std::string& text);
 
     Console* console = nullptr;
+    GameNotices* notices = nullptr;
     std::array<std::string, lastRow + 1> rows{};
 };
 

@@ -4,6 +4,7 @@
 
 #include "board/notation.h"
 #include "console/board_display.h"
+#include "game/test_problem.h"
 #include "search/attacks.h"
 #include "search/legality.h"
 #include "search/movegen.h"
@@ -367,6 +368,7 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
         if (g.settings.testMode && !t.think.fromPondering) {
             judgeAnswer(g.tests, t.pv.pvText[1][1].view(), t.iterationDepth,
                         t.search.elapsedSeconds);
+            showTestVerdict(g);
         }
 
         playComputerMove(g);

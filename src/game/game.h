@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "console/console.h"
+#include "console/game_notices.h"
 #include "console/mouse.h"
 #include "game/record.h"
 #include "game/server_side.h"
@@ -70,6 +71,8 @@ struct Game {
     BookState book;
     GameEnd gameEnd = GameEnd::None;
     ComputerMoveNotice lastComputerMove;
+    // The notices of a local game beside and below the think rows.
+    GameNotices notices;
 
     // The screen, keyboard, speaker and clock; never null once a game runs.
     Console* console = nullptr;

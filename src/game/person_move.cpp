@@ -93,6 +93,7 @@ void playEnteredMove(Game& g, const Move& m, int kingFile, int kingRow) {
         drawSquare(con, g.pointer(), g.pos.board, square.file, square.row);
     }
     clearMovePrompt(con);
+    clearClickNotices(con, g.notices);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ void enterMove(Game& g) {
         return;
     }
 
-    const EntryScreen screen{*g.console, g.mouse, g.pointer(), pos.board};
+    const EntryScreen screen{*g.console, g.mouse, g.pointer(), pos.board, &g.notices};
     const bool typed = g.settings.useKeyboard || g.mouse == nullptr;
     if (!typed && !g.mouse->present()) {
         waitWithoutMouse(screen);
@@ -154,6 +155,7 @@ void enterMove(Game& g) {
             playEnteredMove(g, m, kingFile, kingRow);
             return;
         }
+        clearClickNotices(*g.console, g.notices);
         showIllegal(*g.console, text);
     }
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -23,10 +24,6 @@ constexpr const char* gameNumberFile = "gamenum.txt";
 // gamenum.txt holds a number of a few digits; a larger file is no gamenum.txt.
 constexpr std::size_t maxGameNumberBytes = 4096;
 constexpr const char* linkRefusal = " is a link: records are not written through links";
-
-std::string gameFileName(std::uint8_t number) {
-    return "game." + std::to_string(number);
-}
 
 // The number written in gamenum.txt's text, or 0 when the text is not a number.
 // Only its low 8 bits count, so 256 reads as 0 and -1 as 255.
@@ -122,6 +119,63 @@ std::FILE* openRecordFile(const std::string& name, bool append, std::string& rea
 
 }  // namespace
 
+std::string gameFileName(std::uint8_t number) {
+    return "game." + std::to_string(number);
+}
+
+std::string startFileName(std::uint8_t number) {
+    return gameFileName(number) + ".fen";
+}
+
+bool saveStartPosition(const RecordState& record, std::string_view fen, std::string& error) {
+    const std::string name = startFileName(record.gameNumber);
+    std::string reason;
+    std::FILE* file = openRecordFile(name, false, reason);
+    if (file == nullptr) {
+        error = "cannot write " + reason;
+        return false;
+    }
+    errno = 0;
+    const bool written = std::fwrite(fen.data(), 1, fen.size(), file) == fen.size() &&
+                         std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return true;
+    const int code = writeErrno != 0 ? writeErrno : errno;
+    error = "cannot write " + name + ": " + (code != 0 ? std::strerror(code) : "write failed");
+    return false;
+}
+
+std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::string& folder,
+                           const std::string& home, const std::vector<std::uint8_t>& startsSaved) {
+    if (numbers.empty()) return {};
+    std::string shown = folder;
+    if (!home.empty() && home != "/") {
+        std::string prefix = home;
+        if (prefix.back() != '/') prefix += '/';
+        if (folder == home || folder + "/" == prefix) {
+            shown = "~";
+        } else if (folder.compare(0, prefix.size(), prefix) == 0) {
+            shown = "~/" + folder.substr(prefix.size());
+        }
+    }
+    const auto withStart = [&](std::uint8_t number) {
+        const bool saved =
+            std::find(startsSaved.begin(), startsSaved.end(), number) != startsSaved.end();
+        return gameFileName(number) +
+               (saved ? " (its start in " + startFileName(number) + ")" : std::string());
+    };
+    if (numbers.size() == 1) {
+        return "Game " + std::to_string(numbers[0]) + " saved in " + shown + "/" +
+               withStart(numbers[0]);
+    }
+    std::string line = "Games saved in " + shown + ":";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        line += (i == 0 ? " " : ", ") + withStart(numbers[i]);
+    }
+    return line;
+}
+
 // Tries gamenum.txt and the game file the next game would write, leaving both as
 // they were.
 bool recordFilesWritable(std::string& error) {
@@ -183,6 +237,10 @@ void appendRecordLine(RecordState& record, std::string_view text) {
         std::string ignored;
         saveGameNumber(record, ignored);
         record.openedNumber = record.gameNumber;
+    }
+    auto& files = record.filesWritten;
+    if (std::find(files.begin(), files.end(), record.gameNumber) == files.end()) {
+        files.push_back(record.gameNumber);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/types.h"
 
@@ -18,6 +19,11 @@ struct RecordState {
     // The game number whose file this run has opened (and written into
     // gamenum.txt then); -1 before the first.
     int openedNumber = -1;
+    // The numbers of the game files written in this run, each once, in the order
+    // of their first line.
+    std::vector<std::uint8_t> filesWritten;
+    // The numbers of the games whose start position was saved beside the record.
+    std::vector<std::uint8_t> startsSaved;
 };
 
 // Thrown when a game record file cannot be created, opened, written or closed;
@@ -33,10 +39,32 @@ class RecordIoError : public std::runtime_error {
 // its memory), a file too large for a number, a file that cannot be opened.
 bool readGameNumber(RecordState& record, std::string* error = nullptr);
 
-// Appends one CR LF line to "game." + gameNumber, creating the file if needed.
-// The first line of a game number also writes gamenum.txt, so that a run
-// stopped in the middle of a game leaves the number of the file it opened.
+// Appends one CR LF line to "game." + gameNumber, creating the file if needed,
+// and notes the number in filesWritten. The first line of a game number also
+// writes gamenum.txt, so that a run stopped in the middle of a game leaves the
+// number of the file it opened.
 void appendRecordLine(RecordState& record, std::string_view text);
+
+// The name of a game's record file: "game." + number.
+std::string gameFileName(std::uint8_t number);
+
+// The file beside a game's record that holds the position its game started
+// from when that was not the standard array: "game." + number + ".fen".
+std::string startFileName(std::uint8_t number);
+
+// Writes fen and a line end into the start file of gameNumber, replacing what it
+// held. False (with error set to a line that names the file and the reason)
+// when it cannot be written.
+bool saveStartPosition(const RecordState& record, std::string_view fen, std::string& error);
+
+// One line on the game files a run wrote in folder ("~/" standing for home when
+// folder lies in it): "Game 7 saved in ~/games/game.7", or for several
+// "Games saved in ~/games: game.7, game.8". A game whose start was saved beside
+// its record adds where ("game.7 (its start in game.7.fen)"). Empty when none was
+// written.
+std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::string& folder,
+                           const std::string& home,
+                           const std::vector<std::uint8_t>& startsSaved = {});
 
 // Writes gameNumber into a new gamenum.txt; false (with error set to a line that
 // names the file and the reason) when it cannot be written.

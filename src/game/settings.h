@@ -19,6 +19,10 @@ struct Settings {
     std::uint8_t testMode = 0;
     std::uint8_t testSuiteActive = 0;
     std::string testSuiteName;
+    // Where the suite's file is looked for, without ".epd": testSuiteName as the
+    // folder of the person who started the program resolves it; empty means
+    // testSuiteName itself.
+    std::string testSuitePath;
     std::int16_t testProblemNumber = 0;
     // The problem number as given on the command line (it may not fit the
     // number above), for the messages.

@@ -25,6 +25,11 @@ struct TestCounters {
     bool answerRight = false;
     int answerDepth = 0;
     int answerSeconds = 0;
+
+    // How many problems the suite holds (0 until it is known), and how the last
+    // judged answer went, as the screen shows it ("5: Qxf7+ right").
+    int problemsInSuite = 0;
+    std::string lastVerdict;
 };
 
 // Scores one answer: adds depth and seconds to the sums, keeps the answer, counts

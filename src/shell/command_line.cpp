@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <cctype>
+#include <filesystem>
 #include <limits>
 
 namespace vantrell {
@@ -100,6 +101,25 @@ void applyParameter(CommandLine& cl, std::string_view p) {
     }
 }
 
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Whether folder holds the file, its name in any letter case.
+bool folderHasFile(const std::filesystem::path& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_regular_file(folder / name, ec)) return true;
+    const std::string wanted = lowerCase(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (lowerCase(it->path().filename().string()) == wanted && it->is_regular_file(typeError))
+            return true;
+    }
+    return false;
+}
+
 bool isHelpRequest(std::string_view p) {
     return p == "/?" || p == "-?" || p == "?" || p == "\\?";
 }
@@ -122,6 +142,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& parameters) {
         cl.conflict = "/server and /test: cannot be used together; give one of them.";
     }
     return cl;
+}
+
+std::string resolveSuitePath(const std::string& suiteName, const std::string& startFolder) {
+    namespace fs = std::filesystem;
+    const fs::path name(suiteName);
+    if (startFolder.empty() || suiteName.empty() || name.is_absolute()) return suiteName;
+    const fs::path start(startFolder);
+    if (name.has_parent_path()) return (start / name).string();
+    const std::string fileName = suiteName + ".epd";
+    if (folderHasFile(".", fileName) || !folderHasFile(start, fileName)) return suiteName;
+    return (start / name).string();
 }
 
 const std::vector<std::string_view>& helpLines() {

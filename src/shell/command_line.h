@@ -23,6 +23,13 @@ struct CommandLine {
 // from the defaults. Parameters that match no option are ignored.
 CommandLine parseCommandLine(const std::vector<std::string>& parameters);
 
+// Where the suite named by /test: is read from when the program was started for
+// a person in startFolder (scripts/play.sh runs it in the games folder): a name
+// with a folder in it is taken from startFolder; a bare name is looked for in
+// the current folder first (any letter case), then in startFolder. An absolute
+// name, or an empty startFolder, leaves the name as it is.
+std::string resolveSuitePath(const std::string& suiteName, const std::string& startFolder);
+
 // The help text, one entry a line.
 const std::vector<std::string_view>& helpLines();
 

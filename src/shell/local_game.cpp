@@ -1,8 +1,11 @@
 #include "shell/local_game.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "board/chess_rules.h"
 #include "console/game_notices.h"
 #include "game/computer_move.h"
 #include "game/person_move.h"
@@ -10,6 +13,42 @@
 
 namespace vantrell {
 namespace {
+
+// The FEN of a game's first position: the array on the board, White to move,
+// the castling rights whose king and rook stand at home.
+std::string startFen(const Board& board) {
+    ChessPosition start;
+    start.board = board;
+    start.sideToMove = White;
+    start.castling[White] = {true, true};
+    start.castling[Black] = {true, true};
+    ChessPosition read;
+    const std::string fen = fenText(start);
+    return readFen(fen, read, nullptr) ? fenText(read) : fen;
+}
+
+// A game from another array: its record alone cannot be read back as a game, so
+// its first position is saved beside it. A file that cannot be written is told,
+// not fatal: the record itself is whole.
+void saveStart(Game& g) {
+    std::string error;
+    if (saveStartPosition(g.record, startFen(g.pos.board), error)) {
+        auto& saved = g.record.startsSaved;
+        if (std::find(saved.begin(), saved.end(), g.record.gameNumber) == saved.end())
+            saved.push_back(g.record.gameNumber);
+    } else {
+        g.epd.notices.push_back(error);
+    }
+}
+
+// A start file left from a game of this number long ago (the numbers come round
+// after 255) would stand for a record that no longer holds that game.
+void forgetStaleStart(const RecordState& record) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(gameFileName(record.gameNumber), ignored)) {
+        std::filesystem::remove(startFileName(record.gameNumber), ignored);
+    }
+}
 
 // Resets the game state, the think driver's time credit, the book's opening and
 // the castling bonus flags, and takes the number of this game's record file.
@@ -39,6 +78,12 @@ void startGame(Game& g) {
     if (laterProblemOfSuite) return;
     readGameNumber(g.record);
     ++g.record.gameNumber;
+    if (s.testMode) return;
+    if (g.pos.board != g.pos.startBoard) {
+        saveStart(g);
+    } else {
+        forgetStaleStart(g.record);
+    }
 }
 
 // What the person is told at the end of the game, or nothing after Q.
@@ -58,6 +103,25 @@ std::string_view gameEndText(GameEnd end) {
     return {};
 }
 
+// Whether the person, to move now, is checkmated.
+bool personMated(const Game& g) {
+    ChessPosition position;
+    position.board = g.pos.board;
+    position.sideToMove = g.pos.opponentColor;
+    const auto& pushed = g.pos.doublePushed[g.pos.computerColor];
+    for (int file = 1; file <= 8; ++file) {
+        if (pushed[static_cast<std::size_t>(file)] != 0) position.enPassantFile = file;
+    }
+    return chessGameEnd(position) == ChessEnd::Checkmate;
+}
+
+// The computer's move as the notice names it: a check that mates is marked '#',
+// as the think rows mark the mate in their line.
+std::string noticeNotation(const Game& g, const std::string& notation) {
+    if (notation.empty() || notation.back() != '+' || !personMated(g)) return notation;
+    return notation.substr(0, notation.size() - 1) + "#";
+}
+
 // One half-move of color: the computer thinks, or the person enters a move. Both
 // set pos.sideToMove to the side they generate moves for; the game's own value
 // (cleared once a problem with Black to move has started) is put back after.
@@ -68,7 +132,8 @@ void halfMove(Game& g, Color color) {
         // A test problem shows only its think rows.
         const ComputerMoveNotice& played = g.lastComputerMove;
         if (!g.settings.testMode && !played.notation.empty()) {
-            showComputerMove(*g.console, played.notation, played.fromBook);
+            showComputerMove(*g.console, g.notices, noticeNotation(g, played.notation),
+                             played.fromBook);
         }
     } else {
         enterMove(g);
@@ -120,7 +185,7 @@ char playLocalGame(Game& g) {
     char endKey = 'q';
     if (!game.quitRequested && !s.testMode) {
         const std::string_view ending = gameEndText(g.gameEnd);
-        if (!ending.empty()) showGameEnd(*g.console, ending);
+        if (!ending.empty()) showGameEnd(*g.console, g.notices, ending);
         g.console->flush();
         // A key without a character (a cursor or function key) is ignored with its
         // scan code: the wait goes on for a key that has one.
@@ -129,6 +194,7 @@ char playLocalGame(Game& g) {
         }
     }
     g.console->clearScreen();
+    forgetNotices(g.notices);
     return endKey;
 }
 

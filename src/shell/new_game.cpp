@@ -2,6 +2,7 @@
 
 #include "board/wild_arrays.h"
 #include "console/board_display.h"
+#include "console/game_notices.h"
 #include "game/test_problem.h"
 
 namespace vantrell {
@@ -39,7 +40,14 @@ bool setUpNewGame(Game& g) {
     pos.computerColor = pos.sideToMove;
     pos.opponentColor = pos.computerColor == Black ? White : Black;
 
+    forgetNotices(g.notices);
     drawBoard(con, g.pointer(), pos.board);
+    drawRankDigits(con, g.notices);
+    if (g.settings.testMode) {
+        showSuiteProgress(g);
+    } else {
+        showSide(con, g.notices, pos.opponentColor);
+    }
     setPieceValues(pos);
     return true;
 }

@@ -7,7 +7,8 @@ namespace vantrell {
 
 // Resets the per-game flags and the castling and en-passant state, sets up the
 // board (the next test problem, or the array of the chosen variant), decides who
-// plays which colour, draws the board and sets the piece values. Returns false
+// plays which colour, draws the board with its rank digits and the colour the
+// person plays, and sets the piece values. Returns false
 // when the next test problem could not be loaded: there is no game to play.
 bool setUpNewGame(Game& g);
 

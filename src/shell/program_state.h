@@ -34,6 +34,7 @@ struct ProgramState {
         game.mouse = mouse;
         clock.attach(console);
         thinkView.attach(console);
+        thinkView.attachNotices(&game.notices);
         game.engine.clock = &clock;
         game.engine.observer = &thinkView;
     }

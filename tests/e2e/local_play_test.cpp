@@ -2,6 +2,7 @@
 // answers, mouse clicks sent as xterm reports, the options, and the record file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -109,6 +110,17 @@ TEST_F(LocalPlayTest, PersonTypesMovesAndTheComputerAnswers) {
     const std::string record = readFileBytes(folder.path() / "game.1");
     EXPECT_TRUE(std::regex_match(record, std::regex(R"(1\. e4 )" + annotated + "\r\n"))) << record;
     EXPECT_EQ(readFileBytes(folder.path() / "gamenum.txt"), "1");
+}
+
+TEST_F(LocalPlayTest, LeavingNamesTheGameFileOnTheRestoredTerminal) {
+    start("/color:b /sd:1 /book:off");
+    ASSERT_TRUE(personToMove()) << session->dump();
+    ASSERT_TRUE(quitsWithExitCodeZero()) << session->dump();
+    const std::string expected =
+        "Game 1 saved in " + std::filesystem::canonical(folder.path()).string() + "/game.1";
+    bool found = false;
+    for (const std::string& line : session->screen()) found = found || line == expected;
+    EXPECT_TRUE(found) << "looked for: " << expected << "\n" << session->dump();
 }
 
 TEST_F(LocalPlayTest, ComputerAsWhiteMovesFirstWithinItsTime) {

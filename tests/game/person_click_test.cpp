@@ -245,6 +245,35 @@ TEST_F(MouseEntryTest, RedrawBetweenTheClicksKeepsTheFirstClick) {
     EXPECT_FALSE(g.game.quitRequested);
 }
 
+TEST_F(MouseEntryTest, TheRowsBelowTheThinkingSayWhatWasPickedAndThatKeysMakeNoMove) {
+    std::vector<std::pair<std::string, std::string>> seen;  // rows 24 and 25
+    const auto look = [this, &seen] {
+        later.push_back([this, &seen] { seen.emplace_back(thinkRow(24), thinkRow(25)); });
+    };
+    look();
+    thenClickSquare("e2");
+    look();
+    thenKeys("x");
+    look();
+    thenKeys("r");
+    look();
+    thenClickSquare("e4");
+    keysAtEnd.clear();
+    play(startFen, White);
+    ASSERT_EQ(g.pos.board[5][5], WhitePawn);
+    const std::string typed = "Typed moves are not read: click";
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
+                        {"Click the piece to move", ""},
+                        {"From: e2  click where to", ""},
+                        {"From: e2  click where to", typed},
+                        {"From: e2  click where to", typed},  // R wrote them again
+                    }));
+    // Gone with the move, from the screen and from what a redraw would bring back.
+    EXPECT_EQ(thinkRow(24), "");
+    EXPECT_EQ(thinkRow(25), "");
+    EXPECT_TRUE(g.notices.rows[24].empty() && g.notices.rows[25].empty());
+}
+
 TEST_F(MouseEntryTest, WithoutAMouseThePersonCanStillQuitAndIsToldOnce) {
     NoMouse none;
     g.mouse = &none;

@@ -262,3 +262,47 @@ TEST(RecordTest, StartUpCheckFindsFoldersWhereTheRecordCannotBeWritten) {
 
 }  // namespace
 }  // namespace vantrell
+
+namespace vantrell {
+namespace {
+
+TEST(RecordTest, TheSavedGamesLineNamesEachFileWrittenAndShortensHome) {
+    struct Case {
+        std::vector<std::uint8_t> numbers;
+        const char* folder;
+        const char* home;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {{7},
+         "/home/ann/.local/share/vantrell",
+         "/home/ann",
+         "Game 7 saved in ~/.local/share/vantrell/game.7"},
+        {{7}, "/home/ann", "/home/ann/", "Game 7 saved in ~/game.7"},
+        {{7}, "/home/annex/games", "/home/ann", "Game 7 saved in /home/annex/games/game.7"},
+        {{255, 0}, "/tmp/g", "", "Games saved in /tmp/g: game.255, game.0"},
+        {{3}, "/srv/games", "/", "Game 3 saved in /srv/games/game.3"},
+        {{}, "/tmp/g", "/root", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(savedGamesLine(c.numbers, c.folder, c.home), c.line) << c.folder;
+    }
+    // A game from another array names the file its start was saved in.
+    EXPECT_EQ(savedGamesLine({7}, "/g", "", {7}),
+              "Game 7 saved in /g/game.7 (its start in game.7.fen)");
+    EXPECT_EQ(savedGamesLine({7, 8}, "/g", "", {8}),
+              "Games saved in /g: game.7, game.8 (its start in game.8.fen)");
+}
+
+TEST(RecordTest, EveryFileAppendedToIsNotedOnceInTheOrderOfItsFirstLine) {
+    TempDirectory dir;
+    RecordState r;
+    for (const int number : {4, 4, 9, 4, 0}) {
+        r.gameNumber = static_cast<std::uint8_t>(number);
+        appendRecordLine(r, "");
+    }
+    EXPECT_EQ(r.filesWritten, (std::vector<std::uint8_t>{4, 9, 0}));
+}
+
+}  // namespace
+}  // namespace vantrell

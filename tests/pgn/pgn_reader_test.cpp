@@ -3,6 +3,7 @@
 // (The scripted server game's records are checked in the e2e server tests.)
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/command_run.h"
@@ -39,6 +40,43 @@ TEST(PgnReaderTest, ALocalGameFromTheStandardArray) {
     EXPECT_NE(pgn.find("{score "), std::string::npos) << pgn;
     EXPECT_EQ(pgn.find("[FEN "), std::string::npos) << pgn;
     EXPECT_GE(pgnMoves(pgn)[0].size(), 30u) << pgn;
+}
+
+// A wild array is not the standard start: the program saves the game's first
+// position beside its record, and vantrell-pgn, given the record alone, refuses
+// it (naming --fen) instead of writing a game from the wrong start.
+TEST(PgnReaderTest, AWildGameIsConvertedFromTheStartSavedBesideItsRecord) {
+    TempDirectory folder;
+    const auto run =
+        runCommand("printf q | " + builtProgram("vantrell") + " /wild:8 /color:w /sd:2 /book:off");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string fen = readFileBytes("game.1.fen");
+    EXPECT_EQ(fen, "rnbqkbnr/8/8/pppppppp/PPPPPPPP/8/8/RNBQKBNR w KQkq - 0 1\n");
+
+    const auto refused = runCommand(builtProgram("vantrell-pgn") + " game.1");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("game.1: its game began from the position saved in game.1.fen; "
+                               "give it with --fen"),
+              std::string::npos)
+        << refused.err;
+
+    // Without the start file (a record copied alone) the first move gives it away.
+    std::filesystem::rename("game.1.fen", "start.fen");
+    const auto illegal = runCommand(builtProgram("vantrell-pgn") + " game.1");
+    EXPECT_EQ(illegal.exitCode, 2);
+    EXPECT_EQ(illegal.out, "");
+    EXPECT_NE(illegal.err.find("game.1: line 1: White's "), std::string::npos) << illegal.err;
+    EXPECT_NE(illegal.err.find("did not start from the standard array; give its first position "
+                               "with --fen"),
+              std::string::npos)
+        << illegal.err;
+    std::filesystem::rename("start.fen", "game.1.fen");
+
+    const std::string pgn = expectPgnReadsBack("--fen \"$(cat game.1.fen)\" game.1", 1);
+    EXPECT_NE(pgn.find("[FEN \"" + fen.substr(0, fen.size() - 1) + "\"]"), std::string::npos)
+        << pgn;
+    EXPECT_EQ(pgnMoves(pgn)[0].size(), 1u) << pgn;
 }
 
 // Four problems: White to move, Black to move with castling rights and an

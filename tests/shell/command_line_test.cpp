@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace vantrell {
 namespace {
@@ -191,6 +194,34 @@ TEST(CommandLineTest, HelpTextIsThirteenLines) {
     EXPECT_EQ(helpLines()[10],
               "/book:x     X is either \"on\" or \"off\".  Turns opening book on or off");
     EXPECT_EQ(helpLines()[12], "/server     Put Vantrell in chess server mode");
+}
+
+// The person started play.sh in `start`; the program runs in the games folder.
+TEST(CommandLineTest, ASuiteIsFoundWhereThePersonStartedTheProgram) {
+    testing::TempDirectory games;
+    const std::filesystem::path start = games.path() / "start";
+    std::filesystem::create_directories(start / "data/epd");
+    testing::writeFileBytes("here.epd", "");
+    testing::writeFileBytes("both.epd", "");
+    testing::writeFileBytes((start / "both.epd").string(), "");
+    testing::writeFileBytes((start / "Mine.epd").string(), "");
+    const std::string s = start.string();
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"data/epd/wac", s, s + "/data/epd/wac"},  // a path: from the start folder
+        {"../x/wac", s, s + "/../x/wac"},
+        {"here", s, "here"},        // a bare name: the games folder first,
+        {"both", s, "both"},        // even when the start folder has one too,
+        {"mine", s, s + "/mine"},   // then the start folder, any letter case
+        {"nowhere", s, "nowhere"},  // and as it was given when neither has it
+        {"/abs/wac", s, "/abs/wac"},
+        {"data/epd/wac", "", "data/epd/wac"},  // not started by play.sh
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolveSuitePath(c.name, c.folder), c.path) << c.name;
 }
 
 }  // namespace

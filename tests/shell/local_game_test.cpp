@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "console/board_display.h"
+#include "shell/new_game.h"
 #include "support/game_fixture.h"
 
 namespace vantrell {
@@ -46,17 +48,19 @@ class LocalGameTest : public GameFixture {
     // One annotated computer entry: notation, score and the rest of the line.
     static constexpr const char* annotated = R"(\S+ \{score : -?\d+\.\d\d pv : [^}]*\})";
 
-    // Rows 22 and 25 from column 44 as the person sees them when a key is asked for.
-    // Columns 1 to 43 of row 25 (the board's bottom edge) come along.
+    // Rows 22, 24 and 25 from column 44 as the person sees them when a key is asked
+    // for. Columns 1 to 43 of row 25 (the board's bottom edge) come along.
     struct Notices {
         std::string move;
-        std::string ending;
+        std::string outcome;
+        std::string keys;
         std::string left25;
     };
     std::vector<Notices> noticesAtKeys;
     void watchNotices() {
         con.onReadKey = [this] {
-            noticesAtKeys.push_back({thinkRow(22), thinkRow(25), con.screen.text(1, 25, 43)});
+            noticesAtKeys.push_back(
+                {thinkRow(22), thinkRow(24), thinkRow(25), con.screen.text(1, 25, 43)});
         };
     }
 };
@@ -158,13 +162,13 @@ TEST_F(LocalGameTest, TheEndOfTheGameSaysHowItEndedWhileTheKeyIsAwaited) {
     struct Case {
         const char* fen;
         const char* moves;
-        const char* shown;  // from column 44 of row 25, cut at column 80
+        const char* outcome;  // from column 44 of row 24; row 25 names the keys
     };
     const std::vector<Case> cases = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "a1a8", "Checkmate, you win. Any key: new game"},
-        {"7k/8/8/8/8/5b2/6q1/7K w - -", "", "Checkmate, you lose. Any key: new gam"},
-        {"k7/8/8/1Q6/8/8/8/7K w - -", "b5b6", "Stalemate. Any key: new game, Q: quit"},
-        {"7k/8/8/8/8/8/5q2/7K w - -", "", "Stalemate. Any key: new game, Q: quit"},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "a1a8", "Checkmate, you win."},
+        {"7k/8/8/8/8/5b2/6q1/7K w - -", "", "Checkmate, you lose."},
+        {"k7/8/8/1Q6/8/8/8/7K w - -", "b5b6", "Stalemate."},
+        {"7k/8/8/8/8/8/5q2/7K w - -", "", "Stalemate."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -177,14 +181,81 @@ TEST_F(LocalGameTest, TheEndOfTheGameSaysHowItEndedWhileTheKeyIsAwaited) {
         con.pushKeys(std::string(c.moves) + "x");
         EXPECT_EQ(playLocalGame(g), 'x');
         ASSERT_FALSE(noticesAtKeys.empty());
-        EXPECT_EQ(noticesAtKeys.back().ending, c.shown);
+        // Both whole within the 80 columns.
+        EXPECT_EQ(noticesAtKeys.back().outcome, c.outcome);
+        EXPECT_EQ(noticesAtKeys.back().keys, "Any key: new game, Q: quit");
         // Nothing of it while the move was typed, and the board's bottom line stays.
         for (std::size_t i = 0; i + 1 < noticesAtKeys.size(); ++i) {
-            EXPECT_EQ(noticesAtKeys[i].ending, "") << "key " << i;
+            EXPECT_EQ(noticesAtKeys[i].keys, "") << "key " << i;
         }
         EXPECT_EQ(noticesAtKeys.back().left25, boardLine25);
         EXPECT_EQ(con.keysAfterScriptEnd, 0);
     }
+}
+
+// The rank digits in column 42 (rows 3, 6, ..., 24), top to bottom.
+std::string rankDigits(const MemoryConsole& con) {
+    std::string digits;
+    for (int line = 3; line <= 24; line += 3) digits += con.screen.text(42, line, 1);
+    return digits;
+}
+
+TEST_F(LocalGameTest, TheBoardNamesItsRanksAndTheSideThePersonPlaysAndRKeepsThem) {
+    g.settings.colorChoice = White;  // the computer
+    ASSERT_TRUE(setUpNewGame(g));
+    EXPECT_EQ(rankDigits(con), "87654321");
+    EXPECT_EQ(thinkRow(23), "You play Black");
+    // Column 43 stays free between the digits and the thinking.
+    for (int line = 1; line <= 25; ++line) EXPECT_EQ(con.screen.text(43, line, 1), " ") << line;
+
+    struct Seen {
+        std::string digits, move, side;
+    };
+    std::vector<Seen> seen;
+    con.onReadKey = [&] { seen.push_back({rankDigits(con), thinkRow(22), thinkRow(23)}); };
+    con.pushKeys("e7rq");
+    EXPECT_EQ(playLocalGame(g), 'q');
+    ASSERT_EQ(seen.size(), 4u);
+    std::smatch m;
+    const std::string record = fileText("game.1");
+    ASSERT_TRUE(std::regex_search(record, m, std::regex(R"(^1\. (\S+) )"))) << record;
+    // The computer's think left the side's row as it was; R brings every notice back.
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.digits, "87654321");
+        EXPECT_EQ(s.move, "Computer: " + m[1].str());
+        EXPECT_EQ(s.side, "You play Black");
+    }
+}
+
+TEST_F(LocalGameTest, AMatingMoveIsNamedWithTheMateMark) {
+    setUp("6k1/5ppp/8/8/8/8/8/R5K1 w - -", Black);
+    watchNotices();
+    con.pushKeys("x");
+    EXPECT_EQ(playLocalGame(g), 'x');
+    ASSERT_EQ(noticesAtKeys.size(), 1u);
+    EXPECT_EQ(noticesAtKeys[0].move, "Computer: Ra8#");
+    EXPECT_EQ(noticesAtKeys[0].outcome, "Checkmate, you lose.");
+    // The record keeps the notation the program writes.
+    EXPECT_EQ(fileText("game.1").substr(0, 10), "1. Ra8+ {s");
+}
+
+TEST_F(LocalGameTest, AGameFromAnotherArraySavesItsStartBesideItsRecord) {
+    setUp("rnbqkbnr/8/8/pppppppp/PPPPPPPP/8/8/RNBQKBNR w KQkq -", Black);
+    writeFile("game.2.fen", "stale\n");  // left from a game 2 long gone
+    con.pushKeys("q");
+    playLocalGame(g);
+    EXPECT_EQ(fileText("game.1.fen"), "rnbqkbnr/8/8/pppppppp/PPPPPPPP/8/8/RNBQKBNR w KQkq - 0 1\n");
+    EXPECT_EQ(g.record.startsSaved, std::vector<std::uint8_t>{1});
+
+    // A game from the standard array in a new file leaves no start file of its number.
+    restart();
+    writeFile("gamenum.txt", "1");
+    writeFile("game.2.fen", "stale\n");
+    standardGame(Black);
+    con.pushKeys("q");
+    playLocalGame(g);
+    EXPECT_FALSE(std::filesystem::exists("game.2.fen"));
+    EXPECT_TRUE(g.record.startsSaved.empty());
 }
 
 TEST_F(LocalGameTest, RowTwentyTwoNamesTheComputersMoveUntilItsNextThinkStarts) {

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "console/think_view.h"
 #include "shell/program.h"
 #include "support/memory_console.h"
 #include "support/temp_dir.h"
@@ -51,6 +54,78 @@ struct SuiteRun {
     std::unique_ptr<Program> program;
     std::FILE* messageFile = nullptr;
 };
+
+// The rows from column 44 (trailing blanks dropped).
+std::string rowAt(const MemoryConsole& con, int line) {
+    std::string text = con.screen.text(44, line, 37);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// Shows the think rows as the program does and keeps rows 22 and 23 as each
+// think has started.
+class RowsAtThinkStart final : public ThinkObserver {
+  public:
+    RowsAtThinkStart(ScreenThinkView& view, const MemoryConsole& con) : view_(view), con_(con) {}
+    void thinkStarted() override {
+        view_.thinkStarted();
+        rows.emplace_back(rowAt(con_, 22), rowAt(con_, 23));
+    }
+    void iterationDone(const IterationReport& report) override { view_.iterationDone(report); }
+    std::vector<std::pair<std::string, std::string>> rows;
+
+  private:
+    ScreenThinkView& view_;
+    const MemoryConsole& con_;
+};
+
+TEST(SuiteFlowTest, ThePersonWatchingSeesTheProblemOfTheTotalTheCountAndTheLastAnswer) {
+    TempDirectory dir;
+    writeFileBytes("three.epd", suiteOfThree);
+    SuiteRun run({"/test:three", "/st:1", "/sd:2"});
+    RowsAtThinkStart watch(run.program->state().thinkView, *run.con);
+    run.game().engine.observer = &watch;
+    EXPECT_EQ(run.program->run(), 0);
+    ASSERT_EQ(watch.rows.size(), 3u);
+    int solved = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& [answer, count] = watch.rows[i];
+        EXPECT_EQ(count, "Problem " + std::to_string(i + 1) + " of 3, " + std::to_string(solved) +
+                             " solved");
+        if (i == 0) {
+            EXPECT_EQ(answer, "");
+            continue;
+        }
+        const char* best = i == 1 ? "Bb5" : "Rxb2";
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(
+            answer, m, std::regex(std::to_string(i) + R"(: \S+ (right|wrong, bm )" + best + ")")))
+            << answer;
+        if (m[1] == "right") ++solved;
+    }
+    const int lastRight = run.game().tests.answerRight ? 1 : 0;
+    EXPECT_EQ(run.game().tests.problemsCorrect, solved + lastRight);
+}
+
+TEST(SuiteFlowTest, ASingleProblemSaysWhetherItWasRightBeforeTheKeyIsAwaited) {
+    TempDirectory dir;
+    writeFileBytes("three.epd", suiteOfThree);
+    SuiteRun run({"/test:three:3", "/st:1", "/sd:3"});
+    std::vector<std::string> seen;
+    run.con->onReadKey = [&] {
+        seen = {rowAt(*run.con, 22), rowAt(*run.con, 23), rowAt(*run.con, 25)};
+    };
+    run.con->pushKeys("x");
+    EXPECT_EQ(run.program->run(), 0);
+    ASSERT_EQ(seen.size(), 3u);
+    const bool right = run.game().tests.problemsCorrect == 1;
+    EXPECT_TRUE(std::regex_match(seen[0],
+                                 std::regex(right ? R"(3: Rg3 right)" : R"(3: \S+ wrong, bm Rg3)")))
+        << seen[0];
+    EXPECT_EQ(seen[1], "Problem 3 of 3, " + std::string(right ? "1" : "0") + " solved");
+    EXPECT_EQ(seen[2], "Any key: the report");
+}
 
 TEST(SuiteFlowTest, WholeSuiteRunsEveryUsableLineAndReports) {
     TempDirectory dir;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "console/think_view.h"
 #include "game/computer_move.h"
 #include "think_fixture.h"
 
@@ -150,6 +153,56 @@ TEST_F(ThinkTest, LongRowsAreCutAtTheScreenEdge) {
     state->thinkView.iterationDone(report);
     EXPECT_EQ(con.screen.text(44, 6, 37), "pv: " + std::string(33, 'x'));
     EXPECT_EQ(con.screen.text(1, 7, 5), "     ");
+}
+
+TEST_F(ThinkTest, ARowPastTheScreenEdgeWritesItsFiguresShortAndKeepsWholeMoves) {
+    IterationReport report;
+    report.thinkRow = 1;
+    report.depth = 10;
+    report.seconds = 15;
+    report.nodes = 28800588;
+    report.nodesPerSecond = 1920039;
+    report.statsRow = "D: 10  T: 15  N: 28800588  nps: 1920039";  // 39 characters
+    report.scoreRow = "score: +0.25";
+    report.pvRow = "pv: Nf3 Nc6 Bb5 a6 Ba4 Nf6 o-o Be7 Re1 b5 ";
+    state->thinkView.iterationDone(report);
+    EXPECT_EQ(thinkRow(1), "D: 10  T: 15  N: 28.8M  nps: 1.92M");
+    EXPECT_EQ(thinkRow(3), "pv: Nf3 Nc6 Bb5 a6 Ba4 Nf6 o-o Be7");
+
+    // A row that fits stays as the think wrote it, however large its figures.
+    report.thinkRow = 4;
+    report.depth = 9;
+    report.statsRow = "D: 9  T: 15  N: 28800588  nps: 192003";  // 37 characters
+    report.pvRow = "pv: Nf3 Nc6 Bb5 a6 Ba4 Nf6 o-o Be7 ";
+    state->thinkView.iterationDone(report);
+    EXPECT_EQ(thinkRow(4), report.statsRow);
+    EXPECT_EQ(thinkRow(6), "pv: Nf3 Nc6 Bb5 a6 Ba4 Nf6 o-o Be7");
+
+    // Seconds past the edge as well: they too are written short.
+    report.thinkRow = 7;
+    report.seconds = 1234567;
+    report.nodes = 4294967295u;
+    report.nodesPerSecond = 3479;
+    report.statsRow = "D: 9  T: 1234567  N: 4294967295  nps: 3479";
+    state->thinkView.iterationDone(report);
+    EXPECT_EQ(thinkRow(7), "D: 9  T: 1.23M  N: 4.29G  nps: 3.48K");
+}
+
+TEST(ShortNumber, KeepsThreeFiguresAndRoundsIntoTheNextUnit) {
+    const std::vector<std::pair<std::int64_t, const char*>> cases = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1.00K"},
+        {19200, "19.2K"},
+        {192003, "192K"},
+        {999499, "999K"},
+        {999999, "1.00M"},
+        {1920039, "1.92M"},
+        {28800588, "28.8M"},
+        {4294967295, "4.29G"},
+        {-5, "-5"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(shortNumber(value), text) << value;
 }
 
 TEST_F(ThinkTest, BlackFirstMoveStartsItsRecordLineWithASpace) {
