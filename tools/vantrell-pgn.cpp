@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -156,6 +157,13 @@ bool readSuite(const Options& options, std::vector<SuiteProblem>& problems) {
 
 }  // namespace
 
+// Whether the program saved a game's start position beside the record (its
+// name and ".fen"); only asked, never opened, so a pipe there cannot hold us up.
+bool startFileBeside(const std::string& recordName) {
+    std::error_code error;
+    return std::filesystem::exists(recordName + ".fen", error);
+}
+
 int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -226,11 +234,12 @@ int main(int argc, char** argv) {
         }
         // The program saves the first position of a game from another array beside
         // its record: such a record is converted only from the start it is given.
-        if (options.fen.empty() && options.suite.empty() && std::ifstream(fileName + ".fen")) {
+        if (options.fen.empty() && options.suite.empty() && startFileBeside(fileName)) {
             std::fprintf(stderr,
                          "vantrell-pgn: %s: its game began from the position saved in %s.fen; "
                          "give it with --fen \"$(cat %s.fen)\"\n",
-                         fileName.c_str(), fileName.c_str(), fileName.c_str());
+                         printableText(fileName).c_str(), printableText(fileName).c_str(),
+                         printableText(fileName).c_str());
             exitCode = 2;
             continue;
         }

@@ -145,9 +145,9 @@ TEST(PgnReaderTest, HostileInputsGetOnePrintableLineEach) {
               "here\n");
     EXPECT_NE(run.out.find("1. e4 *"), std::string::npos) << run.out;
 
-    const auto suite = runCommand(builtProgram("vantrell-pgn") + " --suite pipe game.1");
-    EXPECT_EQ(suite.exitCode, 2);
-    EXPECT_EQ(suite.err, "vantrell-pgn: cannot read the suite pipe: not a regular file\n");
+    const auto suiteRun = runCommand(builtProgram("vantrell-pgn") + " --suite pipe game.1");
+    EXPECT_EQ(suiteRun.exitCode, 2);
+    EXPECT_EQ(suiteRun.err, "vantrell-pgn: cannot read the suite pipe: not a regular file\n");
 }
 
 }  // namespace
