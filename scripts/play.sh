@@ -12,7 +12,8 @@ set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 games="${VANTRELL_GAMES:-${XDG_DATA_HOME:-$HOME/.local/share}/vantrell}"
 "$repo/scripts/setup.sh" play
-cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# With link-time optimisation, which scripts/test.sh turns off in the same folder.
+cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_LTO=ON >/dev/null
 cmake --build "$repo/build" -j"$(nproc)" --target vantrell vantrell-book
 mkdir -p "$games"
 cd "$games"

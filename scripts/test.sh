@@ -20,7 +20,9 @@
 #   scripts/test.sh [format] [tests] [bench] [sanitizer] [fuzz]
 #
 # Compiler warnings are errors in these builds (they are not for a plain cmake
-# build: another compiler may warn about other things).
+# build: another compiler may warn about other things). The normal build here
+# skips link-time optimisation, which only pays where speed is measured; the
+# sanitizer build skips the headers' self-check, which the normal build has done.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 selected=" $* "
@@ -81,7 +83,8 @@ format_stage() {
 }
 
 configure_normal() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_WERROR=ON
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_WERROR=ON \
+        -DVANTRELL_LTO=OFF -DVANTRELL_HEADER_CHECK=ON
 }
 
 normal_failed=0
@@ -135,7 +138,7 @@ bench_stage() {
 
 sanitizer_stage() {
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTRELL_SANITIZE=ON \
-        -DVANTRELL_WERROR=ON || { note="configure failed"; return 1; }
+        -DVANTRELL_WERROR=ON -DVANTRELL_HEADER_CHECK=OFF || { note="configure failed"; return 1; }
     cmake --build build-sanitize -j"$jobs" || { note="build failed"; return 1; }
     # Leak checking covers the test programs and the copies of vantrell they start
     # (they inherit the options, and a leak turns their exit code into a failure).
