@@ -1,6 +1,6 @@
 #include "search/attacks.h"
 
-#include "search/geometry.h"
+#include "board/geometry.h"
 
 namespace vantrell {
 

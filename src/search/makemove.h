@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/attack_sets.h"
 #include "board/position.h"
-#include "search/attack_sets.h"
 #include "search/attacks.h"
 #include "search/movelist.h"
 
