@@ -28,7 +28,9 @@ jobs=$(nproc)
 # make CMake start the folder afresh if it was made with a versioned name.
 compiler=()
 [ -f build-fuzz/CMakeCache.txt ] || compiler=(-DCMAKE_CXX_COMPILER=clang++)
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVANTRELL_FUZZ=ON "${compiler[@]}" >/dev/null
+# VANTRELL_WERROR=ON in the environment (scripts/test.sh sets it) makes warnings errors.
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVANTRELL_FUZZ=ON \
+    -DVANTRELL_WERROR="${VANTRELL_WERROR:-OFF}" "${compiler[@]}" >/dev/null
 if [ $# -gt 0 ]; then
     targets=("$@")
 else

@@ -29,6 +29,12 @@ if [ -n "$tscp" ] && { [ ! -x "$tscp/tscp" ] || [ ! -x "$tscp/harness" ]; }; the
     echo "speed: $tscp holds no tscp and harness programs" >&2
     exit 2
 fi
+# scripts/test.sh builds build/ without link-time optimisation; say so, as the
+# figures then fall short of the program's.
+if grep -q '^VANTRELL_LTO:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "speed: $build is built without link-time optimisation" \
+        "(cmake -B $build -DVANTRELL_LTO=ON, then build the tools again)" >&2
+fi
 case "$rounds$depth" in
     *[!0-9]*) echo "usage: SPEED_ROUNDS=N PERFT_DEPTH=D scripts/speed.sh [TSCP_DIR]" >&2; exit 2 ;;
 esac

@@ -12,15 +12,10 @@ namespace vantrell {
 
 using ColorFlags = std::array<std::uint8_t, 3>;  // indexed by Color, element 0 unused
 
-struct Position {
-    Board board{};       // the live position, also the search's working position
-    Board startBoard{};  // the standard array, compared with board at move 1
-
-    Color computerColor = White;
-    Color opponentColor = Black;
-    Color sideToMove = White;
-
-    // Castling state, flags 0/1 by colour.
+// What a position holds beyond its pieces for castling and en passant: the flags
+// that make and unmake, the ponder backup and the like save and restore whole.
+struct CastlingState {
+    // Flags 0/1 by colour.
     ColorFlags kingMoved{};
     ColorFlags queenRookMoved{};
     ColorFlags kingRookMoved{};
@@ -28,6 +23,17 @@ struct Position {
 
     // doublePushed[color][file]: that colour's pawn on that file just moved two rows.
     std::array<std::array<std::uint8_t, 9>, 3> doublePushed{};
+};
+
+// The castling state is a base, so its fields read as the position's own
+// (pos.kingMoved) and the whole of it is one value (pos.castlingState()).
+struct Position : CastlingState {
+    Board board{};       // the live position, also the search's working position
+    Board startBoard{};  // the standard array, compared with board at move 1
+
+    Color computerColor = White;
+    Color opponentColor = Black;
+    Color sideToMove = White;
 
     // Piece list, entries 1..pieceCount; 99 means "not built yet".
     std::uint8_t pieceCount = 99;
@@ -42,6 +48,9 @@ struct Position {
     std::array<std::array<std::uint8_t, 9>, 3> pawnsOnFile{};  // [color][file]
 
     std::array<std::int16_t, 13> pieceValue{};  // indexed by PieceCode
+
+    CastlingState& castlingState() { return *this; }
+    const CastlingState& castlingState() const { return *this; }
 };
 
 constexpr int maxHistoryMoves = 70;

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdlib>
 
+#include "board/attack_sets.h"
 #include "eval/pawns.h"
 #include "eval/tables.h"
-#include "search/attack_sets.h"
 
 namespace vantrell {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "board/attack_sets.h"
 #include "board/position.h"
-#include "search/attack_sets.h"
-#include "search/movelist.h"
+#include "eval/mobility.h"
 
 namespace vantrell {
 

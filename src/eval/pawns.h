@@ -1,8 +1,8 @@
 // Two questions about pawn structure the evaluation asks.
 #pragma once
 
+#include "board/attack_sets.h"
 #include "board/types.h"
-#include "search/attack_sets.h"
 
 namespace vantrell {
 

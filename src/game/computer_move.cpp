@@ -289,11 +289,7 @@ bool startPondering(Game& g) {
     }
     PonderState::Backup& b = g.ponder.backup;
     b.board = pos.board;
-    b.kingMoved = pos.kingMoved;
-    b.queenRookMoved = pos.queenRookMoved;
-    b.kingRookMoved = pos.kingRookMoved;
-    b.hasCastled = pos.hasCastled;
-    b.doublePushed = pos.doublePushed;
+    b.castling = pos.castlingState();
     // As the game loop does before each of the opponent's moves.
     pos.doublePushed[pos.opponentColor].fill(0);
     showGameMove(g, reply, pos.opponentColor);
@@ -309,11 +305,7 @@ void endPondering(Game& g) {
     Position& pos = g.pos;
     const PonderState::Backup& b = g.ponder.backup;
     pos.board = b.board;
-    pos.kingMoved = b.kingMoved;
-    pos.queenRookMoved = b.queenRookMoved;
-    pos.kingRookMoved = b.kingRookMoved;
-    pos.hasCastled = b.hasCastled;
-    pos.doublePushed = b.doublePushed;
+    pos.castlingState() = b.castling;
     buildPieceList(pos);
     countPawnsOnFiles(pos);
 }

@@ -35,11 +35,7 @@ struct PonderState {
     // The board and side state before the predicted reply was played on it.
     struct Backup {
         Board board{};
-        std::array<std::uint8_t, 3> kingMoved{};
-        std::array<std::uint8_t, 3> queenRookMoved{};
-        std::array<std::uint8_t, 3> kingRookMoved{};
-        std::array<std::uint8_t, 3> hasCastled{};
-        std::array<std::array<std::uint8_t, 9>, 3> doublePushed{};
+        CastlingState castling{};
     } backup;
 };
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "search/geometry.h"
+#include "board/geometry.h"
 
 namespace vantrell {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/attack_sets.h"
+#include "board/attack_sets.h"
 
 namespace vantrell {
 

@@ -87,11 +87,7 @@ void saveNode(const Position& pos, MakeState& make, int p) {
     SaveRecord& s = make.saves[p];
     s.board = pos.board;
     s.pawnsOnFile = pos.pawnsOnFile;
-    s.doublePushed = pos.doublePushed;
-    s.kingMoved = pos.kingMoved;
-    s.kingRookMoved = pos.kingRookMoved;
-    s.queenRookMoved = pos.queenRookMoved;
-    s.hasCastled = pos.hasCastled;
+    s.castling = pos.castlingState();
     s.kingFile = pos.kingFile[me];
     s.kingRow = pos.kingRow[me];
     s.capturedIndex = 0;
@@ -233,11 +229,7 @@ void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move) {
     }
 
     pos.pawnsOnFile = s.pawnsOnFile;
-    pos.doublePushed = s.doublePushed;
-    pos.kingMoved = s.kingMoved;
-    pos.kingRookMoved = s.kingRookMoved;
-    pos.queenRookMoved = s.queenRookMoved;
-    pos.hasCastled = s.hasCastled;
+    pos.castlingState() = s.castling;
     pos.kingFile[s.side] = s.kingFile;
     pos.kingRow[s.side] = s.kingRow;
     pos.sideToMove = s.side;

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/attack_sets.h"
 #include "board/position.h"
-#include "search/attack_sets.h"
 #include "search/attacks.h"
 #include "search/movelist.h"
 
@@ -17,11 +17,7 @@ namespace vantrell {
 struct SaveRecord {
     Board board{};
     std::array<std::array<std::uint8_t, 9>, 3> pawnsOnFile{};
-    std::array<std::array<std::uint8_t, 9>, 3> doublePushed{};
-    ColorFlags kingMoved{};
-    ColorFlags kingRookMoved{};
-    ColorFlags queenRookMoved{};
-    ColorFlags hasCastled{};
+    CastlingState castling{};
     std::uint8_t kingFile = 0;  // of the side to move at this ply
     std::uint8_t kingRow = 0;
     std::uint8_t capturedIndex = 0;

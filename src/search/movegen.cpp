@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "board/geometry.h"
 #include "search/attacks.h"
-#include "search/geometry.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
 

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "board/types.h"
+#include "eval/mobility.h"
 
 namespace vantrell {
 
 constexpr int maxPly = 20;
 constexpr int maxMovesPerPly = 100;
-
-// Moves generated from each square [file][row] at plies 1 and 2.
-using MobilityCounts = std::array<std::array<std::uint8_t, 9>, 9>;
 
 struct MoveLists {
     // moveList[ply][1..moveCount[ply]]; ply 0 is never generated.

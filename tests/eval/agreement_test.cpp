@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "board/attack_sets.h"
 #include "eval/evaluate.h"
 #include "plain_evaluate.h"
-#include "search/attack_sets.h"
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movegen.h"

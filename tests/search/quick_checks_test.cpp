@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "board/attack_sets.h"
 #include "plain_attack_maps.h"
-#include "search/attack_sets.h"
 #include "search/attacks.h"
 #include "search/makemove.h"
 #include "search/movegen.h"

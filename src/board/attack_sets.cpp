@@ -1,4 +1,4 @@
-#include "search/attack_sets.h"
+#include "board/attack_sets.h"
 
 namespace vantrell {
 

@@ -9,8 +9,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "board/geometry.h"
 #include "board/position.h"
-#include "search/geometry.h"
 
 namespace vantrell {
 
