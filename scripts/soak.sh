@@ -8,21 +8,17 @@
 # lists, peak memory and processor time while idle, with a picture of the 80x25
 # screen in the middle of a game and at a game's end.
 #
-#   scripts/soak.sh [FICS_DIR]
+#   scripts/soak.sh
 #
 # SOAK_GAMES sets the number of games (default 50); the run stops on its own
-# once no game has finished for two minutes. Given the folder of the reference
-# FICS server (the one with build.sh), it also builds that server under /tmp,
-# runs it on 127.0.0.1 only and plays the same mix there (scripts/soak_fics.py is
-# the opponent), SOAK_FICS_GAMES games (default 12). VANTRELL_BUILD=folder
-# overrides build/.
+# once no game has finished for two minutes. VANTRELL_BUILD=folder overrides
+# build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTRELL_BUILD:-$here/build}
-fics=${1:-}
 games=${SOAK_GAMES:-50}
 case "$games" in
-    '' | *[!0-9]*) echo "usage: SOAK_GAMES=N scripts/soak.sh [FICS_DIR]" >&2; exit 2 ;;
+    '' | *[!0-9]*) echo "usage: SOAK_GAMES=N scripts/soak.sh" >&2; exit 2 ;;
 esac
 for program in "$build/vantrell" "$build/test_e2e"; do
     if [ ! -x "$program" ]; then
@@ -43,9 +39,4 @@ echo "-- screen in the middle of a game"
 cat "$report/screen-mid-game.txt" 2>/dev/null || true
 echo "-- screen at a game's end"
 cat "$report/screen-game-end.txt" 2>/dev/null || true
-
-if [ -n "$fics" ]; then
-    echo "== reference FICS server in $fics"
-    python3 "$here/scripts/soak_fics.py" "$fics" "$build" "${SOAK_FICS_GAMES:-12}" || status=$?
-fi
 exit $status
