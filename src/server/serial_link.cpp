@@ -187,7 +187,9 @@ void SerialLink::show(char c) {
 void SerialLink::checkCarrier() {
     if (carrierDetected(serial_, port_)) {
         carrierSeen_ = true;
-    } else if (carrierSeen_) {
+    } else if (carrierSeen_ && !vantrell::charWaiting(serial_, port_)) {
+        // What the server sent before it went is read first: its last board line
+        // may show the move it took.
         lineLost_ = true;
     }
 }
