@@ -108,6 +108,9 @@ class EngineGame {
     std::optional<ChessMove> bookMove();
     void rememberPlayed(const ChessMove& move, Color side);
     static std::string positionKey(const ChessPosition& pos);
+    // The game's positions since its last capture or pawn move, as the search's
+    // repetition rule sees them, the current one last.
+    std::vector<DrawKey> drawKeysSinceReset() const;
 
     LineInput& input_;
     MillisecondClock& clock_;
@@ -125,6 +128,7 @@ class EngineGame {
     Position pos_;
     std::unique_ptr<SearchTables> tables_;
     std::unique_ptr<ThinkHooks> hooks_;
+    DrawRules draws_;
     bool thinking_ = false;
 };
 
