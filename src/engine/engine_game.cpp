@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "board/notation.h"
+#include "search/perft.h"
 #include "search/pv.h"
+#include "search/setup.h"
 #include "search/think.h"
 #include "search/think_hooks.h"
 #include "search/think_text.h"
@@ -63,6 +65,7 @@ class ThinkHooks final : public Clock, public ThinkObserver {
         now_ = start_;
         lastPoll_ = start_;
         if (limits.milliseconds >= 0) deadline_ = start_ + limits.milliseconds;
+        nodeLimit_ = limits.nodes;
     }
 
     std::int32_t hundredthsSinceMidnight() override {
@@ -81,7 +84,8 @@ class ThinkHooks final : public Clock, public ThinkObserver {
         now_ = game_.clock_.milliseconds();
         const std::int64_t now = now_;
         if (!stopping_) {
-            if (deadline_ >= 0 && now >= deadline_) {
+            const std::uint64_t nodes = nodes_ + game_.tables_->search.nodeCount;
+            if ((deadline_ >= 0 && now >= deadline_) || (nodeLimit_ > 0 && nodes >= nodeLimit_)) {
                 stop();
             } else if (now - lastPoll_ >= pollMilliseconds) {
                 lastPoll_ = now;
@@ -138,6 +142,7 @@ class ThinkHooks final : public Clock, public ThinkObserver {
     std::uint64_t reads_ = 0;
     std::int64_t lastPoll_ = 0;
     std::int64_t deadline_ = -1;
+    std::uint64_t nodeLimit_ = 0;
     bool stopping_ = false;
     bool endSeen_ = false;
     int deepest_ = 0;
@@ -324,6 +329,31 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
     // position): the first legal move rather than none at all.
     if (!decision.move) decision.move = legal.front();
     return decision;
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> EngineGame::perftDivide(int depth) const {
+    struct Walker {
+        Position pos;
+        SearchTables tables;
+        RootMoveCounts counts;
+    };
+    auto walker = std::make_unique<Walker>();
+    std::vector<std::pair<std::string, std::uint64_t>> out;
+    std::string fields = fenText(current_);
+    fields.resize(fields.rfind(' ', fields.rfind(' ') - 1));  // the first four fields
+    if (!setUpFromFen(walker->pos, walker->tables, fields, nullptr)) return out;
+    const int n =
+        vantrell::perftDivide(walker->pos, walker->tables,
+                              std::clamp(depth, 1, static_cast<int>(maxPly)), walker->counts);
+    for (int i = 0; i < n; ++i) {
+        const RootMoveCount& c = walker->counts[static_cast<std::size_t>(i)];
+        std::string text = coordText(c.move).str();
+        if (c.promotion != Empty) {
+            text += static_cast<char>(pieceLetter(makePiece(pieceKind(c.promotion), Black)));
+        }
+        out.emplace_back(text, c.nodes);
+    }
+    return out;
 }
 
 void EngineGame::stopThinking() {

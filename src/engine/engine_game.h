@@ -23,6 +23,7 @@ namespace vantrell {
 struct ThinkLimits {
     std::int64_t milliseconds = -1;  // below 0: no time limit
     int depth = 0;                   // 0: no limit but the engine's own deepest
+    std::uint64_t nodes = 0;         // 0: no limit; else the think ends at about so many
 };
 
 // One iteration of the search, converted to chess moves.
@@ -97,6 +98,11 @@ class EngineGame {
     void stopThinking();
     void limitThinking(std::int64_t millisecondsFromNow);
     bool thinking() const { return thinking_; }
+
+    // The leaves depth plies (1 to 20) below the position, as the engine's own
+    // move generation, make and unmake walk them, split by root move (in long
+    // algebraic, in generation order).
+    std::vector<std::pair<std::string, std::uint64_t>> perftDivide(int depth) const;
 
   private:
     friend class ThinkHooks;

@@ -15,6 +15,7 @@
 #include "board/random_numbers.h"
 #include "engine/engine_game.h"
 #include "engine/engine_io.h"
+#include "engine/move_time.h"
 
 namespace vantrell {
 
@@ -41,6 +42,7 @@ class EngineSession final : private ThinkListener {
     void uciPosition(const std::vector<std::string>& words);
     void uciSetOption(const std::vector<std::string>& words);
     void uciGo(const std::vector<std::string>& words);
+    void uciPerft(int depth);
     void uciWhileThinking(const std::vector<std::string>& words, const std::string& line);
     void uciIteration(const IterationLine& line);
 
@@ -75,6 +77,10 @@ class EngineSession final : private ThinkListener {
     bool uciPondering_ = false;
     bool uciGoInfinite_ = false;
     std::int64_t uciPonderBudget_ = -1;
+    // The last position command was taken (a rejected one leaves no position).
+    bool uciHasPosition_ = true;
+    // Milliseconds of every clock kept for the line to the GUI.
+    std::int64_t moveOverhead_ = defaultMoveOverhead;
 
     // xboard.
     bool xbForce_ = false;

@@ -196,7 +196,7 @@ void EngineSession::xboardThinkAndMove() {
     ThinkLimits limits;
     limits.depth = xbDepth_;
     if (xbMoveMilliseconds_ > 0) {
-        limits.milliseconds = fixedBudget(xbMoveMilliseconds_);
+        limits.milliseconds = fixedBudget(xbMoveMilliseconds_, moveOverhead_);
     } else {
         GameClocks clocks;
         clocks.mine = xbMyTime_ >= 0 ? xbMyTime_ : xbBaseMilliseconds_;
@@ -208,7 +208,7 @@ void EngineSession::xboardThinkAndMove() {
             const int mine = game_.start().sideToMove == me ? plies / 2 : (plies + 1) / 2;
             clocks.movesToGo = xbMovesPerControl_ - mine % xbMovesPerControl_;
         }
-        limits.milliseconds = clockBudget(clocks);
+        limits.milliseconds = clockBudget(clocks, moveOverhead_);
     }
     xbAbandonMove_ = false;
     const Decision decision = game_.think(limits, *this);

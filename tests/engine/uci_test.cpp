@@ -57,6 +57,10 @@ TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
         {"position", {"info string bad position: position needs startpos or fen"}},
         {"position startpos e2e4", {"info string bad position: e2e4 where moves was expected"}},
         {"position sideways", {"info string bad position: position needs startpos or fen"}},
+        // A rejected position leaves none to think on.
+        {"go depth 1",
+         {"info string no position: the last position command was rejected", "bestmove 0000"}},
+        {"position startpos", {}},
         {"frobnicate now", {"info string unknown command frobnicate now"}},
         {"setoption name Hash value 16", {"info string unknown option Hash"}},
         {"setoption name OwnBook value maybe",
@@ -71,11 +75,67 @@ TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
           uciBestRe}},
         {"go wtime 1000 btime 1000 movetime",
          {"info string go: movetime needs a number", "re*:info depth .*", uciBestRe}},
-        // A go without a limit searches until stop, here the end of the input.
-        {"go depth x",
-         {"info string go: depth needs a number", "info string go: unknown word x",
-          "re*:info depth .*", uciBestRe}},
     });
+}
+
+TEST(UciTest, EveryGoIsAnsweredWithoutStop) {
+    const std::string quick = "info string go: no usable limit, a quick answer";
+    checkExchanges({
+        {"uci", {"id name Vantrell", "re:id author .+", "re*:option .*", "uciok"}},
+        {"position startpos moves e2e4", {}},
+        // Limits that are no limits get a word and a quick answer.
+        {"go", {quick, "re*:info depth .*", uciBestRe}},
+        {"go depth x",
+         {"info string go: depth needs a number", "info string go: unknown word x", quick,
+          "re*:info depth .*", uciBestRe}},
+        {"go depth",
+         {"info string go: depth needs a number", quick, "re*:info depth .*", uciBestRe}},
+        {"go movetime -5",
+         {"info string go: movetime -5 is too small, left out", quick, "re*:info depth .*",
+          uciBestRe}},
+        {"go movetime abc",
+         {"info string go: movetime needs a number", "info string go: unknown word abc", quick,
+          "re*:info depth .*", uciBestRe}},
+        {"go depth 0",
+         {"info string go: depth 0 is too small, left out", quick, "re*:info depth .*", uciBestRe}},
+        {"go wtime 5000",
+         {"info string go: no clock for the side to move", quick, "re*:info depth .*", uciBestRe}},
+        // A clock past its flag is no time at all: the first iteration's move.
+        {"go wtime 1000 btime -20", {uciInfoRe(1), uciBestRe}},
+        // A mate in two is searched three plies deep, and found.
+        {"position fen 6k1/5ppp/8/8/8/1Q6/8/R5K1 w - - 0 1", {}},
+        {"go mate 2",
+         {"re*:info depth .*", "re:info depth [1-3] .* score mate [12] pv .*",
+          "re:bestmove (b3b8|a1a8|b3g8|b3f7).*"}},
+        {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", {}},
+        {"go mate 1", {uciInfoRe(1), uciBestRe}},
+        // perft's divide and total, as the engine's own move generation walks.
+        {"position startpos", {}},
+        {"go perft 1", {"re*:[a-h][1-8][a-h][1-8]: 1", "", "Nodes searched: 20"}},
+        {"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", {}},
+        // Chess counts 2039: the engine's generation never castles queen side while
+        // the b-square is attacked.
+        {"go perft 2", {"re*:[a-h][1-8][a-h][1-8]: \\d+", "", "Nodes searched: 2038"}},
+    });
+}
+
+TEST(UciTest, GoNodesStopsNearTheCount) {
+    EngineRun run({{"uci", std::nullopt},
+                   {"position startpos moves e2e4", std::nullopt},
+                   {"go nodes 30000", std::nullopt}});
+    run.run();
+    std::string last;
+    int best = 0;
+    for (const EngineLine& line : run.output.lines) {
+        if (line.text.rfind("info depth", 0) == 0) last = line.text;
+        if (line.text.rfind("bestmove ", 0) == 0) ++best;
+    }
+    ASSERT_EQ(best, 1);
+    const std::size_t at = last.find(" nodes ");
+    ASSERT_NE(at, std::string::npos);
+    const long nodes = std::stol(last.substr(at + 7));
+    EXPECT_GE(nodes, 30000);
+    EXPECT_LE(nodes, 31000);
 }
 
 }  // namespace

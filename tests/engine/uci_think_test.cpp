@@ -128,9 +128,9 @@ TEST(UciThinkTest, TimeFromTheClocksAndFixedTimes) {
         {"go wtime 20000 btime 20000", 490, 505},
         // With the increment's half and a seventh of the lead.
         {"go wtime 4000 btime 1200 winc 200 binc 200", 100 + 100 + 400 - 5, 605},
-        // movetime less its margin: a tenth, at most 50 ms.
+        // movetime less its margin: a tenth, at most the move overhead (30 ms).
         {"go movetime 300", 265, 275},
-        {"go movetime 700", 645, 655},
+        {"go movetime 700", 665, 675},
         // Behind on the clock: a sixtieth of its time, not a move made at once.
         {"go wtime 50000 btime 60000", 828, 840},
         // Almost out of time: the reserve leaves nothing but the first iteration.

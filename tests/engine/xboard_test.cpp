@@ -115,7 +115,7 @@ TEST(XboardTest, TheTimeOfAMove) {
         std::int64_t latest;
     };
     const std::vector<Case> cases = {
-        {"st: the seconds less a margin", {"st 1"}, 945, 955},
+        {"st: the seconds less a margin", {"st 1"}, 965, 975},
         {"st in tenths", {"st 0.3"}, 265, 275},
         {"the level's base before any time is given", {"level 0 0:20 0"}, 495, 505},
         // 40 moves in 5 minutes: the move is one of 40 to make in 20 s.
