@@ -156,8 +156,12 @@ EngineGame::EngineGame(LineInput& input, MillisecondClock& clock, RandomNumbers&
 
 EngineGame::~EngineGame() = default;
 
-void EngineGame::newGame() {
+void EngineGame::clearTables() {
     tables_ = std::make_unique<SearchTables>();
+}
+
+void EngineGame::newGame() {
+    clearTables();
     resetBookState(book_);
     bookLeft_ = true;
     start_ = standardStart();
@@ -284,7 +288,7 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
     Decision decision;
     const std::vector<ChessMove> legal = chessLegalMoves(current_);
     if (legal.empty()) return decision;
-    if (const std::optional<ChessMove> book = bookMove()) {
+    if (const std::optional<ChessMove> book = limits.analysis ? std::nullopt : bookMove()) {
         decision.move = book;
         decision.fromBook = true;
         return decision;

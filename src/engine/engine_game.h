@@ -24,6 +24,8 @@ struct ThinkLimits {
     std::int64_t milliseconds = -1;  // below 0: no time limit
     int depth = 0;                   // 0: no limit but the engine's own deepest
     std::uint64_t nodes = 0;         // 0: no limit; else the think ends at about so many
+    // Analysis (go infinite, xboard's analyze): the search's own view, no book move.
+    bool analysis = false;
 };
 
 // One iteration of the search, converted to chess moves.
@@ -70,6 +72,9 @@ class EngineGame {
 
     // A new game from the standard array: fresh tables, the book from its start.
     void newGame();
+    // Forgets what the search learnt (history, killers, the saved line, the
+    // store of leaf scores); the game stands.
+    void clearTables();
     // The game from start with these moves played (each must be legal). A game
     // that does not go on from the one in hand starts the book afresh.
     void setGame(const ChessPosition& start, const std::vector<ChessMove>& moves);

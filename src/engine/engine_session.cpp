@@ -4,6 +4,52 @@
 
 namespace vantrell {
 
+const std::vector<EngineOption>& EngineSession::options() {
+    using Kind = EngineOption::Kind;
+    static const std::vector<EngineOption> list = {
+        {"OwnBook", Kind::Check, "true", 0, 0, {}, true},
+        {"Ponder", Kind::Check, "false", 0, 0, {}, false},
+        {"Move Overhead",
+         Kind::Spin,
+         std::to_string(defaultMoveOverhead),
+         0,
+         longestMoveOverhead,
+         {},
+         true},
+        {"UCI_AnalyseMode", Kind::Check, "false", 0, 0, {}, false},
+        {"Clear Hash", Kind::Button, "", 0, 0, {}, false},
+    };
+    return list;
+}
+
+bool EngineSession::setOption(std::string_view name, std::string_view value, std::string& why) {
+    const EngineOption* option = findOption(options(), name);
+    if (option == nullptr) {
+        why = "unknown option " + std::string(name);
+        return false;
+    }
+    const std::optional<std::string> taken = optionValue(*option, value, why);
+    if (!taken) return false;
+    applyOption(*option, *taken);
+    return true;
+}
+
+void EngineSession::applyOption(const EngineOption& option, const std::string& value) {
+    if (option.name == "OwnBook") {
+        ownBook_ = value == "true";
+    } else if (option.name == "UCI_AnalyseMode") {
+        analyseMode_ = value == "true";
+    } else if (option.name == "Move Overhead") {
+        moveOverhead_ = readInteger(value).value_or(defaultMoveOverhead);
+    } else if (option.name == "Clear Hash") {
+        game_.clearTables();
+    }
+    // Ponder is the GUI's own switch: it sends go ponder or it does not.
+    if (option.name == "OwnBook" || option.name == "UCI_AnalyseMode") {
+        game_.useBook = ownBook_ && !analyseMode_;
+    }
+}
+
 EngineSession::EngineSession(LineInput& input, LineOutput& output, MillisecondClock& clock,
                              RandomNumbers& random)
     : input_(input), output_(output), clock_(clock), game_(input, clock, random) {}

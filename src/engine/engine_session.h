@@ -16,6 +16,7 @@
 #include "engine/engine_game.h"
 #include "engine/engine_io.h"
 #include "engine/move_time.h"
+#include "engine/options.h"
 
 namespace vantrell {
 
@@ -28,6 +29,12 @@ class EngineSession final : private ThinkListener {
     void run();
 
     EngineGame& game() { return game_; }
+
+    // The options offered to the GUI, both protocols.
+    static const std::vector<EngineOption>& options();
+    // Sets the named option to the value text; false, with why, when there is no
+    // such option or the value does not fit it.
+    bool setOption(std::string_view name, std::string_view value, std::string& why);
 
   private:
     enum class Protocol { Undecided, Uci, Xboard };
@@ -45,6 +52,9 @@ class EngineSession final : private ThinkListener {
     void uciPerft(int depth);
     void uciWhileThinking(const std::vector<std::string>& words, const std::string& line);
     void uciIteration(const IterationLine& line);
+
+    // Acts on an option's value once it is taken.
+    void applyOption(const EngineOption& option, const std::string& value);
 
     // xboard.
     void xboardCommand(const std::vector<std::string>& words, const std::string& line);
@@ -79,8 +89,11 @@ class EngineSession final : private ThinkListener {
     std::int64_t uciPonderBudget_ = -1;
     // The last position command was taken (a rejected one leaves no position).
     bool uciHasPosition_ = true;
-    // Milliseconds of every clock kept for the line to the GUI.
+    // Options. Milliseconds of every clock kept for the line to the GUI; the
+    // book's switch; analysis (no book move: the search's own view).
     std::int64_t moveOverhead_ = defaultMoveOverhead;
+    bool ownBook_ = true;
+    bool analyseMode_ = false;
 
     // xboard.
     bool xbForce_ = false;

@@ -28,8 +28,7 @@ void EngineSession::uciCommand(const std::vector<std::string>& words, const std:
     if (command == "uci") {
         say("id name Vantrell");
         say("id author the Vantrell developers");
-        say("option name OwnBook type check default true");
-        say("option name Ponder type check default false");
+        for (const EngineOption& option : options()) say(uciOptionLine(option));
         say("uciok");
     } else if (command == "isready") {
         say("readyok");
@@ -103,24 +102,17 @@ void EngineSession::uciPerft(int depth) {
 }
 
 void EngineSession::uciSetOption(const std::vector<std::string>& words) {
-    // setoption name <id> [value <x>], where the id may hold spaces.
-    const auto value = std::find(words.begin(), words.end(), "value");
-    const std::size_t valueAt = static_cast<std::size_t>(value - words.begin());
+    // setoption name <id> [value <x>], where the id and the value may hold spaces.
     if (words.size() < 3 || words[1] != "name") {
         say("info string setoption needs a name");
         return;
     }
-    const std::string name = joinWords(words, 2, valueAt);
-    const std::string text = joinWords(words, valueAt + 1);
-    if (name == "OwnBook" || name == "Ponder") {
-        if (text != "true" && text != "false") {
-            say("info string " + name + " takes true or false, not '" + text + "'");
-            return;
-        }
-        if (name == "OwnBook") game_.useBook = text == "true";
-        return;
+    const auto value = std::find(words.begin(), words.end(), "value");
+    const std::size_t valueAt = static_cast<std::size_t>(value - words.begin());
+    std::string why;
+    if (!setOption(joinWords(words, 2, valueAt), joinWords(words, valueAt + 1), why)) {
+        say("info string " + why);
     }
-    say("info string unknown option " + name);
 }
 
 void EngineSession::uciGo(const std::vector<std::string>& words) {

@@ -50,7 +50,11 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
         return;
     } else if (command == "protover") {
         say("feature myname=\"Vantrell\" setboard=1 usermove=1 san=0 ping=1 colors=0 time=1 "
-            "sigint=0 sigterm=0 reuse=1 analyze=0 draw=0 done=1");
+            "sigint=0 sigterm=0 reuse=1 analyze=0 draw=0");
+        for (const EngineOption& option : options()) {
+            if (option.offeredToXboard) say("feature option=\"" + xboardOptionText(option) + "\"");
+        }
+        say("feature done=1");
     } else if (command == "new") {
         game_.newGame();
         xbForce_ = false;
@@ -111,13 +115,22 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
         xbGameOver_ = false;
     } else if (command == "quit") {
         quit_ = true;
+    } else if (command == "option") {
+        // option NAME=VALUE, or option NAME for a button.
+        const std::string text = restOfLine(line);
+        const std::size_t equals = text.find('=');
+        std::string why;
+        if (!setOption(text.substr(0, equals),
+                       equals == std::string::npos ? "" : text.substr(equals + 1), why)) {
+            say("Error (" + why + "): " + line);
+        }
     } else if (command == "?" || command == "accepted" || command == "rejected" ||
                command == "random" || command == "easy" || command == "hard" ||
                command == "computer" || command == "name" || command == "rating" ||
                command == "ics" || command == "draw" || command == "hint" || command == "bk" ||
                command == "memory" || command == "cores" || command == "egtpath" ||
                command == "white" || command == "black" || command == "." || command == "exit" ||
-               command == "nps" || command == "option" ||
+               command == "nps" ||
                (command == "variant" && words.size() == 2 && words[1] == "normal")) {
         // Nothing to do: no move to cut short, no pondering, no draw offers.
     } else if (looksLikeMove(command) && words.size() == 1) {

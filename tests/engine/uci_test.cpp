@@ -14,7 +14,10 @@ TEST(UciTest, Exchanges) {
     checkExchanges({
         {"uci",
          {"id name Vantrell", "re:id author .+", "option name OwnBook type check default true",
-          "option name Ponder type check default false", "uciok"}},
+          "option name Ponder type check default false",
+          "option name Move Overhead type spin default 30 min 0 max 5000",
+          "option name UCI_AnalyseMode type check default false",
+          "option name Clear Hash type button", "uciok"}},
         {"isready", {"readyok"}},
         {"ucinewgame", {}},
         {"position startpos moves e2e4 e7e5", {}},
@@ -36,7 +39,7 @@ TEST(UciTest, Exchanges) {
 
 TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
     checkExchanges({
-        {"uci", {"id name Vantrell", "re:id author .+", "re:option .*", "re:option .*", "uciok"}},
+        {"uci", {"id name Vantrell", "re:id author .+", "re*:option .*", "uciok"}},
         {"position startpos moves e2e4 e7e5 e1e2 e8e7 e2e5 g1f3",
          {"info string illegal move e2e5 in "
           "rnbq1bnr/ppppkppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR w - - 2 3"}},
@@ -66,6 +69,15 @@ TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
         {"setoption name OwnBook value maybe",
          {"info string OwnBook takes true or false, not 'maybe'"}},
         {"setoption", {"info string setoption needs a name"}},
+        {"setoption name Move Overhead value 6000",
+         {"info string Move Overhead takes a number from 0 to 5000, not '6000'"}},
+        {"setoption name Move Overhead value",
+         {"info string Move Overhead takes a number from 0 to 5000, not ''"}},
+        {"setoption name UCI_AnalyseMode value yes",
+         {"info string UCI_AnalyseMode takes true or false, not 'yes'"}},
+        // Names are taken whatever their case; a button takes no value.
+        {"setoption name move overhead value 100", {}},
+        {"setoption name Clear Hash", {}},
         // Numbers too large for any clock are cut to size, not overflowed.
         {"go wtime 9223372036854775807 btime -9223372036854775807 winc 9223372036854775807 "
          "movestogo 9223372036854775807 movetime 9223372036854775807 depth 2",

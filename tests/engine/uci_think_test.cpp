@@ -180,3 +180,56 @@ TEST(UciThinkTest, TheBookAnswersWhileTheGameIsInIt) {
 
 }  // namespace
 }  // namespace vantrell::testing
+
+namespace vantrell::testing {
+namespace {
+
+TEST(UciOptionsTest, EachOptionDoesWhatItSays) {
+    {
+        // Move Overhead: kept back from a fixed time too (a tenth at most).
+        const auto run = runUci({{"setoption name Move Overhead value 90", std::nullopt},
+                                 {"position startpos", std::nullopt},
+                                 {"go movetime 1000", std::nullopt}});
+        const std::vector<EngineLine> best = linesStarting(*run, "bestmove");
+        ASSERT_EQ(best.size(), 1u);
+        EXPECT_GE(best[0].at, 905);
+        EXPECT_LE(best[0].at, 915);
+    }
+    {
+        // UCI_AnalyseMode: the search's view even while the book knows the position.
+        std::vector<GuiLine> lines = {{"uci", std::nullopt},
+                                      {"setoption name UCI_AnalyseMode value true", std::nullopt},
+                                      {"position startpos", std::nullopt},
+                                      {"go depth 2", std::nullopt}};
+        auto run = std::make_unique<EngineRun>(lines);
+        run->session.game().useBook = true;
+        run->run();
+        EXPECT_TRUE(linesStarting(*run, "info string book move").empty());
+        EXPECT_EQ(linesStarting(*run, "info depth").size(), 2u);
+    }
+    {
+        // Clear Hash: the second think starts as fresh as the first.
+        const auto nodesOf = [](const std::vector<std::string>& between) {
+            std::vector<GuiLine> lines = {{"position startpos moves e2e4 e7e5", std::nullopt},
+                                          {"go depth 4", std::nullopt}};
+            for (const std::string& line : between) lines.push_back({line, std::nullopt});
+            lines.push_back({"go depth 4", std::nullopt});
+            const auto run = runUci(lines);
+            std::vector<std::string> nodes;
+            for (const EngineLine& info : linesStarting(*run, "info depth 4 ")) {
+                const std::size_t at = info.text.find(" nodes ");
+                nodes.push_back(info.text.substr(at, info.text.find(" nps ") - at));
+            }
+            return nodes;
+        };
+        const std::vector<std::string> cleared = nodesOf({"setoption name Clear Hash"});
+        ASSERT_EQ(cleared.size(), 2u);
+        EXPECT_EQ(cleared[0], cleared[1]);
+        const std::vector<std::string> kept = nodesOf({});
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_NE(kept[0], kept[1]);
+    }
+}
+
+}  // namespace
+}  // namespace vantrell::testing

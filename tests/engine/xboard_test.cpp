@@ -9,14 +9,18 @@
 namespace vantrell::testing {
 namespace {
 
-const std::string features =
+const std::vector<std::string> features = {
     "feature myname=\"Vantrell\" setboard=1 usermove=1 san=0 ping=1 colors=0 time=1 sigint=0 "
-    "sigterm=0 reuse=1 analyze=0 draw=0 done=1";
+    "sigterm=0 reuse=1 analyze=0 draw=0",
+    "feature option=\"OwnBook -check 1\"", "feature option=\"Move Overhead -spin 30 0 5000\"",
+    "feature done=1"};
+// The lines protover is answered with, before those of the commands after it.
+const std::size_t featureLines = features.size();
 
 TEST(XboardTest, Exchanges) {
     checkExchanges({
         {"xboard", {}},
-        {"protover 2", {features}},
+        {"protover 2", features},
         {"accepted setboard", {}},
         {"new", {}},
         {"random", {}},
@@ -76,6 +80,16 @@ TEST(XboardTest, BadInputIsAnsweredInTheProtocolsForms) {
         {"otim 9223372036854775807", {}},
         {"st 999999999999", {}},
         {"level 0 99999:59 999999999999", {}},
+        {"option OwnBook=maybe",
+         {"Error (OwnBook takes true or false, not 'maybe'): option OwnBook=maybe"}},
+        {"option Hash=16", {"Error (unknown option Hash): option Hash=16"}},
+        {"option Move Overhead=100000",
+         {"Error (Move Overhead takes a number from 0 to 5000, not '100000'): option Move "
+          "Overhead=100000"}},
+        {"option OwnBook=0", {}},
+        {"option Move Overhead=200", {}},
+        {"memory 64", {}},
+        {"cores 2", {}},
         // The game stands where it stood before the bad commands.
         {"usermove e7e5", {}},
     });
@@ -181,9 +195,9 @@ TEST(XboardTest, MoveNowForceAndNewWhileThinking) {
                                     {"go", std::nullopt},
                                     {"ping 2", 100},
                                     {"quit", std::nullopt}});
-        ASSERT_EQ(run->output.lines.size(), 3u);
-        EXPECT_EQ(run->output.lines[1].text.rfind("move ", 0), 0u);
-        EXPECT_EQ(run->output.lines[2].text, "pong 2");
+        ASSERT_EQ(run->output.lines.size(), featureLines + 2);
+        EXPECT_EQ(run->output.lines[featureLines].text.rfind("move ", 0), 0u);
+        EXPECT_EQ(run->output.lines[featureLines + 1].text, "pong 2");
     }
 }
 
@@ -216,16 +230,16 @@ TEST(XboardTest, DrawsByRepetitionAndTheFiftyMoveRuleAreClaimed) {
                                      {"usermove g8h8", std::nullopt},
                                      {"go", std::nullopt},
                                      {"usermove a1a2", std::nullopt}});
-    ASSERT_EQ(repeated->output.lines.size(), 2u);
-    EXPECT_EQ(repeated->output.lines[1].text, "1/2-1/2 {Draw by repetition}");
+    ASSERT_EQ(repeated->output.lines.size(), featureLines + 1);
+    EXPECT_EQ(repeated->output.lines[featureLines].text, "1/2-1/2 {Draw by repetition}");
     // The game is over: no more thinking on the moves that still come.
     EXPECT_EQ(repeated->session.game().moves().size(), 9u);
 
     const auto fifty = runXboard({{"new", std::nullopt},
                                   {"setboard 7k/8/8/8/8/8/8/KR6 w - - 100 80", std::nullopt},
                                   {"go", std::nullopt}});
-    ASSERT_EQ(fifty->output.lines.size(), 2u);
-    EXPECT_EQ(fifty->output.lines[1].text, "1/2-1/2 {Draw by fifty move rule}");
+    ASSERT_EQ(fifty->output.lines.size(), featureLines + 1);
+    EXPECT_EQ(fifty->output.lines[featureLines].text, "1/2-1/2 {Draw by fifty move rule}");
 }
 
 }  // namespace
