@@ -48,6 +48,20 @@ class ThinkListener {
     virtual void lineWhileThinking(const std::string& line) = 0;
     // The input ended while the engine thinks.
     virtual void inputEnded() = 0;
+    // A root move starts: the number-th of the iteration at depth, ms into the think.
+    virtual void rootMoveStarted(const ChessMove& /*move*/, int /*number*/, int /*depth*/,
+                                 std::int64_t /*ms*/) {}
+    // Once a second of thinking: the nodes so far and the time.
+    virtual void progress(std::uint64_t /*nodes*/, std::int64_t /*ms*/) {}
+};
+
+// Where a think stands, for a GUI that asks.
+struct ThinkProgress {
+    std::int64_t milliseconds = 0;
+    std::uint64_t nodes = 0;
+    int depth = 0;
+    int moveNumber = 0;  // the root move being searched, 1 for the first
+    int moveCount = 0;   // the legal moves at the root
 };
 
 struct Decision {
@@ -103,6 +117,8 @@ class EngineGame {
     void stopThinking();
     void limitThinking(std::int64_t millisecondsFromNow);
     bool thinking() const { return thinking_; }
+    // Where the think under way stands (all 0 when none is).
+    ThinkProgress progress() const;
 
     // The leaves depth plies (1 to 20) below the position, as the engine's own
     // move generation, make and unmake walk them, split by root move (in long

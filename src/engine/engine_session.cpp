@@ -1,5 +1,7 @@
 #include "engine/engine_session.h"
 
+#include <algorithm>
+
 #include "engine/words.h"
 
 namespace vantrell {
@@ -121,6 +123,21 @@ void EngineSession::inputEnded() {
         uciPondering_ = false;
         game_.stopThinking();
     }
+}
+
+void EngineSession::rootMoveStarted(const ChessMove& move, int number, int depth, std::int64_t ms) {
+    // UCI: which root move a long iteration is on, once the think has run a second.
+    if (protocol_ != Protocol::Uci || ms < 1000) return;
+    say("info depth " + std::to_string(depth) + " currmove " + uciText(move) + " currmovenumber " +
+        std::to_string(number));
+}
+
+void EngineSession::progress(std::uint64_t nodes, std::int64_t ms) {
+    if (protocol_ != Protocol::Uci) return;
+    const std::uint64_t nps =
+        nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1));
+    say("info nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " +
+        std::to_string(ms));
 }
 
 }  // namespace vantrell

@@ -72,6 +72,8 @@ class EngineSession final : private ThinkListener {
     void iterationDone(const IterationLine& line) override;
     void lineWhileThinking(const std::string& line) override;
     void inputEnded() override;
+    void rootMoveStarted(const ChessMove& move, int number, int depth, std::int64_t ms) override;
+    void progress(std::uint64_t nodes, std::int64_t ms) override;
 
     LineInput& input_;
     LineOutput& output_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,18 +137,19 @@ TEST(UciTest, GoNodesStopsNearTheCount) {
                    {"position startpos moves e2e4", std::nullopt},
                    {"go nodes 30000", std::nullopt}});
     run.run();
-    std::string last;
-    int best = 0;
+    long most = 0;
+    std::vector<std::int64_t> best;
     for (const EngineLine& line : run.output.lines) {
-        if (line.text.rfind("info depth", 0) == 0) last = line.text;
-        if (line.text.rfind("bestmove ", 0) == 0) ++best;
+        const std::size_t at = line.text.find(" nodes ");
+        if (at != std::string::npos) most = std::max(most, std::stol(line.text.substr(at + 7)));
+        if (line.text.rfind("bestmove ", 0) == 0) best.push_back(line.at);
     }
-    ASSERT_EQ(best, 1);
-    const std::size_t at = last.find(" nodes ");
-    ASSERT_NE(at, std::string::npos);
-    const long nodes = std::stol(last.substr(at + 7));
-    EXPECT_GE(nodes, 30000);
-    EXPECT_LE(nodes, 31000);
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_LE(most, 31000);
+    // The clock is looked at once in sixteen nodes, each look 0.8 ms: some 1.5 s
+    // of virtual time for 30000 nodes, not the first iteration alone.
+    EXPECT_GE(best[0], 700);
+    EXPECT_LE(best[0], 2000);
 }
 
 }  // namespace

@@ -233,3 +233,70 @@ TEST(UciOptionsTest, EachOptionDoesWhatItSays) {
 
 }  // namespace
 }  // namespace vantrell::testing
+
+namespace vantrell::testing {
+namespace {
+
+// The depth of an "info depth d ..." line.
+int depthOf(const std::string& info) {
+    return std::stoi(info.substr(11));
+}
+
+TEST(UciProgressTest, LongThinksTellWhereTheyStand) {
+    const auto run = runUci({{"position startpos moves e2e4", std::nullopt},
+                             {"go infinite", std::nullopt},
+                             {"stop", 3500}});
+    const std::vector<EngineLine> nodes = linesStarting(*run, "info nodes ");
+    // Once a second: at 1, 2 and 3 s.
+    ASSERT_EQ(nodes.size(), 3u);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(nodes[i].text);
+        EXPECT_TRUE(
+            std::regex_match(nodes[i].text, std::regex("info nodes \\d+ nps \\d+ time \\d+")));
+        EXPECT_GE(nodes[i].at, 1000 * static_cast<std::int64_t>(i + 1));
+        EXPECT_LE(nodes[i].at, 1000 * static_cast<std::int64_t>(i + 1) + 5);
+    }
+    // The root moves, each as it starts, once the think has run a second.
+    std::vector<EngineLine> current;
+    for (const EngineLine& line : linesStarting(*run, "info depth ")) {
+        if (line.text.find(" currmove ") != std::string::npos) current.push_back(line);
+    }
+    ASSERT_FALSE(current.empty());
+    for (const EngineLine& line : current) {
+        SCOPED_TRACE(line.text);
+        EXPECT_GE(line.at, 1000);
+        EXPECT_TRUE(std::regex_match(line.text, std::regex("info depth \\d+ currmove " + uciMoveRe +
+                                                           " currmovenumber \\d+")));
+    }
+}
+
+TEST(UciProgressTest, AStopInTheFirstRootMoveAddsNoLine) {
+    // Where the iterations end when nothing stops them (the virtual clock makes
+    // every run the same).
+    const auto whole = runUci({{"position startpos moves e2e4", std::nullopt},
+                               {"go infinite", std::nullopt},
+                               {"stop", 4000}});
+    std::vector<EngineLine> done;
+    for (const EngineLine& line : linesStarting(*whole, "info depth ")) {
+        if (line.text.find(" pv ") != std::string::npos && line.at < 3000) done.push_back(line);
+    }
+    ASSERT_GE(done.size(), 3u);
+    const EngineLine& last = done.back();
+    // Stopped just after that iteration: the next is in its first root move.
+    const auto run = runUci({{"position startpos moves e2e4", std::nullopt},
+                             {"go infinite", std::nullopt},
+                             {"stop", last.at + 2}});
+    std::vector<EngineLine> lines;
+    for (const EngineLine& line : linesStarting(*run, "info depth ")) {
+        if (line.text.find(" pv ") != std::string::npos) lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, last.text);
+    const std::vector<EngineLine> best = linesStarting(*run, "bestmove ");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_EQ(movePart(best[0].text), firstPvMove(last.text));
+    EXPECT_EQ(depthOf(lines.back().text), depthOf(last.text));
+}
+
+}  // namespace
+}  // namespace vantrell::testing
