@@ -108,6 +108,16 @@ class EngineGame {
     bool useBook = true;
     // Where the book files are looked for (the tests set a folder).
     BookState& book() { return book_; }
+    // The book's state, to be put back after a think on a move not played.
+    struct BookMark {
+        BookState book;
+        bool left = true;
+    };
+    BookMark bookMark() const { return {book_, bookLeft_}; }
+    void restoreBook(const BookMark& mark) {
+        book_ = mark.book;
+        bookLeft_ = mark.left;
+    }
 
     // Decides the move for the side to move: the book's, or the search's within
     // the limits. Lines that arrive meanwhile go to the listener.

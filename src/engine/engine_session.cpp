@@ -67,6 +67,12 @@ std::optional<std::string> EngineSession::nextLine() {
 
 void EngineSession::run() {
     while (!quit_) {
+        // xboard's analysis goes on whenever no command is waiting.
+        if (protocol_ == Protocol::Xboard && xbAnalyzing_ && !xbAnalysisDone_ &&
+            setAside_.empty()) {
+            xboardAnalyse();
+            continue;
+        }
         const std::optional<std::string> line = nextLine();
         if (!line) break;
         handle(*line);
@@ -121,6 +127,15 @@ void EngineSession::inputEnded() {
     if (uciWaitForStop_) {
         uciWaitForStop_ = false;
         uciPondering_ = false;
+        game_.stopThinking();
+    }
+    // xboard: no move will come to ponder on, nothing more to analyse for.
+    if (xbPondering_ && !xbPonderHit_) {
+        xbPonderMiss_ = true;
+        game_.stopThinking();
+    }
+    if (xbAnalyzing_) {
+        xbAnalyzing_ = false;
         game_.stopThinking();
     }
 }

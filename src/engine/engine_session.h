@@ -62,6 +62,24 @@ class EngineSession final : private ThinkListener {
     void xboardLevel(const std::vector<std::string>& words, const std::string& line);
     void xboardSetBoard(const std::string& line);
     void xboardThinkAndMove();
+    // The time and depth of a think for the side to move, from the clocks or st and sd.
+    ThinkLimits xboardLimits() const;
+    // Gives the decided move (or resigns) and plays it; the move to ponder on
+    // next when pondering is on and the game goes on.
+    std::optional<ChessMove> xboardGiveMove(const Decision& decision);
+    // Thinks on the opponent's time with the predicted reply played; gives the
+    // answer when the opponent plays it (and returns the next move to ponder on),
+    // otherwise takes it back.
+    std::optional<ChessMove> xboardPonder(const ChessMove& predicted);
+    // A move the opponent sent while the engine pondered (or waited with its
+    // answer): a hit, or a miss with the line kept to be answered afterwards.
+    void xboardPonderReply(const std::string& text, const std::string& line, bool atFront);
+    // Analysis of the position in hand until something changes it or exit.
+    void xboardAnalyse();
+    void xboardStat();
+    void xboardDrawOffered();
+    void xboardWhileAnalysing(const std::vector<std::string>& words, const std::string& line);
+    void xboardWhilePondering(const std::vector<std::string>& words, const std::string& line);
     void xboardWhileThinking(const std::vector<std::string>& words, const std::string& line);
     void xboardIteration(const IterationLine& line);
     // Announces the end of the game when the position on the board ends it;
@@ -110,6 +128,24 @@ class EngineSession final : private ThinkListener {
     std::int64_t xbTheirTime_ = -1;
     bool xbAbandonMove_ = false;  // force, new, result or quit came while thinking
     bool xbGameOver_ = false;
+    // analyze: on; the analysis of the position in hand ended by itself; the
+    // think under way was stopped by the GUI.
+    bool xbAnalyzing_ = false;
+    bool xbAnalysisDone_ = false;
+    bool xbAnalysisStopped_ = false;
+    // hard: ponder after each move; the pondering under way, on which predicted
+    // move from which position; what became of it.
+    bool xbPonder_ = false;
+    bool xbPondering_ = false;
+    ChessMove xbPredicted_{};
+    ChessPosition xbPonderFrom_{};
+    bool xbPonderHit_ = false;
+    bool xbPonderMiss_ = false;
+    // The engine's score (for the side it plays) at its last iteration, and how
+    // many of its moves in a row were played at a score below the resigning line.
+    std::int32_t xbLastScore_ = 0;
+    bool xbScoreThisThink_ = false;
+    int xbLostMoves_ = 0;
 };
 
 }  // namespace vantrell
