@@ -153,6 +153,7 @@ EngineGame::~EngineGame() = default;
 
 void EngineGame::newGame() {
     tables_ = std::make_unique<SearchTables>();
+    strong_.clearHash();
     resetBookState(book_);
     bookLeft_ = true;
     start_ = standardStart();
@@ -265,6 +266,11 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
         decision.fromBook = true;
         return decision;
     }
+    if (style == EngineStyle::Strong) {
+        decision = thinkStrong(limits, listener);
+        if (!decision.move) decision.move = legal.front();
+        return decision;
+    }
 
     SearchTables& t = *tables_;
     setEnginePosition(current_, pos_);
@@ -304,10 +310,18 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
 }
 
 void EngineGame::stopThinking() {
+    if (thinking_ && strongHooks_ != nullptr) {
+        stopStrong();
+        return;
+    }
     if (thinking_ && hooks_) hooks_->stop();
 }
 
 void EngineGame::limitThinking(std::int64_t millisecondsFromNow) {
+    if (thinking_ && strongHooks_ != nullptr) {
+        limitStrong(millisecondsFromNow);
+        return;
+    }
     if (thinking_ && hooks_) hooks_->limit(millisecondsFromNow);
 }
 

@@ -44,6 +44,15 @@ class EngineSession final : private ThinkListener {
     void uciWhileThinking(const std::vector<std::string>& words, const std::string& line);
     void uciIteration(const IterationLine& line);
 
+    // The options of the strong search, alike in both protocols: Style (Classic,
+    // Strong), Hash (megabytes) and Clear Hash. Nothing when the value is taken,
+    // otherwise why not.
+    std::optional<std::string> setStrongOption(const std::string& name, const std::string& value);
+    // xboard: the features that announce them, and the option and memory
+    // commands for them (false for any other command or option).
+    void xboardStrongFeatures();
+    bool xboardStrongCommand(const std::vector<std::string>& words, const std::string& line);
+
     // xboard.
     void xboardCommand(const std::vector<std::string>& words, const std::string& line);
     void xboardUserMove(const std::string& text);

@@ -29,6 +29,9 @@ void EngineSession::uciCommand(const std::vector<std::string>& words, const std:
         say("id author the Vantrell developers");
         say("option name OwnBook type check default true");
         say("option name Ponder type check default false");
+        say("option name Style type combo default Classic var Classic var Strong");
+        say("option name Hash type spin default 16 min 1 max 4096");
+        say("option name Clear Hash type button");
         say("uciok");
     } else if (command == "isready") {
         say("readyok");
@@ -97,6 +100,12 @@ void EngineSession::uciSetOption(const std::vector<std::string>& words) {
     }
     const std::string name = joinWords(words, 2, valueAt);
     const std::string text = joinWords(words, valueAt + 1);
+    if (name == "Style" || name == "Hash" || name == "Clear Hash") {
+        if (const std::optional<std::string> error = setStrongOption(name, text)) {
+            say("info string " + *error);
+        }
+        return;
+    }
     if (name == "OwnBook" || name == "Ponder") {
         if (text != "true" && text != "false") {
             say("info string " + name + " takes true or false, not '" + text + "'");

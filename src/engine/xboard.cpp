@@ -46,9 +46,11 @@ bool looksLikeMove(const std::string& word) {
 
 void EngineSession::xboardCommand(const std::vector<std::string>& words, const std::string& line) {
     const std::string& command = words[0];
+    if (xboardStrongCommand(words, line)) return;
     if (command == "xboard") {
         return;
     } else if (command == "protover") {
+        xboardStrongFeatures();
         say("feature myname=\"Vantrell\" setboard=1 usermove=1 san=0 ping=1 colors=0 time=1 "
             "sigint=0 sigterm=0 reuse=1 analyze=0 draw=0 done=1");
     } else if (command == "new") {
