@@ -17,7 +17,9 @@
 # The games are saved as PGN in one file, build/match/ENGINE-DATE.pgn, or the
 # file MATCH_PGN names; the score lines are printed at the end. The engine played
 # is build/vantrell-engine (built here when missing; VANTRELL_BUILD names another
-# build folder), or the command that VANTRELL_ENGINE names.
+# build folder), or the command that VANTRELL_ENGINE names. VANTRELL_OPTIONS sets
+# its options as xboard's -firstOptions does (Style=Strong), OPPONENT_OPTIONS the
+# opponent's.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 export PATH="$PATH:/usr/games"  # where Debian puts xboard and the engines
@@ -133,7 +135,8 @@ for ((j = 1; j <= jobs; j++)); do
     # Each xboard has a home of its own, so no settings file is read or written.
     HOME="$folder/home" DISPLAY="$display" \
         xboard -fcp "$engine" -fd "$build" -fn Vantrell \
-        -scp "$command" -sd "$folder" \
+        -scp "$command" -sd "$folder" -sn "$name" \
+        -firstOptions "${VANTRELL_OPTIONS:-}" -secondOptions "${OPPONENT_OPTIONS:-}" \
         -mg "$count" "${tc_options[@]}" \
         -sgf "$folder/games.pgn" -xexit -saveSettingsOnExit false \
         -soundProgram true -pgnExtendedInfo true ${MATCH_DEBUG:+-debug -nameOfDebugFile "$folder/xboard.debug"} \

@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
         ThinkLimits limits;
         limits.milliseconds = ms;
         limits.depth = depth;
+        limits.fixedTime = true;
         const std::int64_t start = clock.milliseconds();
         const Decision decision = game.think(limits, listener);
         const std::int64_t took = clock.milliseconds() - start;

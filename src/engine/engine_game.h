@@ -24,6 +24,9 @@ namespace vantrell {
 struct ThinkLimits {
     std::int64_t milliseconds = -1;  // below 0: no time limit
     int depth = 0;                   // 0: no limit but the engine's own deepest
+    // The time is a fixed time for the move (UCI movetime, xboard st), not a share
+    // of a clock: the strong search may start an iteration until it ends.
+    bool fixedTime = false;
 };
 
 // One iteration of the search, converted to chess moves.

@@ -34,6 +34,7 @@ class StrongHooks final : public StrongWatch {
         start_ = game.clock_.milliseconds();
         lastPoll_ = start_;
         if (limits.milliseconds >= 0) deadline_ = start_ + limits.milliseconds;
+        fixedTime_ = limits.fixedTime;
     }
 
     bool timeToStop(std::uint64_t) override {
@@ -48,7 +49,7 @@ class StrongHooks final : public StrongWatch {
 
     bool mayStartIteration(int) override {
         if (stopping_) return false;
-        if (deadline_ < 0) return true;
+        if (deadline_ < 0 || fixedTime_) return true;
         const std::int64_t now = game_.clock_.milliseconds();
         return (now - start_) * 100 < (deadline_ - start_) * iterationStartPercent;
     }
@@ -97,6 +98,7 @@ class StrongHooks final : public StrongWatch {
     std::int64_t start_ = 0;
     std::int64_t lastPoll_ = 0;
     std::int64_t deadline_ = -1;
+    bool fixedTime_ = false;
     bool stopping_ = false;
     bool endSeen_ = false;
 };

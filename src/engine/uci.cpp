@@ -184,6 +184,7 @@ void EngineSession::uciGo(const std::vector<std::string>& words) {
     ThinkLimits limits;
     limits.depth = depth;
     limits.milliseconds = infinite || ponder ? -1 : budget;
+    limits.fixedTime = moveTime >= 0;
     uciWaitForStop_ = infinite || ponder;
     uciPondering_ = ponder;
     uciGoInfinite_ = infinite;

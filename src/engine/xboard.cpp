@@ -195,6 +195,7 @@ void EngineSession::xboardThinkAndMove() {
     limits.depth = xbDepth_;
     if (xbMoveMilliseconds_ > 0) {
         limits.milliseconds = fixedBudget(xbMoveMilliseconds_);
+        limits.fixedTime = true;
     } else {
         GameClocks clocks;
         clocks.mine = xbMyTime_ >= 0 ? xbMyTime_ : xbBaseMilliseconds_;

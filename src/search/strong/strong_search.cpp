@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "eval/evaluate.h"
@@ -159,6 +160,26 @@ struct MoveBuffer {
 
 // The promotion pieces in the order they are tried.
 constexpr std::array<PieceKind, 4> promotionOrder = {Queen, Knight, Rook, Bishop};
+
+// Whether a piece of `by` attacks the square, read from the piece sets.
+bool attackedOnSets(const PieceSets& pieces, PackedSquare sq, Color by) {
+    const auto& kinds = pieces.byKind[by];
+    if ((knightReach[sq] & kinds[Knight]) != 0) return true;
+    if ((kingReach[sq] & kinds[King]) != 0) return true;
+    const Bitboard straight = kinds[Rook] | kinds[Queen];
+    if (straight != 0 && (rookReach(sq, pieces.occupied) & straight) != 0) return true;
+    const Bitboard diagonal = kinds[Bishop] | kinds[Queen];
+    if (diagonal != 0 && (bishopReach(sq, pieces.occupied) & diagonal) != 0) return true;
+    // A pawn of `by` attacks from the row behind the square, seen from its side
+    // (White's pawns move towards row 1).
+    const int file = squareFile(sq);
+    const int row = squareRow(sq) + (by == White ? 1 : -1);
+    if (row < 1 || row > 8) return false;
+    Bitboard from = 0;
+    if (file > 1) from |= bitOf(file - 1, row);
+    if (file < 8) from |= bitOf(file + 1, row);
+    return (from & kinds[Pawn]) != 0;
+}
 
 }  // namespace
 
@@ -382,6 +403,12 @@ struct StrongSearch::Impl {
         return true;
     }
 
+    // Whether the king of color stands attacked.
+    bool checksKing(Color color) const {
+        return attackedOnSets(make.pieces, packSquare(pos.kingFile[color], pos.kingRow[color]),
+                              otherColor(color));
+    }
+
     // ------------------------------------------------------------------
     // Draws.
 
@@ -456,13 +483,14 @@ struct StrongSearch::Impl {
                 // A capture by a more valuable piece on a square the enemy guards.
                 const int attacker = kindValue[pieceKind(pos.board[m.fromFile][m.fromRow])];
                 if (sm.promotion == NoKind && attacker > victimValue + 50 &&
-                    squareAttacked(pos.board, m.toFile, m.toRow, opp)) {
+                    attackedOnSets(make.pieces, packSquare(m.toFile, m.toRow), opp)) {
                     continue;
                 }
             }
             if (!play(ply, sm, inCheck)) continue;
             anyLegal = true;
-            const bool givesCheck = kingAttacked(pos, opp);
+            const bool givesCheck = checksKing(opp);
+            assert(givesCheck == kingAttacked(pos, opp));
             const std::int32_t score = -quiesce(ply + 1, -beta, -alpha, givesCheck);
             unmakeSearchMove(pos, make, ply, m);
             if (stopped) return 0;
@@ -585,7 +613,8 @@ struct StrongSearch::Impl {
 
             if (!play(ply, sm, inCheck)) continue;
             ++legal;
-            const bool givesCheck = kingAttacked(pos, opp);
+            const bool givesCheck = checksKing(opp);
+            assert(givesCheck == kingAttacked(pos, opp));
             halfmoves[p + 1] = (scored.capture || pawnMove) ? 0 : halfmoves[p] + 1;
 
             std::int32_t score = 0;
