@@ -3,10 +3,11 @@
 set -euo pipefail
 need=()
 # pgn-extract reads our PGN back in the tests; xboard on Xvfb plays a game of
-# the engine against phalanx. clang and its runtime libraries (libFuzzer among
+# the engine against phalanx; GNU parallel spreads matches and suites over the
+# cores. clang and its runtime libraries (libFuzzer among
 # them) build the fuzz targets.
 for pkg in g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux clang-format \
-    pgn-extract xboard xvfb phalanx clang libclang-rt-dev; do
+    pgn-extract xboard xvfb phalanx clang libclang-rt-dev parallel; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
