@@ -215,6 +215,25 @@ int EngineGame::timesPositionStood() const {
     return static_cast<int>(std::count(keys_.begin(), keys_.end(), keys_.back()));
 }
 
+std::vector<DrawKey> EngineGame::drawKeysSinceReset() const {
+    std::vector<DrawKey> keys;
+    ChessPosition chess = start_;
+    Position pos;
+    PieceSets pieces;
+    const auto keep = [&] {
+        if (chess.halfmoveClock == 0) keys.clear();
+        setEnginePosition(chess, pos);
+        buildPieceSets(pos, pieces);
+        keys.push_back(drawKey(pos, pieces));
+    };
+    keep();
+    for (const ChessMove& m : moves_) {
+        playChessMove(chess, m);
+        keep();
+    }
+    return keys;
+}
+
 std::optional<ChessMove> EngineGame::chessMoveFor(const ChessPosition& pos, const Move& move,
                                                   std::string_view notation) {
     if (move.isNull() || !onBoard(move.fromFile, move.fromRow) ||
@@ -283,6 +302,10 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
     t.history.recentMoves = game_.recentMoves;
     t.search.pondering = 0;
     t.think.fromPondering = 0;
+    // In a GUI's game chess's rules decide: repetitions and the fifty-move rule
+    // are draws in the search too.
+    draws_.setGame(drawKeysSinceReset(), current_.halfmoveClock);
+    t.drawRules = &draws_;
 
     hooks_ = std::make_unique<ThinkHooks>(*this, listener, limits);
     t.clock = hooks_.get();

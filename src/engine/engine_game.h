@@ -126,6 +126,9 @@ class EngineGame {
     std::optional<ChessMove> bookMove();
     void rememberPlayed(const ChessMove& move, Color side);
     static std::string positionKey(const ChessPosition& pos);
+    // The game's positions since its last capture or pawn move, as the search's
+    // repetition rule sees them, the current one last.
+    std::vector<DrawKey> drawKeysSinceReset() const;
 
     LineInput& input_;
     MillisecondClock& clock_;
@@ -143,6 +146,7 @@ class EngineGame {
     Position pos_;
     std::unique_ptr<SearchTables> tables_;
     std::unique_ptr<ThinkHooks> hooks_;
+    DrawRules draws_;
     StrongSearch strong_;
     StrongHooks* strongHooks_ = nullptr;  // while the strong search thinks
     bool thinking_ = false;

@@ -14,7 +14,7 @@ std::int64_t clockBudget(const GameClocks& clocks) {
         clocks.movesToGo > 0 ? std::min<std::int64_t>(clocks.movesToGo, shareMoves) : shareMoves;
     const std::int64_t usable = mine - reserveMilliseconds - mine / reserveFraction;
     if (usable <= 0) return 0;
-    const std::int64_t share = clockShare(mine, theirs, increment, moves);
+    const std::int64_t share = flooredClockShare(mine, theirs, increment, moves);
     return std::clamp<std::int64_t>(share, 0, usable / mostOfUsable);
 }
 

@@ -33,8 +33,9 @@ constexpr std::int64_t mostOfUsable = 3;
 
 // The milliseconds to think on this move: the server mode's share of the clock
 // (a fortieth of the time left, or the share of the moves to go, plus half the
-// increment and a seventh of the lead), never more than a third of what is left
-// after the reserve, never below 0.
+// increment and a seventh of the lead; however far behind, never less than a
+// sixtieth of the time left and half the increment), never more than a third of
+// what is left after the reserve.
 std::int64_t clockBudget(const GameClocks& clocks);
 
 // A fixed time per move (UCI movetime, xboard st) less a small margin for passing

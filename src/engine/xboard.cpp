@@ -85,15 +85,19 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
             words.size() == 2
                 ? (command == "st" ? readMilliseconds(words[1], false) : readInteger(words[1]))
                 : std::nullopt;
-        if (!value || *value < 0) {
+        // A clock past its flag (time and otim may be negative) has nothing left.
+        const bool clock = command == "time" || command == "otim";
+        if (!value || (*value < 0 && !clock)) {
             say("Error (" + command + " needs a number): " + line);
             return;
         }
         if (command == "st") xbMoveMilliseconds_ = *value;
         if (command == "sd") xbDepth_ = static_cast<int>(std::min<std::int64_t>(*value, maxPly));
         // time and otim count hundredths of a second.
-        if (command == "time") xbMyTime_ = boundedMilliseconds(*value) * 10;
-        if (command == "otim") xbTheirTime_ = boundedMilliseconds(*value) * 10;
+        const std::int64_t clockMilliseconds =
+            boundedMilliseconds(std::max<std::int64_t>(*value, 0)) * 10;
+        if (command == "time") xbMyTime_ = clockMilliseconds;
+        if (command == "otim") xbTheirTime_ = clockMilliseconds;
     } else if (command == "post") {
         xbPost_ = true;
     } else if (command == "nopost") {

@@ -93,6 +93,15 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     return built == kept;
 }
 
+// Whether chess's rules draw the node: its position stood before, or the
+// fifty-move rule has passed and its side is not mated (a side in check is
+// searched on: its moves all lead to draws unless it has none).
+bool drawnByRules(const Position& pos, SearchTables& t, int ply) {
+    const DrawVerdict verdict = t.drawRules->verdict(ply, drawKey(pos, t.make.pieces));
+    if (verdict == DrawVerdict::Repetition) return true;
+    return verdict == DrawVerdict::FiftyMoves && !kingAttacked(pos, pos.sideToMove);
+}
+
 // How many moves of a node below the root are put in order one at a time before
 // the rest of its list is sorted.
 constexpr int movesBroughtForward = 3;
@@ -130,6 +139,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     const Color opp = otherColor(me);
     // This side's double pushes of two plies ago can no longer be taken en passant.
     for (int f = 1; f <= 8; ++f) pos.doublePushed[me][f] = 0;
+    if (t.drawRules != nullptr && drawnByRules(pos, t, ply)) return 0;
 
     // The tables end at the last ply: a node there is scored as it stands.
     if (ply >= maxPly) return leafScore(pos, t);

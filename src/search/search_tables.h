@@ -5,6 +5,7 @@
 #pragma once
 
 #include "search/attacks.h"
+#include "search/draw_rules.h"
 #include "search/eval_cache.h"
 #include "search/makemove.h"
 #include "search/movelist.h"
@@ -41,6 +42,9 @@ struct SearchTables {
     RepetitionInput history;
     // The leaves' scores, kept from one think to the next.
     EvalCache evalCache;
+    // Chess's own draws (repetition, fifty moves) along the searched line: set only
+    // by the engine for GUIs; the program's own modes search without them.
+    DrawRules* drawRules = nullptr;
 
     // The outside world: time of day, the iteration reports and, while pondering,
     // the opponent's next move arriving. Any of them may be null.

@@ -11,7 +11,7 @@ std::int32_t serverThinkSeconds(const ServerClocks& c, Color me) {
     const std::int32_t mine = white ? c.whiteClock : c.blackClock;
     const std::int32_t theirs = white ? c.blackClock : c.whiteClock;
     return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(clockShare(mine, theirs, c.incrementSeconds), 0, 32767));
+        std::clamp<std::int64_t>(flooredClockShare(mine, theirs, c.incrementSeconds), 0, 32767));
 }
 
 }  // namespace vantrell

@@ -8,8 +8,9 @@
 
 namespace vantrell {
 
-// The seconds the server clocks allow the side me for this move (never negative):
-// a fortieth of its time plus half the increment, and a seventh of its lead.
+// The seconds the server clocks allow the side me for this move: a fortieth of
+// its time plus half the increment, and a seventh of its lead; however far behind,
+// never less than a sixtieth of its time and half the increment.
 std::int32_t serverThinkSeconds(const ServerClocks& clocks, Color me);
 
 }  // namespace vantrell

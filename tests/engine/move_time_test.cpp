@@ -16,7 +16,10 @@ TEST(MoveTimeTest, ClockBudgets) {
         {{60000, 60000, 0, 0}, 1500},                     // a fortieth
         {{60000, 60000, 2000, 0}, 2500},                  // and half the increment
         {{60000, 32000, 0, 0}, 1500 + 4000},              // and a seventh of the lead
-        {{60000, 200000, 0, 0}, 0},                       // far behind: the least there is
+        {{60000, 200000, 0, 0}, 1000},                    // far behind: a sixtieth
+        {{50000, 60000, 0, 0}, 833},                      // 1250 - 1428: a sixtieth
+        {{50000, 60000, 400, 0}, 833 + 200},              // and half the increment
+        {{94000, 110000, 0, 0}, 1566},                    // 2350 - 2285: a sixtieth
         {{60000, 60000, 0, 10}, 6000},                    // ten moves to the time control
         {{60000, 60000, 0, 100}, 1500},                   // more than forty count as forty
         {{60000, 60000, 0, 1}, (60000 - 50 - 3000) / 3},  // never more than a third

@@ -131,6 +131,8 @@ TEST(UciThinkTest, TimeFromTheClocksAndFixedTimes) {
         // movetime less its margin: a tenth, at most 50 ms.
         {"go movetime 300", 265, 275},
         {"go movetime 700", 645, 655},
+        // Behind on the clock: a sixtieth of its time, not a move made at once.
+        {"go wtime 50000 btime 60000", 828, 840},
         // Almost out of time: the reserve leaves nothing but the first iteration.
         {"go wtime 40 btime 5000", 0, 5},
     };

@@ -72,6 +72,7 @@ TEST(XboardTest, BadInputIsAnsweredInTheProtocolsForms) {
         {"sd deep", {"Error (sd needs a number): sd deep"}},
         {"time", {"Error (time needs a number): time"}},
         {"time 9223372036854775807", {}},
+        {"time -5", {}},
         {"otim 9223372036854775807", {}},
         {"st 999999999999", {}},
         {"level 0 99999:59 999999999999", {}},
@@ -121,6 +122,9 @@ TEST(XboardTest, TheTimeOfAMove) {
         {"time and otim", {"level 40 5 0", "time 2000", "otim 2000"}, 495, 505},
         {"increment", {"level 0 1 0.5", "time 1000", "otim 1000"}, 495, 505},
         {"little time left", {"level 0 1 0", "time 5", "otim 6000"}, 0, 5},
+        // Behind on the clock: a sixtieth of its 50 s, not a move made at once.
+        {"behind", {"level 0 1 0", "time 5000", "otim 6000"}, 828, 840},
+        {"past the flag", {"level 0 1 0", "time -20", "otim 6000"}, 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -73,7 +73,10 @@ TEST(ThinkTextTest, ServerTimeAllotment) {
         {White, 300, 300, 0, 7},          // 300 / 40
         {Black, 300, 300, 12, 13},        // (6 * 40 + 300) / 40
         {White, 300, 230, 0, 17},         // 7 + 70 / 7
-        {White, 100, 300, 0, 0},          // 2 - 28 is negative: nothing left
+        {White, 100, 300, 0, 1},          // 2 - 28 is negative: a sixtieth of 100
+        {White, 94, 110, 0, 1},           // 2 - 2 is 0: a sixtieth of 94
+        {Black, 200, 50, 4, 2},           // 3 - 21: half of 4 (50 s is under a minute)
+        {Black, 300, 59, 0, 0},           // under a minute left, far behind
         {Black, 100, 93, 2, 2},           // (40 + 93) / 40 + (93 - 100) / 7 = 3 - 1
         {White, 32000, -32000, 0, 9942},  // wide sums, no 16-bit wrap
     };
