@@ -50,7 +50,7 @@ class EngineSession final : private ThinkListener {
     std::optional<std::string> setStrongOption(const std::string& name, const std::string& value);
     // xboard: the features that announce them, and the option and memory
     // commands for them (false for any other command or option).
-    void xboardStrongFeatures();
+    static std::string xboardStrongFeatures();
     bool xboardStrongCommand(const std::vector<std::string>& words, const std::string& line);
 
     // xboard.

@@ -35,10 +35,8 @@ std::optional<std::string> EngineSession::setStrongOption(const std::string& nam
     return "unknown option " + name;
 }
 
-void EngineSession::xboardStrongFeatures() {
-    say("feature option=\"Style -combo Classic /// Strong\"");
-    say("feature option=\"Clear Hash -button\"");
-    say("feature memory=1");
+std::string EngineSession::xboardStrongFeatures() {
+    return "memory=1 option=\"Style -combo Classic /// Strong\" option=\"Clear Hash -button\"";
 }
 
 bool EngineSession::xboardStrongCommand(const std::vector<std::string>& words,

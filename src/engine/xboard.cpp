@@ -50,9 +50,9 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
     if (command == "xboard") {
         return;
     } else if (command == "protover") {
-        xboardStrongFeatures();
         say("feature myname=\"Vantrell\" setboard=1 usermove=1 san=0 ping=1 colors=0 time=1 "
-            "sigint=0 sigterm=0 reuse=1 analyze=0 draw=0 done=1");
+            "sigint=0 sigterm=0 reuse=1 analyze=0 draw=0 " +
+            xboardStrongFeatures() + " done=1");
     } else if (command == "new") {
         game_.newGame();
         xbForce_ = false;

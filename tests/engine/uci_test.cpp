@@ -14,7 +14,10 @@ TEST(UciTest, Exchanges) {
     checkExchanges({
         {"uci",
          {"id name Vantrell", "re:id author .+", "option name OwnBook type check default true",
-          "option name Ponder type check default false", "uciok"}},
+          "option name Ponder type check default false",
+          "option name Style type combo default Classic var Classic var Strong",
+          "option name Hash type spin default 16 min 1 max 4096",
+          "option name Clear Hash type button", "uciok"}},
         {"isready", {"readyok"}},
         {"ucinewgame", {}},
         {"position startpos moves e2e4 e7e5", {}},
@@ -36,7 +39,9 @@ TEST(UciTest, Exchanges) {
 
 TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
     checkExchanges({
-        {"uci", {"id name Vantrell", "re:id author .+", "re:option .*", "re:option .*", "uciok"}},
+        {"uci",
+         {"id name Vantrell", "re:id author .+", "re:option .*", "re:option .*", "re:option .*",
+          "re:option .*", "re:option .*", "uciok"}},
         {"position startpos moves e2e4 e7e5 e1e2 e8e7 e2e5 g1f3",
          {"info string illegal move e2e5 in "
           "rnbq1bnr/ppppkppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR w - - 2 3"}},
@@ -58,7 +63,10 @@ TEST(UciTest, BadInputIsAnsweredWithInfoStrings) {
         {"position startpos e2e4", {"info string bad position: e2e4 where moves was expected"}},
         {"position sideways", {"info string bad position: position needs startpos or fen"}},
         {"frobnicate now", {"info string unknown command frobnicate now"}},
-        {"setoption name Hash value 16", {"info string unknown option Hash"}},
+        {"setoption name Contempt value 16", {"info string unknown option Contempt"}},
+        {"setoption name Hash value 0",
+         {"info string Hash takes megabytes from 1 to 4096, not '0'"}},
+        {"setoption name Style value Fast", {"info string Style is Classic or Strong, not 'Fast'"}},
         {"setoption name OwnBook value maybe",
          {"info string OwnBook takes true or false, not 'maybe'"}},
         {"setoption", {"info string setoption needs a name"}},

@@ -11,7 +11,8 @@ namespace {
 
 const std::string features =
     "feature myname=\"Vantrell\" setboard=1 usermove=1 san=0 ping=1 colors=0 time=1 sigint=0 "
-    "sigterm=0 reuse=1 analyze=0 draw=0 done=1";
+    "sigterm=0 reuse=1 analyze=0 draw=0 memory=1 option=\"Style -combo Classic /// Strong\" "
+    "option=\"Clear Hash -button\" done=1";
 
 TEST(XboardTest, Exchanges) {
     checkExchanges({
