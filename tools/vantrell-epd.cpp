@@ -4,8 +4,10 @@
 //
 //   vantrell-epd [--style Classic|Strong] [--ms N] [--depth N] [--hash MB] FILE
 //
-// One line per position (its id, solved or missed, the move, the depth, nodes
-// and milliseconds), then "solved: S of N". The book is not used.
+// One line per position (its id, solved or missed, the move, the depth and the
+// nodes of the last finished iteration, the milliseconds, the nodes a second), then "solved: S of
+// N". The book is not used.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -175,10 +177,13 @@ int main(int argc, char** argv) {
             decision.move && std::find(best.begin(), best.end(), *decision.move) != best.end();
         ++total;
         if (ok) ++solved;
-        std::printf("%s %s %s depth %d nodes %llu ms %lld\n", id.c_str(), ok ? "solved" : "missed",
-                    decision.move ? sanText(pos, *decision.move).c_str() : "none",
-                    listener.last.depth, static_cast<unsigned long long>(listener.last.nodes),
-                    static_cast<long long>(took));
+        // The speed of the search up to its last finished iteration.
+        const std::int64_t searched = std::max<std::int64_t>(listener.last.milliseconds, 1);
+        std::printf(
+            "%s %s %s depth %d nodes %llu ms %lld nps %lld\n", id.c_str(), ok ? "solved" : "missed",
+            decision.move ? sanText(pos, *decision.move).c_str() : "none", listener.last.depth,
+            static_cast<unsigned long long>(listener.last.nodes), static_cast<long long>(took),
+            static_cast<long long>(listener.last.nodes * 1000 / searched));
         std::fflush(stdout);
     }
     std::printf("solved: %d of %d\n", solved, total);
