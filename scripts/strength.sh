@@ -18,7 +18,9 @@ tscp_games=${2:-200}
 other_games=${3:-40}
 [ -x "$tscp" ] || { echo "strength.sh: $tscp is not a program" >&2; exit 2; }
 build="${VANTRELL_BUILD:-$repo/build}"
-cmake --build "$build" -j3 --target vantrell-engine vantrell-epd vantrell-matchscore >/dev/null
+for tool in vantrell-engine vantrell-epd vantrell-matchscore; do
+    [ -x "$build/$tool" ] || cmake --build "$build" -j3 --target "$tool" >/dev/null
+done
 stamp=$(date -u +%Y%m%d-%H%M%S)
 mkdir -p "$build/match"
 
@@ -31,7 +33,7 @@ nps_of() {
 
 echo "== Win At Chess 1-100, 1 s a move"
 for style in Strong Classic; do
-    WAC_ENGINE=$style "$repo/scripts/wac-bench.sh" 100 1
+    WAC_ENGINE=$style VANTRELL_EPD="$build/vantrell-epd" "$repo/scripts/wac-bench.sh" 100 1
 done
 echo "== Nodes a second (median over WAC 1-20 at 1 s, one problem at a time)"
 for style in Strong Classic; do
