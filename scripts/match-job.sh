@@ -7,6 +7,8 @@
 #
 #   scripts/match-job.sh ENGINE_COMMAND OPPONENT_COMMAND OPPONENT_NAME GAMES TC
 #
+# OPPONENT_NAME, when not empty, is the opponent's name in the games (otherwise
+# the one it gives itself).
 # TC is xboard's time control as match.sh gives it (SECONDS+INCREMENT or
 # MOVES/SECONDS). VANTRELL_OPTIONS and OPPONENT_OPTIONS are passed to xboard's
 # -firstOptions and -secondOptions. A run that lasts far beyond what its games
@@ -63,7 +65,7 @@ status=0
 # Each xboard has a home of its own, so no settings file is read or written.
 HOME="$work/home" DISPLAY="$display" timeout $((per_game * games)) \
     xboard -fcp "$engine" -fd "$(dirname "${engine%% *}")" -fn Vantrell \
-    -scp "$command" -sd "$work" -sn "$name" \
+    -scp "$command" -sd "$work" ${name:+-sn "$name"} \
     -firstOptions "${VANTRELL_OPTIONS:-}" -secondOptions "${OPPONENT_OPTIONS:-}" \
     -mg "$games" "${tc_options[@]}" \
     -sgf "$work/games.pgn" -xexit -saveSettingsOnExit false \

@@ -102,6 +102,9 @@ jobs="${MATCH_JOBS:-3}"
 # MATCH_JOBS at a time on each machine, and keeps their games in the pairs'
 # order, so that the file holds what one run after the other would.
 pairs=$(((games + 1) / 2))
+# Vantrell's engine as the opponent needs a name of its own in the games.
+opponent_name=""
+case "$name" in vantrell*) opponent_name=$name ;; esac
 echo "Vantrell against $name: $games games at $tc, $jobs at a time${MATCH_SSHLOGIN:+ on $MATCH_SSHLOGIN}; games in $pgn"
 remote=()
 if [ -n "${MATCH_SSHLOGIN:-}" ]; then
@@ -114,7 +117,7 @@ fi
 export VANTRELL_OPTIONS="${VANTRELL_OPTIONS:-}" OPPONENT_OPTIONS="${OPPONENT_OPTIONS:-}" MATCH_DEBUG="${MATCH_DEBUG:-}"
 status=0
 seq "$pairs" | parallel --will-cite -k -j "$jobs" "${remote[@]}" \
-    "$repo/scripts/match-job.sh" "$(printf '%q' "$engine")" "$(printf '%q' "$command")" "$(printf '%q' "$name")" \
+    "$repo/scripts/match-job.sh" "$(printf '%q' "$engine")" "$(printf '%q' "$command")" "$(printf '%q' "$opponent_name")" \
     '{= $_ = ($_ * 2 <= '"$games"') ? 2 : 1 =}' "$(printf '%q' "$tc")" >"$pgn.part" || status=1
 # The rounds are numbered through the whole match.
 awk '/^\[Round "/ { printf "[Round \"%d\"]\n", ++round; next } { print }' "$pgn.part" >>"$pgn"
