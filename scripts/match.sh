@@ -6,8 +6,9 @@
 #   scripts/match.sh ENGINE [GAMES] [TC]
 #
 # ENGINE  fairymax, phalanx, gnuchess, sjeng or hoichess (Debian's package is
-#         installed when it is missing), or the command line of any engine that
-#         speaks the xboard protocol.
+#         installed when it is missing), the folder of a TSCP 1.82 build (its
+#         tscp program, played through scripts/tscp-xboard.py), or the command
+#         line of any engine that speaks the xboard protocol.
 # GAMES   how many games (default 100). Vantrell takes White and Black in turn.
 # TC      the time control: SECONDS+INCREMENT (default 10+0.1: ten seconds for
 #         the game and a tenth of a second more for each move) or MOVES/SECONDS
@@ -76,7 +77,14 @@ case "$opponent" in
     gnuchess) package=gnuchess command="/usr/games/gnuchess --xboard" ;;
     sjeng) package=sjeng command=/usr/games/sjeng ;;
     hoichess) package=hoichess command="/usr/games/hoichess --xboard" ;;
-    *) package="" command="$opponent" ;;
+    *)
+        package=""
+        if [ -d "$opponent" ] && [ -x "$opponent/tscp" ]; then
+            command="python3 $repo/scripts/tscp-xboard.py $(cd "$opponent" && pwd)"
+        else
+            command="$opponent"
+        fi
+        ;;
 esac
 install_missing xboard xvfb parallel $package
 
@@ -90,6 +98,7 @@ if [ -z "${VANTRELL_ENGINE:-}" ] && [ ! -x "$engine" ] || [ ! -x "$score_tool" ]
 fi
 
 name=$(basename "${opponent%% *}")
+[ -d "$opponent" ] && [ -x "$opponent/tscp" ] && name=tscp
 pgn="${MATCH_PGN:-$build/match/$name-$(date -u +%Y%m%d-%H%M%S).pgn}"
 mkdir -p "$(dirname "$pgn")"
 : >"$pgn"
@@ -124,4 +133,5 @@ awk '/^\[Round "/ { printf "[Round \"%d\"]\n", ++round; next } { print }' "$pgn.
 rm -f "$pgn.part"
 
 "$score_tool" Vantrell "$pgn"
+python3 "$repo/scripts/match-report.py" Vantrell "$pgn"
 exit "$status"

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "board/notation.h"
+#include "search/perft.h"
 #include "search/pv.h"
+#include "search/setup.h"
 #include "search/think.h"
 #include "search/think_hooks.h"
 #include "search/think_text.h"
@@ -19,6 +21,8 @@ constexpr std::int32_t openEndedSeconds = 20000;
 constexpr std::int32_t stopJumpHundredths = (openEndedSeconds + 1000) * 100;
 // How often the GUI's lines are looked at while thinking.
 constexpr std::int64_t pollMilliseconds = 5;
+// How often a long think tells where it stands.
+constexpr std::int64_t progressMilliseconds = 1000;
 // The search asks the time at every node; the clock is read at one in this many.
 constexpr std::uint64_t nodesPerClockRead = 16;
 
@@ -57,12 +61,14 @@ bool readEnginePosition(std::string_view fen, ChessPosition& out, std::string& w
 // the think's seconds.
 class ThinkHooks final : public Clock, public ThinkObserver {
   public:
-    ThinkHooks(EngineGame& game, ThinkListener& listener, const ThinkLimits& limits)
-        : game_(game), listener_(listener) {
+    ThinkHooks(EngineGame& game, ThinkListener& listener, const ThinkLimits& limits, int moveCount)
+        : game_(game), listener_(listener), moveCount_(moveCount) {
         start_ = game.clock_.milliseconds();
         now_ = start_;
         lastPoll_ = start_;
+        lastProgress_ = start_;
         if (limits.milliseconds >= 0) deadline_ = start_ + limits.milliseconds;
+        nodeLimit_ = limits.nodes;
     }
 
     std::int32_t hundredthsSinceMidnight() override {
@@ -81,17 +87,50 @@ class ThinkHooks final : public Clock, public ThinkObserver {
         now_ = game_.clock_.milliseconds();
         const std::int64_t now = now_;
         if (!stopping_) {
-            if (deadline_ >= 0 && now >= deadline_) {
+            if ((deadline_ >= 0 && now >= deadline_) ||
+                (nodeLimit_ > 0 && nodesSoFar() >= nodeLimit_)) {
                 stop();
             } else if (now - lastPoll_ >= pollMilliseconds) {
                 lastPoll_ = now;
                 poll();
             }
+            if (now - lastProgress_ >= progressMilliseconds) {
+                lastProgress_ = now;
+                listener_.progress(nodesSoFar(), now - start_);
+            }
         }
+    }
+
+    std::uint64_t nodesSoFar() const { return nodes_ + game_.tables_->search.nodeCount; }
+
+    ThinkProgress progress() const {
+        ThinkProgress p;
+        p.milliseconds = now_ - start_;
+        p.nodes = nodesSoFar();
+        p.depth = game_.tables_->iterationDepth;
+        p.moveNumber = moveNumber_;
+        p.moveCount = moveCount_;
+        return p;
+    }
+
+    void rootMoveStarted(const Move& move, int number) override {
+        moveNumber_ = number;
+        // The move stands on the board: a promotion shows its piece there.
+        ChessMove chess{move, NoKind};
+        const PieceCode placed = game_.pos_.board[move.toFile][move.toRow];
+        const PieceCode before = game_.current_.board[move.fromFile][move.fromRow];
+        if (pieceKind(before) == Pawn && pieceKind(placed) != Pawn) {
+            chess.promotion = pieceKind(placed);
+        }
+        listener_.rootMoveStarted(chess, number, game_.tables_->iterationDepth, now_ - start_);
     }
 
     void iterationDone(const IterationReport& report) override {
         nodes_ += report.nodes;
+        // An iteration stopped in its first root move has nothing new: its line
+        // is the last one's.
+        const SearchState& s = game_.tables_->search;
+        if (s.searchAborted != 0 && s.abortedOnFirstRootMove != 0) return;
         IterationLine line;
         line.depth = report.depth;
         line.selectiveDepth = std::max(deepest_, report.depth);
@@ -137,7 +176,11 @@ class ThinkHooks final : public Clock, public ThinkObserver {
     std::int64_t now_ = 0;  // the time last read
     std::uint64_t reads_ = 0;
     std::int64_t lastPoll_ = 0;
+    std::int64_t lastProgress_ = 0;
+    int moveCount_ = 0;
+    int moveNumber_ = 0;
     std::int64_t deadline_ = -1;
+    std::uint64_t nodeLimit_ = 0;
     bool stopping_ = false;
     bool endSeen_ = false;
     int deepest_ = 0;
@@ -151,9 +194,15 @@ EngineGame::EngineGame(LineInput& input, MillisecondClock& clock, RandomNumbers&
 
 EngineGame::~EngineGame() = default;
 
-void EngineGame::newGame() {
-    tables_ = std::make_unique<SearchTables>();
+void EngineGame::clearTables() {
+    // The tables a think is using stay; the strong search's table may be emptied
+    // under it (its moves are only ever taken from the moves generated).
+    if (!thinking_) tables_ = std::make_unique<SearchTables>();
     strong_.clearHash();
+}
+
+void EngineGame::newGame() {
+    clearTables();
     resetBookState(book_);
     bookLeft_ = true;
     start_ = standardStart();
@@ -280,7 +329,7 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
     Decision decision;
     const std::vector<ChessMove> legal = chessLegalMoves(current_);
     if (legal.empty()) return decision;
-    if (const std::optional<ChessMove> book = bookMove()) {
+    if (const std::optional<ChessMove> book = limits.analysis ? std::nullopt : bookMove()) {
         decision.move = book;
         decision.fromBook = true;
         return decision;
@@ -307,7 +356,7 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
     draws_.setGame(drawKeysSinceReset(), current_.halfmoveClock);
     t.drawRules = &draws_;
 
-    hooks_ = std::make_unique<ThinkHooks>(*this, listener, limits);
+    hooks_ = std::make_unique<ThinkHooks>(*this, listener, limits, static_cast<int>(legal.size()));
     t.clock = hooks_.get();
     t.observer = hooks_.get();
     t.ponderWatch = nullptr;
@@ -330,6 +379,36 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
     // position): the first legal move rather than none at all.
     if (!decision.move) decision.move = legal.front();
     return decision;
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> EngineGame::perftDivide(int depth) const {
+    struct Walker {
+        Position pos;
+        SearchTables tables;
+        RootMoveCounts counts;
+    };
+    auto walker = std::make_unique<Walker>();
+    std::vector<std::pair<std::string, std::uint64_t>> out;
+    std::string fields = fenText(current_);
+    fields.resize(fields.rfind(' ', fields.rfind(' ') - 1));  // the first four fields
+    if (!setUpFromFen(walker->pos, walker->tables, fields, nullptr)) return out;
+    const int n =
+        vantrell::perftDivide(walker->pos, walker->tables,
+                              std::clamp(depth, 1, static_cast<int>(maxPly)), walker->counts);
+    for (int i = 0; i < n; ++i) {
+        const RootMoveCount& c = walker->counts[static_cast<std::size_t>(i)];
+        std::string text = coordText(c.move).str();
+        if (c.promotion != Empty) {
+            text += static_cast<char>(pieceLetter(makePiece(pieceKind(c.promotion), Black)));
+        }
+        out.emplace_back(text, c.nodes);
+    }
+    return out;
+}
+
+ThinkProgress EngineGame::progress() const {
+    if (strongHooks_ != nullptr) return ThinkProgress{};
+    return thinking_ && hooks_ ? hooks_->progress() : ThinkProgress{};
 }
 
 void EngineGame::stopThinking() {

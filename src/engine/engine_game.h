@@ -24,6 +24,9 @@ namespace vantrell {
 struct ThinkLimits {
     std::int64_t milliseconds = -1;  // below 0: no time limit
     int depth = 0;                   // 0: no limit but the engine's own deepest
+    std::uint64_t nodes = 0;         // 0: no limit; else the think ends at about so many
+    // Analysis (go infinite, xboard's analyze): the search's own view, no book move.
+    bool analysis = false;
     // The time is a fixed time for the move (UCI movetime, xboard st), not a share
     // of a clock: the strong search may start an iteration until it ends.
     bool fixedTime = false;
@@ -49,6 +52,20 @@ class ThinkListener {
     virtual void lineWhileThinking(const std::string& line) = 0;
     // The input ended while the engine thinks.
     virtual void inputEnded() = 0;
+    // A root move starts: the number-th of the iteration at depth, ms into the think.
+    virtual void rootMoveStarted(const ChessMove& /*move*/, int /*number*/, int /*depth*/,
+                                 std::int64_t /*ms*/) {}
+    // Once a second of thinking: the nodes so far and the time.
+    virtual void progress(std::uint64_t /*nodes*/, std::int64_t /*ms*/) {}
+};
+
+// Where a think stands, for a GUI that asks.
+struct ThinkProgress {
+    std::int64_t milliseconds = 0;
+    std::uint64_t nodes = 0;
+    int depth = 0;
+    int moveNumber = 0;  // the root move being searched, 1 for the first
+    int moveCount = 0;   // the legal moves at the root
 };
 
 struct Decision {
@@ -78,6 +95,9 @@ class EngineGame {
 
     // A new game from the standard array: fresh tables, the book from its start.
     void newGame();
+    // Forgets what the search learnt (history, killers, the saved line, the
+    // store of leaf scores); the game stands.
+    void clearTables();
     // The game from start with these moves played (each must be legal). A game
     // that does not go on from the one in hand starts the book afresh.
     void setGame(const ChessPosition& start, const std::vector<ChessMove>& moves);
@@ -101,6 +121,16 @@ class EngineGame {
     StrongSearch& strongSearch() { return strong_; }
     // Where the book files are looked for (the tests set a folder).
     BookState& book() { return book_; }
+    // The book's state, to be put back after a think on a move not played.
+    struct BookMark {
+        BookState book;
+        bool left = true;
+    };
+    BookMark bookMark() const { return {book_, bookLeft_}; }
+    void restoreBook(const BookMark& mark) {
+        book_ = mark.book;
+        bookLeft_ = mark.left;
+    }
 
     // Decides the move for the side to move: the book's, or the search's within
     // the limits. Lines that arrive meanwhile go to the listener.
@@ -110,6 +140,13 @@ class EngineGame {
     void stopThinking();
     void limitThinking(std::int64_t millisecondsFromNow);
     bool thinking() const { return thinking_; }
+    // Where the think under way stands (all 0 when none is).
+    ThinkProgress progress() const;
+
+    // The leaves depth plies (1 to 20) below the position, as the engine's own
+    // move generation, make and unmake walk them, split by root move (in long
+    // algebraic, in generation order).
+    std::vector<std::pair<std::string, std::uint64_t>> perftDivide(int depth) const;
 
   private:
     friend class ThinkHooks;

@@ -15,6 +15,8 @@
 #include "board/random_numbers.h"
 #include "engine/engine_game.h"
 #include "engine/engine_io.h"
+#include "engine/move_time.h"
+#include "engine/options.h"
 
 namespace vantrell {
 
@@ -27,6 +29,12 @@ class EngineSession final : private ThinkListener {
     void run();
 
     EngineGame& game() { return game_; }
+
+    // The options offered to the GUI, both protocols.
+    static const std::vector<EngineOption>& options();
+    // Sets the named option to the value text; false, with why, when there is no
+    // such option or the value does not fit it.
+    bool setOption(std::string_view name, std::string_view value, std::string& why);
 
   private:
     enum class Protocol { Undecided, Uci, Xboard };
@@ -41,17 +49,15 @@ class EngineSession final : private ThinkListener {
     void uciPosition(const std::vector<std::string>& words);
     void uciSetOption(const std::vector<std::string>& words);
     void uciGo(const std::vector<std::string>& words);
+    void uciPerft(int depth);
     void uciWhileThinking(const std::vector<std::string>& words, const std::string& line);
     void uciIteration(const IterationLine& line);
 
-    // The options of the strong search, alike in both protocols: Style (Classic,
-    // Strong), Hash (megabytes) and Clear Hash. Nothing when the value is taken,
-    // otherwise why not.
-    std::optional<std::string> setStrongOption(const std::string& name, const std::string& value);
-    // xboard: the features that announce them, and the option and memory
-    // commands for them (false for any other command or option).
-    static std::string xboardStrongFeatures();
-    bool xboardStrongCommand(const std::vector<std::string>& words, const std::string& line);
+    // Acts on an option's value once it is taken.
+    void applyOption(const EngineOption& option, const std::string& value);
+    // xboard's memory command: the megabytes the strong search's table may take
+    // (false for any other command).
+    bool xboardMemory(const std::vector<std::string>& words, const std::string& line);
 
     // xboard.
     void xboardCommand(const std::vector<std::string>& words, const std::string& line);
@@ -59,6 +65,24 @@ class EngineSession final : private ThinkListener {
     void xboardLevel(const std::vector<std::string>& words, const std::string& line);
     void xboardSetBoard(const std::string& line);
     void xboardThinkAndMove();
+    // The time and depth of a think for the side to move, from the clocks or st and sd.
+    ThinkLimits xboardLimits() const;
+    // Gives the decided move (or resigns) and plays it; the move to ponder on
+    // next when pondering is on and the game goes on.
+    std::optional<ChessMove> xboardGiveMove(const Decision& decision);
+    // Thinks on the opponent's time with the predicted reply played; gives the
+    // answer when the opponent plays it (and returns the next move to ponder on),
+    // otherwise takes it back.
+    std::optional<ChessMove> xboardPonder(const ChessMove& predicted);
+    // A move the opponent sent while the engine pondered (or waited with its
+    // answer): a hit, or a miss with the line kept to be answered afterwards.
+    void xboardPonderReply(const std::string& text, const std::string& line, bool atFront);
+    // Analysis of the position in hand until something changes it or exit.
+    void xboardAnalyse();
+    void xboardStat();
+    void xboardDrawOffered();
+    void xboardWhileAnalysing(const std::vector<std::string>& words, const std::string& line);
+    void xboardWhilePondering(const std::vector<std::string>& words, const std::string& line);
     void xboardWhileThinking(const std::vector<std::string>& words, const std::string& line);
     void xboardIteration(const IterationLine& line);
     // Announces the end of the game when the position on the board ends it;
@@ -69,6 +93,8 @@ class EngineSession final : private ThinkListener {
     void iterationDone(const IterationLine& line) override;
     void lineWhileThinking(const std::string& line) override;
     void inputEnded() override;
+    void rootMoveStarted(const ChessMove& move, int number, int depth, std::int64_t ms) override;
+    void progress(std::uint64_t nodes, std::int64_t ms) override;
 
     LineInput& input_;
     LineOutput& output_;
@@ -84,6 +110,13 @@ class EngineSession final : private ThinkListener {
     bool uciPondering_ = false;
     bool uciGoInfinite_ = false;
     std::int64_t uciPonderBudget_ = -1;
+    // The last position command was taken (a rejected one leaves no position).
+    bool uciHasPosition_ = true;
+    // Options. Milliseconds of every clock kept for the line to the GUI; the
+    // book's switch; analysis (no book move: the search's own view).
+    std::int64_t moveOverhead_ = defaultMoveOverhead;
+    bool ownBook_ = true;
+    bool analyseMode_ = false;
 
     // xboard.
     bool xbForce_ = false;
@@ -98,6 +131,24 @@ class EngineSession final : private ThinkListener {
     std::int64_t xbTheirTime_ = -1;
     bool xbAbandonMove_ = false;  // force, new, result or quit came while thinking
     bool xbGameOver_ = false;
+    // analyze: on; the analysis of the position in hand ended by itself; the
+    // think under way was stopped by the GUI.
+    bool xbAnalyzing_ = false;
+    bool xbAnalysisDone_ = false;
+    bool xbAnalysisStopped_ = false;
+    // hard: ponder after each move; the pondering under way, on which predicted
+    // move from which position; what became of it.
+    bool xbPonder_ = false;
+    bool xbPondering_ = false;
+    ChessMove xbPredicted_{};
+    ChessPosition xbPonderFrom_{};
+    bool xbPonderHit_ = false;
+    bool xbPonderMiss_ = false;
+    // The engine's score (for the side it plays) at its last iteration, and how
+    // many of its moves in a row were played at a score below the resigning line.
+    std::int32_t xbLastScore_ = 0;
+    bool xbScoreThisThink_ = false;
+    int xbLostMoves_ = 0;
 };
 
 }  // namespace vantrell

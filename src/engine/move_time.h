@@ -25,8 +25,10 @@ constexpr std::int64_t boundedMilliseconds(std::int64_t ms) {
 }
 
 // Always kept back on the clock: the time the GUI and the pipes take to pass a
-// move on, and a twentieth of the time left.
-constexpr std::int64_t reserveMilliseconds = 50;
+// move on (the move overhead, UCI's "Move Overhead"), and a twentieth of the time
+// left.
+constexpr std::int64_t defaultMoveOverhead = 30;
+constexpr std::int64_t longestMoveOverhead = 5000;
 constexpr std::int64_t reserveFraction = 20;
 // A move never takes more than this share of the time left after the reserve.
 constexpr std::int64_t mostOfUsable = 3;
@@ -36,10 +38,12 @@ constexpr std::int64_t mostOfUsable = 3;
 // increment and a seventh of the lead; however far behind, never less than a
 // sixtieth of the time left and half the increment), never more than a third of
 // what is left after the reserve.
-std::int64_t clockBudget(const GameClocks& clocks);
+std::int64_t clockBudget(const GameClocks& clocks,
+                         std::int64_t overheadMilliseconds = defaultMoveOverhead);
 
 // A fixed time per move (UCI movetime, xboard st) less a small margin for passing
-// the move on: a tenth of it, at most 50 ms.
-std::int64_t fixedBudget(std::int64_t milliseconds);
+// the move on: a tenth of it, at most the move overhead.
+std::int64_t fixedBudget(std::int64_t milliseconds,
+                         std::int64_t overheadMilliseconds = defaultMoveOverhead);
 
 }  // namespace vantrell

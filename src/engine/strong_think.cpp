@@ -35,9 +35,11 @@ class StrongHooks final : public StrongWatch {
         lastPoll_ = start_;
         if (limits.milliseconds >= 0) deadline_ = start_ + limits.milliseconds;
         fixedTime_ = limits.fixedTime;
+        nodeLimit_ = limits.nodes;
     }
 
-    bool timeToStop(std::uint64_t) override {
+    bool timeToStop(std::uint64_t nodes) override {
+        if (nodeLimit_ > 0 && nodes >= nodeLimit_) stopping_ = true;
         const std::int64_t now = game_.clock_.milliseconds();
         if (!stopping_ && deadline_ >= 0 && now >= deadline_) stopping_ = true;
         if (!stopping_ && now - lastPoll_ >= pollMilliseconds) {
@@ -99,6 +101,7 @@ class StrongHooks final : public StrongWatch {
     std::int64_t lastPoll_ = 0;
     std::int64_t deadline_ = -1;
     bool fixedTime_ = false;
+    std::uint64_t nodeLimit_ = 0;
     bool stopping_ = false;
     bool endSeen_ = false;
 };

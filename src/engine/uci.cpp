@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine_session.h"
+#include "engine/go_limits.h"
 #include "engine/move_time.h"
 #include "engine/words.h"
 
@@ -27,16 +28,13 @@ void EngineSession::uciCommand(const std::vector<std::string>& words, const std:
     if (command == "uci") {
         say("id name Vantrell");
         say("id author the Vantrell developers");
-        say("option name OwnBook type check default true");
-        say("option name Ponder type check default false");
-        say("option name Style type combo default Classic var Classic var Strong");
-        say("option name Hash type spin default 16 min 1 max 4096");
-        say("option name Clear Hash type button");
+        for (const EngineOption& option : options()) say(uciOptionLine(option));
         say("uciok");
     } else if (command == "isready") {
         say("readyok");
     } else if (command == "ucinewgame") {
         game_.newGame();
+        uciHasPosition_ = true;
     } else if (command == "position") {
         uciPosition(words);
     } else if (command == "setoption") {
@@ -54,6 +52,8 @@ void EngineSession::uciCommand(const std::vector<std::string>& words, const std:
 }
 
 void EngineSession::uciPosition(const std::vector<std::string>& words) {
+    // Until a position is taken, a go has none to think on.
+    uciHasPosition_ = false;
     ChessPosition start;
     std::size_t at = 2;
     if (words.size() >= 2 && words[1] == "startpos") {
@@ -88,107 +88,52 @@ void EngineSession::uciPosition(const std::vector<std::string>& words) {
         playChessMove(pos, *move);
     }
     game_.setGame(start, moves);
+    uciHasPosition_ = true;
+}
+
+void EngineSession::uciPerft(int depth) {
+    std::uint64_t total = 0;
+    for (const auto& [move, nodes] : game_.perftDivide(depth)) {
+        say(move + ": " + std::to_string(nodes));
+        total += nodes;
+    }
+    say("");
+    say("Nodes searched: " + std::to_string(total));
 }
 
 void EngineSession::uciSetOption(const std::vector<std::string>& words) {
-    // setoption name <id> [value <x>], where the id may hold spaces.
-    const auto value = std::find(words.begin(), words.end(), "value");
-    const std::size_t valueAt = static_cast<std::size_t>(value - words.begin());
+    // setoption name <id> [value <x>], where the id and the value may hold spaces.
     if (words.size() < 3 || words[1] != "name") {
         say("info string setoption needs a name");
         return;
     }
-    const std::string name = joinWords(words, 2, valueAt);
-    const std::string text = joinWords(words, valueAt + 1);
-    if (name == "Style" || name == "Hash" || name == "Clear Hash") {
-        if (const std::optional<std::string> error = setStrongOption(name, text)) {
-            say("info string " + *error);
-        }
-        return;
+    const auto value = std::find(words.begin(), words.end(), "value");
+    const std::size_t valueAt = static_cast<std::size_t>(value - words.begin());
+    std::string why;
+    if (!setOption(joinWords(words, 2, valueAt), joinWords(words, valueAt + 1), why)) {
+        say("info string " + why);
     }
-    if (name == "OwnBook" || name == "Ponder") {
-        if (text != "true" && text != "false") {
-            say("info string " + name + " takes true or false, not '" + text + "'");
-            return;
-        }
-        if (name == "OwnBook") game_.useBook = text == "true";
-        return;
-    }
-    say("info string unknown option " + name);
 }
 
 void EngineSession::uciGo(const std::vector<std::string>& words) {
-    const Color me = game_.position().sideToMove;
-    GameClocks clocks;
-    bool clocksGiven = false;
-    std::int64_t moveTime = -1;
-    int depth = 0;
-    bool infinite = false;
-    bool ponder = false;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (word == "infinite") {
-            infinite = true;
-            continue;
-        }
-        if (word == "ponder") {
-            ponder = true;
-            continue;
-        }
-        const bool takesNumber = word == "wtime" || word == "btime" || word == "winc" ||
-                                 word == "binc" || word == "movestogo" || word == "movetime" ||
-                                 word == "depth" || word == "nodes" || word == "mate";
-        if (word == "searchmoves") {
-            // Not done: the engine searches every move. Its moves are passed over.
-            say("info string go: searchmoves is not done, every move is searched");
-            while (i + 1 < words.size() && readUciMove(game_.position(), words[i + 1])) ++i;
-            continue;
-        }
-        if (!takesNumber) {
-            say("info string go: unknown word " + word);
-            continue;
-        }
-        const std::optional<std::int64_t> number =
-            i + 1 < words.size() ? readInteger(words[i + 1]) : std::nullopt;
-        if (!number) {
-            say("info string go: " + word + " needs a number");
-            continue;
-        }
-        ++i;
-        const std::int64_t n = boundedMilliseconds(*number);
-        if (word == (me == White ? "wtime" : "btime")) {
-            clocks.mine = n;
-            clocksGiven = true;
-        } else if (word == (me == White ? "btime" : "wtime")) {
-            clocks.theirs = n;
-        } else if (word == (me == White ? "winc" : "binc")) {
-            clocks.increment = n;
-        } else if (word == "movestogo") {
-            clocks.movesToGo = static_cast<int>(std::clamp<std::int64_t>(n, 0, 1000));
-        } else if (word == "movetime") {
-            moveTime = n;
-        } else if (word == "depth") {
-            depth = static_cast<int>(std::clamp<std::int64_t>(n, 1, maxPly));
-        }
+    if (!uciHasPosition_) {
+        say("info string no position: the last position command was rejected");
+        say("bestmove 0000");
+        return;
     }
-
-    std::int64_t budget = -1;
-    if (moveTime >= 0) {
-        budget = fixedBudget(moveTime);
-    } else if (clocksGiven) {
-        budget = clockBudget(clocks);
+    const GoLimits go = readGoLimits(words, game_.position());
+    for (const std::string& note : go.notes) say("info string " + note);
+    if (go.perft > 0) {
+        uciPerft(go.perft);
+        return;
     }
-    // A go that sets no limit at all searches until stop.
-    if (budget < 0 && depth == 0) infinite = true;
-
-    ThinkLimits limits;
-    limits.depth = depth;
-    limits.milliseconds = infinite || ponder ? -1 : budget;
-    limits.fixedTime = moveTime >= 0;
-    uciWaitForStop_ = infinite || ponder;
-    uciPondering_ = ponder;
-    uciGoInfinite_ = infinite;
-    uciPonderBudget_ = infinite ? -1 : budget;
+    const GoPlan plan = planGo(go, moveOverhead_);
+    for (const std::string& note : plan.notes) say("info string " + note);
+    const ThinkLimits& limits = plan.limits;
+    uciWaitForStop_ = plan.waitForStop;
+    uciPondering_ = go.ponder;
+    uciGoInfinite_ = go.infinite;
+    uciPonderBudget_ = plan.ponderBudget;
 
     const Decision decision = game_.think(limits, *this);
     if (decision.fromBook) say("info string book move " + uciText(*decision.move));

@@ -198,6 +198,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     t.make.previousLastMovedIndex = t.make.lastMovedIndex;
 
     bool anyLegal = false;
+    int rootLegalMoves = 0;
     const int count = t.lists.moveCount[ply];
     for (int i = 1; i <= count; ++i) {
         if (!sorted) {
@@ -219,7 +220,10 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
         }
         ++s.nodeCount;
         anyLegal = true;
-        if (ply == 1) s.rootLegalMoveFound = 1;
+        if (ply == 1) {
+            s.rootLegalMoveFound = 1;
+            if (t.observer != nullptr) t.observer->rootMoveStarted(move, ++rootLegalMoves);
+        }
 
         const std::int32_t score = -searchNode(pos, t, -beta, -alpha, depth - 1);
         t.make.ply = ply;

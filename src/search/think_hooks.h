@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "board/types.h"
+
 namespace vantrell {
 
 constexpr std::int32_t hundredthsPerDay = 24 * 60 * 60 * 100;
@@ -52,6 +54,9 @@ class ThinkObserver {
     virtual void thinkStarted() {}
     // An iteration has ended.
     virtual void iterationDone(const IterationReport& report) = 0;
+    // A root move is about to be searched (it stands on the board): the number-th
+    // legal one of the iteration.
+    virtual void rootMoveStarted(const Move& /*move*/, int /*number*/) {}
 };
 
 // What the watch saw arrive while the search pondered.

@@ -135,9 +135,7 @@ TEST(EngineProcessTest, XboardThroughPipes) {
     ASSERT_TRUE(engine.started());
     engine.send("xboard");
     engine.send("protover 2");
-    const std::optional<std::string> features = engine.line();
-    ASSERT_TRUE(features);
-    EXPECT_NE(features->find(" done=1"), std::string::npos) << *features;
+    EXPECT_EQ(engine.lineStarting("feature done="), "feature done=1");
     engine.send("new");
     engine.send("level 0 1 0");
     engine.send("time 6000");

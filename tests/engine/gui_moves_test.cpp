@@ -58,7 +58,9 @@ TEST(GuiMovesTest, ChessRulesThroughXboard) {
                        {"usermove " + c.move, std::nullopt}});
         run.run();
         EXPECT_EQ(fenText(run.session.game().position()), c.after);
-        EXPECT_EQ(run.output.lines.size(), 1u);  // the features, nothing else
+        // The features, nothing else.
+        ASSERT_FALSE(run.output.lines.empty());
+        EXPECT_EQ(run.output.lines.back().text, "feature done=1");
     }
 }
 

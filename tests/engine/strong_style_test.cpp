@@ -1,6 +1,7 @@
 // The Strong style and its options over UCI and xboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,15 @@ TEST(StrongStyleTest, XboardOptionsAndMemory) {
         {"quit", std::nullopt},
     });
     run.run();
-    EXPECT_NE(run.answersTo(1).at(0).find("option=\"Style -combo Classic /// Strong\""),
-              std::string::npos);
+    const std::vector<std::string> features = run.answersTo(1);
+    for (const char* feature :
+         {"feature option=\"Style -combo *Classic /// Strong\"", "feature memory=1"}) {
+        EXPECT_NE(std::find(features.begin(), features.end(), feature), features.end()) << feature;
+    }
     for (std::size_t quiet : {2u, 3u, 4u}) EXPECT_TRUE(run.answersTo(quiet).empty()) << quiet;
     EXPECT_EQ(run.answersTo(5),
               std::vector<std::string>{
-                  "Error (Style is Classic or Strong, not 'Quick'): option Style=Quick"});
+                  "Error (Style takes one of Classic Strong, not 'Quick'): option Style=Quick"});
     EXPECT_EQ(run.answersTo(6),
               std::vector<std::string>{"Error (memory needs a number of megabytes): memory lots"});
     // A mate in two, seen in one ply: the strong search answered.

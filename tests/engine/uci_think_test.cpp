@@ -128,9 +128,9 @@ TEST(UciThinkTest, TimeFromTheClocksAndFixedTimes) {
         {"go wtime 20000 btime 20000", 490, 505},
         // With the increment's half and a seventh of the lead.
         {"go wtime 4000 btime 1200 winc 200 binc 200", 100 + 100 + 400 - 5, 605},
-        // movetime less its margin: a tenth, at most 50 ms.
+        // movetime less its margin: a tenth, at most the move overhead (30 ms).
         {"go movetime 300", 265, 275},
-        {"go movetime 700", 645, 655},
+        {"go movetime 700", 665, 675},
         // Behind on the clock: a sixtieth of its time, not a move made at once.
         {"go wtime 50000 btime 60000", 828, 840},
         // Almost out of time: the reserve leaves nothing but the first iteration.
@@ -176,6 +176,126 @@ TEST(UciThinkTest, TheBookAnswersWhileTheGameIsInIt) {
     EXPECT_TRUE(linesStarting(*run, "info depth").empty());
     EXPECT_EQ(movePart(best[0].text), book[0].text.substr(22));
     EXPECT_TRUE(readUciMove(standardStart(), movePart(best[0].text)));
+}
+
+}  // namespace
+}  // namespace vantrell::testing
+
+namespace vantrell::testing {
+namespace {
+
+TEST(UciOptionsTest, EachOptionDoesWhatItSays) {
+    {
+        // Move Overhead: kept back from a fixed time too (a tenth at most).
+        const auto run = runUci({{"setoption name Move Overhead value 90", std::nullopt},
+                                 {"position startpos", std::nullopt},
+                                 {"go movetime 1000", std::nullopt}});
+        const std::vector<EngineLine> best = linesStarting(*run, "bestmove");
+        ASSERT_EQ(best.size(), 1u);
+        EXPECT_GE(best[0].at, 905);
+        EXPECT_LE(best[0].at, 915);
+    }
+    {
+        // UCI_AnalyseMode: the search's view even while the book knows the position.
+        std::vector<GuiLine> lines = {{"uci", std::nullopt},
+                                      {"setoption name UCI_AnalyseMode value true", std::nullopt},
+                                      {"position startpos", std::nullopt},
+                                      {"go depth 2", std::nullopt}};
+        auto run = std::make_unique<EngineRun>(lines);
+        run->session.game().useBook = true;
+        run->run();
+        EXPECT_TRUE(linesStarting(*run, "info string book move").empty());
+        EXPECT_EQ(linesStarting(*run, "info depth").size(), 2u);
+    }
+    {
+        // Clear Hash: the second think starts as fresh as the first.
+        const auto nodesOf = [](const std::vector<std::string>& between) {
+            std::vector<GuiLine> lines = {{"position startpos moves e2e4 e7e5", std::nullopt},
+                                          {"go depth 4", std::nullopt}};
+            for (const std::string& line : between) lines.push_back({line, std::nullopt});
+            lines.push_back({"go depth 4", std::nullopt});
+            const auto run = runUci(lines);
+            std::vector<std::string> nodes;
+            for (const EngineLine& info : linesStarting(*run, "info depth 4 ")) {
+                const std::size_t at = info.text.find(" nodes ");
+                nodes.push_back(info.text.substr(at, info.text.find(" nps ") - at));
+            }
+            return nodes;
+        };
+        const std::vector<std::string> cleared = nodesOf({"setoption name Clear Hash"});
+        ASSERT_EQ(cleared.size(), 2u);
+        EXPECT_EQ(cleared[0], cleared[1]);
+        const std::vector<std::string> kept = nodesOf({});
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_NE(kept[0], kept[1]);
+    }
+}
+
+}  // namespace
+}  // namespace vantrell::testing
+
+namespace vantrell::testing {
+namespace {
+
+// The depth of an "info depth d ..." line.
+int depthOf(const std::string& info) {
+    return std::stoi(info.substr(11));
+}
+
+TEST(UciProgressTest, LongThinksTellWhereTheyStand) {
+    const auto run = runUci({{"position startpos moves e2e4", std::nullopt},
+                             {"go infinite", std::nullopt},
+                             {"stop", 3500}});
+    const std::vector<EngineLine> nodes = linesStarting(*run, "info nodes ");
+    // Once a second: at 1, 2 and 3 s.
+    ASSERT_EQ(nodes.size(), 3u);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(nodes[i].text);
+        EXPECT_TRUE(
+            std::regex_match(nodes[i].text, std::regex("info nodes \\d+ nps \\d+ time \\d+")));
+        EXPECT_GE(nodes[i].at, 1000 * static_cast<std::int64_t>(i + 1));
+        EXPECT_LE(nodes[i].at, 1000 * static_cast<std::int64_t>(i + 1) + 5);
+    }
+    // The root moves, each as it starts, once the think has run a second.
+    std::vector<EngineLine> current;
+    for (const EngineLine& line : linesStarting(*run, "info depth ")) {
+        if (line.text.find(" currmove ") != std::string::npos) current.push_back(line);
+    }
+    ASSERT_FALSE(current.empty());
+    for (const EngineLine& line : current) {
+        SCOPED_TRACE(line.text);
+        EXPECT_GE(line.at, 1000);
+        EXPECT_TRUE(std::regex_match(line.text, std::regex("info depth \\d+ currmove " + uciMoveRe +
+                                                           " currmovenumber \\d+")));
+    }
+}
+
+TEST(UciProgressTest, AStopInTheFirstRootMoveAddsNoLine) {
+    // Where the iterations end when nothing stops them (the virtual clock makes
+    // every run the same).
+    const auto whole = runUci({{"position startpos moves e2e4", std::nullopt},
+                               {"go infinite", std::nullopt},
+                               {"stop", 4000}});
+    std::vector<EngineLine> done;
+    for (const EngineLine& line : linesStarting(*whole, "info depth ")) {
+        if (line.text.find(" pv ") != std::string::npos && line.at < 3000) done.push_back(line);
+    }
+    ASSERT_GE(done.size(), 3u);
+    const EngineLine& last = done.back();
+    // Stopped just after that iteration: the next is in its first root move.
+    const auto run = runUci({{"position startpos moves e2e4", std::nullopt},
+                             {"go infinite", std::nullopt},
+                             {"stop", last.at + 2}});
+    std::vector<EngineLine> lines;
+    for (const EngineLine& line : linesStarting(*run, "info depth ")) {
+        if (line.text.find(" pv ") != std::string::npos) lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, last.text);
+    const std::vector<EngineLine> best = linesStarting(*run, "bestmove ");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_EQ(movePart(best[0].text), firstPvMove(last.text));
+    EXPECT_EQ(depthOf(lines.back().text), depthOf(last.text));
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ struct StrongSearch::Impl {
     // Kept between thinks.
     std::vector<TableEntry> table;
     std::uint64_t tableMask = 0;
-    int megabytes = 16;
+    int megabytes = 16;      // the size asked for
+    int tableMegabytes = 0;  // the size of the table as it was taken
     EvalCache evalCache;
     std::array<std::array<std::array<std::int32_t, 64>, 64>, 3> history{};  // [color][from][to]
 
@@ -250,6 +251,7 @@ struct StrongSearch::Impl {
         while (entries * 2 * sizeof(TableEntry) <= bytes) entries *= 2;
         table.assign(entries, TableEntry{});
         tableMask = entries - 1;
+        tableMegabytes = megabytes;
     }
 
     void clear() {
@@ -687,7 +689,7 @@ struct StrongSearch::Impl {
     }
 
     StrongResult run(const Position& root, const StrongRequest& request, StrongWatch& w) {
-        if (table.empty()) allocate();
+        if (table.empty() || tableMegabytes != megabytes) allocate();
         watch = &w;
         pos = root;
         buildPieceList(pos);
@@ -795,11 +797,8 @@ StrongSearch::StrongSearch() : impl_(std::make_unique<Impl>()) {}
 StrongSearch::~StrongSearch() = default;
 
 void StrongSearch::setHashMegabytes(int megabytes) {
-    const int wanted = std::clamp(megabytes, 1, 4096);
-    if (wanted == impl_->megabytes && !impl_->table.empty()) return;
-    impl_->megabytes = wanted;
-    // Taken at the next think.
-    impl_->table = {};
+    // Taken at the next think (a GUI may set it while the search runs).
+    impl_->megabytes = std::clamp(megabytes, 1, 4096);
 }
 
 int StrongSearch::hashMegabytes() const {

@@ -81,7 +81,8 @@ class StrongSearch {
     StrongSearch(const StrongSearch&) = delete;
     StrongSearch& operator=(const StrongSearch&) = delete;
 
-    // The size of the transposition table in megabytes (1 to 4096); clears it.
+    // The size of the transposition table in megabytes (1 to 4096), taken (and
+    // the table emptied) at the next think.
     void setHashMegabytes(int megabytes);
     int hashMegabytes() const;
     // Forgets every position the table holds and what the ordering learnt.
