@@ -83,3 +83,38 @@ TEST(StrongStyleTest, XboardOptionsAndMemory) {
 
 }  // namespace
 }  // namespace vantrell::testing
+
+namespace vantrell::testing {
+namespace {
+
+// Clear Hash arrives while the classic search thinks (xboard answers option at
+// once): the tables the think is using stay until it ends, and its move comes.
+TEST(StrongStyleTest, ClearHashWhileThinking) {
+    for (const char* style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        EngineRun run({
+            {"xboard", std::nullopt},
+            {"protover 2", std::nullopt},
+            {std::string("option Style=") + style, std::nullopt},
+            {"st 2", std::nullopt},
+            {"go", std::nullopt},
+            {"option Clear Hash", 300},
+            {"option Clear Hash", 900},
+            {"quit", std::nullopt},
+        });
+        run.run();
+        std::vector<std::string> all;
+        for (const EngineLine& line : run.output.lines) all.push_back(line.text);
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [](const std::string& l) { return l.rfind("move ", 0) == 0; }),
+                  1)
+            << joinLines(all);
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [](const std::string& l) { return l.rfind("Error", 0) == 0; }),
+                  0)
+            << joinLines(all);
+    }
+}
+
+}  // namespace
+}  // namespace vantrell::testing
