@@ -79,7 +79,7 @@ class Tally:
             if 0 < mean < 1:
                 low, high = elo(max(mean - margin, 1e-6)), elo(min(mean + margin, 1 - 1e-6))
                 e = elo(mean)
-                out[0] += f", score {100 * mean:.1f}%, Elo {e:+.0f} (95%: {low:+.0f} to {high:+.0f}, +-{(high - low) / 2:.0f})"
+                out[0] += f", score {100 * mean:.1f}%, Elo {e:+.0f} (95%: {low:+.0f} to {high:+.0f})"
             else:
                 out[0] += f", score {100 * mean:.1f}%"
         rep = sum(self.repetition.values())

@@ -300,6 +300,7 @@ std::optional<ChessMove> EngineSession::xboardPonder(const ChessMove& predicted)
     xbPondering_ = true;
     xbPonderHit_ = false;
     xbPonderMiss_ = false;
+    xbAbandonMove_ = false;
     xbScoreThisThink_ = false;
     ThinkLimits open;  // until the opponent moves
     const Decision decision = game_.think(open, *this);
@@ -328,7 +329,12 @@ std::optional<ChessMove> EngineSession::xboardPonder(const ChessMove& predicted)
         }
     }
     if (quit_) return std::nullopt;
-    if (xbPonderHit_ && decision.move) return xboardGiveMove(decision);
+    if (xbPonderHit_) {
+        // The opponent's move stands; the answer is given unless the GUI has
+        // moved the game on meanwhile (force, new, ...).
+        if (xbAbandonMove_ || !decision.move) return std::nullopt;
+        return xboardGiveMove(decision);
+    }
     // Not the move expected: it is taken back, and the lines kept are answered
     // from the position before it.
     game_.undoMove();

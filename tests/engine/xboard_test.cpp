@@ -348,6 +348,16 @@ TEST(XboardPonderTest, PondersAfterHardAndAnswersAHitAtOnce) {
     EXPECT_TRUE(posted);
     EXPECT_EQ(hit->session.game().moves().size(), 4u);
 
+    // force after the hit: the reply stands, the answer is not given.
+    const auto forced = runXboard({{"new", std::nullopt},
+                                   {"hard", std::nullopt},
+                                   {"level 0 1 0", std::nullopt},
+                                   {"usermove e2e4", std::nullopt},
+                                   {"usermove " + uciText(*predicted), t + 3000},
+                                   {"force", t + 3010}});
+    EXPECT_EQ(linesWith(*forced, "move ").size(), 1u);
+    EXPECT_EQ(forced->session.game().moves().size(), 3u);
+
     // Another reply: the prediction is taken back and the real one answered.
     ChessPosition pos = afterReply;
     std::string other;
