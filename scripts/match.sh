@@ -14,11 +14,20 @@
 #         the game and a tenth of a second more for each move) or MOVES/SECONDS
 #         (40/20: forty moves in twenty seconds, repeated).
 #
-# Up to three games run at a time, one xboard each (MATCH_JOBS sets fewer).
-# The games are saved as PGN in one file, build/match/ENGINE-DATE.pgn, or the
-# file MATCH_PGN names; the score lines are printed at the end. The engine played
+# The games are played in pairs (Vantrell White, then Black), each pair by one
+# xboard on a virtual display of its own (scripts/match-job.sh); GNU parallel
+# runs three pairs at a time (MATCH_JOBS sets how many). MATCH_SSHLOGIN spreads
+# them over several machines as GNU parallel's --sshlogin does ("8/host1,4/host2,:"
+# for eight jobs on host1, four on host2 and MATCH_JOBS here), each holding the
+# repository, its build and the opponent at the same paths as this one;
+# MATCH_SSH is the ssh command to use ("ssh -p 2222 -i key"). The games are saved
+# as PGN in one file, in the order one run after the other would give them,
+# build/match/ENGINE-DATE.pgn or the file MATCH_PGN names; the score lines are
+# printed at the end. The engine played
 # is build/vantrell-engine (built here when missing; VANTRELL_BUILD names another
-# build folder), or the command that VANTRELL_ENGINE names.
+# build folder), or the command that VANTRELL_ENGINE names. VANTRELL_OPTIONS sets
+# its options as xboard's -firstOptions does (Style=Strong), OPPONENT_OPTIONS the
+# opponent's.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 export PATH="$PATH:/usr/games"  # where Debian puts xboard and the engines
@@ -77,7 +86,7 @@ case "$opponent" in
         fi
         ;;
 esac
-install_missing xboard xvfb $package
+install_missing xboard xvfb parallel $package
 
 build="${VANTRELL_BUILD:-$repo/build}"
 engine="${VANTRELL_ENGINE:-$build/vantrell-engine}"
@@ -95,95 +104,33 @@ mkdir -p "$(dirname "$pgn")"
 : >"$pgn"
 
 jobs="${MATCH_JOBS:-3}"
-[[ "$jobs" =~ ^[1-3]$ ]] || jobs=3
-[ "$jobs" -gt "$games" ] && jobs=$games
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || jobs=3
 
-work=$(mktemp -d)
-xvfb_pid=""
-xboard_pids=()
-run_games=()
-finish() {
-    for pid in "${xboard_pids[@]}"; do [ "$pid" = done ] || kill "$pid" 2>/dev/null || true; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    if [ -n "${MATCH_DEBUG:-}" ]; then
-        echo "match.sh: xboard's logs are kept in $work" >&2
-    else
-        rm -rf "$work"
-    fi
-}
-trap finish EXIT
-
-# One virtual display for all the xboards; Xvfb picks a free display number.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || {
-    echo "match.sh: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-}
-display=":$(tr -dc 0-9 <"$work/display")"
-
-# The games split into at most three runs of xboard, each an even number of
-# games where that can be, so that each run gives Vantrell both colours equally.
-echo "Vantrell against $name: $games games at $tc, $jobs at a time; games in $pgn"
-base=$((2 * ((games + 2 * jobs - 1) / (2 * jobs))))
-left=$games
-for ((j = 1; j <= jobs; j++)); do
-    count=$base
-    [ "$count" -gt "$left" ] && count=$left
-    [ "$count" -eq 0 ] && break
-    left=$((left - count))
-    folder="$work/run$j"
-    mkdir -p "$folder/home"
-    # Each xboard has a home of its own, so no settings file is read or written.
-    HOME="$folder/home" DISPLAY="$display" \
-        xboard -fcp "$engine" -fd "$build" -fn Vantrell \
-        -scp "$command" -sd "$folder" \
-        -mg "$count" "${tc_options[@]}" \
-        -sgf "$folder/games.pgn" -xexit -saveSettingsOnExit false \
-        -soundProgram true -pgnExtendedInfo true ${MATCH_DEBUG:+-debug -nameOfDebugFile "$folder/xboard.debug"} \
-        >"$folder/xboard.log" 2>&1 &
-    xboard_pids+=($!)
-    run_games+=("$count")
-done
-
-# A run of xboard that goes on far beyond what its games can last (an engine
-# that hangs, or xboard itself) is stopped; the games it saved still count.
-# Each side's clock over 200 moves, and half a minute for the start and end.
-per_game=$(awk -v tc="$tc" 'BEGIN {
-    if (split(tc, p, "+") == 2) t = p[1] + 200 * p[2]; else { split(tc, q, "/"); t = q[2] * int((200 + q[1] - 1) / q[1]) }
-    printf "%d", 2 * t + 30 }')
-started=$SECONDS
+# The games are played in pairs, Vantrell White in the first of each, one run
+# of xboard (on a display of its own) per pair; GNU parallel runs the pairs,
+# MATCH_JOBS at a time on each machine, and keeps their games in the pairs'
+# order, so that the file holds what one run after the other would.
+pairs=$(((games + 1) / 2))
+# Vantrell's engine as the opponent needs a name of its own in the games.
+opponent_name=""
+case "$name" in vantrell*) opponent_name=$name ;; esac
+echo "Vantrell against $name: $games games at $tc, $jobs at a time${MATCH_SSHLOGIN:+ on $MATCH_SSHLOGIN}; games in $pgn"
+remote=()
+if [ -n "${MATCH_SSHLOGIN:-}" ]; then
+    # Each machine has the repository, its build and the opponent at the same
+    # paths as this one (and xboard and Xvfb installed).
+    remote=(--sshlogin "$MATCH_SSHLOGIN" --workdir "$repo" --env VANTRELL_OPTIONS --env OPPONENT_OPTIONS
+        --env MATCH_DEBUG)
+    [ -n "${MATCH_SSH:-}" ] && remote+=(--ssh "$MATCH_SSH")
+fi
+export VANTRELL_OPTIONS="${VANTRELL_OPTIONS:-}" OPPONENT_OPTIONS="${OPPONENT_OPTIONS:-}" MATCH_DEBUG="${MATCH_DEBUG:-}"
 status=0
-running=${#xboard_pids[@]}
-while [ "$running" -gt 0 ]; do
-    sleep 1
-    running=0
-    for ((j = 0; j < ${#xboard_pids[@]}; j++)); do
-        pid=${xboard_pids[$j]}
-        [ "$pid" = done ] && continue
-        if kill -0 "$pid" 2>/dev/null; then
-            if [ $((SECONDS - started)) -gt $((per_game * ${run_games[$j]})) ]; then
-                echo "match.sh: xboard run $((j + 1)) took too long and was stopped" >&2
-                kill "$pid" 2>/dev/null || true
-            fi
-            running=$((running + 1))
-            continue
-        fi
-        wait "$pid" || {
-            status=1
-            echo "match.sh: xboard run $((j + 1)) failed; its last lines:" >&2
-            tail -n 5 "$work/run$((j + 1))/xboard.log" >&2
-        }
-        xboard_pids[$j]=done
-        cat "$work/run$((j + 1))/games.pgn" >>"$pgn" 2>/dev/null || true
-    done
-done
-xboard_pids=()
+seq "$pairs" | parallel --will-cite -k -j "$jobs" "${remote[@]}" \
+    "$repo/scripts/match-job.sh" "$(printf '%q' "$engine")" "$(printf '%q' "$command")" "$(printf '%q' "$opponent_name")" \
+    '{= $_ = ($_ * 2 <= '"$games"') ? 2 : 1 =}' "$(printf '%q' "$tc")" >"$pgn.part" || status=1
+# The rounds are numbered through the whole match.
+awk '/^\[Round "/ { printf "[Round \"%d\"]\n", ++round; next } { print }' "$pgn.part" >>"$pgn"
+rm -f "$pgn.part"
 
 "$score_tool" Vantrell "$pgn"
 python3 "$repo/scripts/match-report.py" Vantrell "$pgn"

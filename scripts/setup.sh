@@ -11,10 +11,11 @@ set -euo pipefail
 case ${1:-test} in
     play) set -- ;;
     # pgn-extract reads our PGN back in the tests; xboard on Xvfb plays a game of
-    # the engine against phalanx. clang and its runtime libraries (libFuzzer among
-    # them) build the fuzz targets.
+    # the engine against phalanx; GNU parallel spreads matches and suites over the
+    # cores. clang and its runtime libraries (libFuzzer among them) build the fuzz
+    # targets.
     test) set -- libgtest-dev libgmock-dev tmux clang-format pgn-extract xboard xvfb phalanx \
-        clang libclang-rt-dev ;;
+        clang libclang-rt-dev parallel ;;
     *)
         echo "usage: scripts/setup.sh [play]" >&2
         exit 2

@@ -195,7 +195,10 @@ EngineGame::EngineGame(LineInput& input, MillisecondClock& clock, RandomNumbers&
 EngineGame::~EngineGame() = default;
 
 void EngineGame::clearTables() {
-    tables_ = std::make_unique<SearchTables>();
+    // The tables a think is using stay; the strong search's table may be emptied
+    // under it (its moves are only ever taken from the moves generated).
+    if (!thinking_) tables_ = std::make_unique<SearchTables>();
+    strong_.clearHash();
 }
 
 void EngineGame::newGame() {
@@ -331,6 +334,11 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
         decision.fromBook = true;
         return decision;
     }
+    if (style == EngineStyle::Strong) {
+        decision = thinkStrong(limits, listener);
+        if (!decision.move) decision.move = legal.front();
+        return decision;
+    }
 
     SearchTables& t = *tables_;
     setEnginePosition(current_, pos_);
@@ -399,14 +407,23 @@ std::vector<std::pair<std::string, std::uint64_t>> EngineGame::perftDivide(int d
 }
 
 ThinkProgress EngineGame::progress() const {
+    if (strongHooks_ != nullptr) return ThinkProgress{};
     return thinking_ && hooks_ ? hooks_->progress() : ThinkProgress{};
 }
 
 void EngineGame::stopThinking() {
+    if (thinking_ && strongHooks_ != nullptr) {
+        stopStrong();
+        return;
+    }
     if (thinking_ && hooks_) hooks_->stop();
 }
 
 void EngineGame::limitThinking(std::int64_t millisecondsFromNow) {
+    if (thinking_ && strongHooks_ != nullptr) {
+        limitStrong(millisecondsFromNow);
+        return;
+    }
     if (thinking_ && hooks_) hooks_->limit(millisecondsFromNow);
 }
 

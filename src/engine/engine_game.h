@@ -16,6 +16,7 @@
 #include "book/book.h"
 #include "engine/engine_io.h"
 #include "search/search_tables.h"
+#include "search/strong/strong_search.h"
 
 namespace vantrell {
 
@@ -26,6 +27,9 @@ struct ThinkLimits {
     std::uint64_t nodes = 0;         // 0: no limit; else the think ends at about so many
     // Analysis (go infinite, xboard's analyze): the search's own view, no book move.
     bool analysis = false;
+    // The time is a fixed time for the move (UCI movetime, xboard st), not a share
+    // of a clock: the strong search may start an iteration until it ends.
+    bool fixedTime = false;
 };
 
 // One iteration of the search, converted to chess moves.
@@ -76,6 +80,11 @@ bool readEnginePosition(std::string_view fen, ChessPosition& out, std::string& w
 
 // How the search reaches the engine's clock and the GUI's lines while it thinks.
 class ThinkHooks;
+class StrongHooks;
+
+// How the engine searches: the program's own search (Classic), or the strong
+// search beside it.
+enum class EngineStyle { Classic, Strong };
 
 class EngineGame {
   public:
@@ -106,6 +115,10 @@ class EngineGame {
 
     // Whether the program's opening book answers while the game is in it.
     bool useBook = true;
+    // The search the engine thinks with.
+    EngineStyle style = EngineStyle::Classic;
+    // The strong search's own tables (its transposition table's size, Clear Hash).
+    StrongSearch& strongSearch() { return strong_; }
     // Where the book files are looked for (the tests set a folder).
     BookState& book() { return book_; }
     // The book's state, to be put back after a think on a move not played.
@@ -137,6 +150,11 @@ class EngineGame {
 
   private:
     friend class ThinkHooks;
+    friend class StrongHooks;
+    // The strong search's think on the current position.
+    Decision thinkStrong(const ThinkLimits& limits, ThinkListener& listener);
+    void stopStrong();
+    void limitStrong(std::int64_t millisecondsFromNow);
     // The legal chess move a search move and its notation stand for.
     static std::optional<ChessMove> chessMoveFor(const ChessPosition& pos, const Move& move,
                                                  std::string_view notation);
@@ -166,6 +184,8 @@ class EngineGame {
     std::unique_ptr<SearchTables> tables_;
     std::unique_ptr<ThinkHooks> hooks_;
     DrawRules draws_;
+    StrongSearch strong_;
+    StrongHooks* strongHooks_ = nullptr;  // while the strong search thinks
     bool thinking_ = false;
 };
 

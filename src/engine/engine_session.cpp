@@ -19,7 +19,9 @@ const std::vector<EngineOption>& EngineSession::options() {
          {},
          true},
         {"UCI_AnalyseMode", Kind::Check, "false", 0, 0, {}, false},
-        {"Clear Hash", Kind::Button, "", 0, 0, {}, false},
+        {"Style", Kind::Combo, "Classic", 0, 0, {"Classic", "Strong"}, true},
+        {"Hash", Kind::Spin, "16", 1, 4096, {}, false},
+        {"Clear Hash", Kind::Button, "", 0, 0, {}, true},
     };
     return list;
 }
@@ -45,6 +47,10 @@ void EngineSession::applyOption(const EngineOption& option, const std::string& v
         moveOverhead_ = readInteger(value).value_or(defaultMoveOverhead);
     } else if (option.name == "Clear Hash") {
         game_.clearTables();
+    } else if (option.name == "Style") {
+        game_.style = value == "Strong" ? EngineStyle::Strong : EngineStyle::Classic;
+    } else if (option.name == "Hash") {
+        game_.strongSearch().setHashMegabytes(static_cast<int>(readInteger(value).value_or(16)));
     }
     // Ponder is the GUI's own switch: it sends go ponder or it does not.
     if (option.name == "OwnBook" || option.name == "UCI_AnalyseMode") {

@@ -58,6 +58,9 @@ class EngineSession final : private ThinkListener {
 
     // Acts on an option's value once it is taken.
     void applyOption(const EngineOption& option, const std::string& value);
+    // xboard's memory command: the megabytes the strong search's table may take
+    // (false for any other command).
+    bool xboardMemory(const std::vector<std::string>& words, const std::string& line);
 
     // xboard.
     void xboardCommand(const std::vector<std::string>& words, const std::string& line);

@@ -117,6 +117,7 @@ GoPlan planGo(const GoLimits& go, std::int64_t overheadMilliseconds) {
     }
     plan.limits.depth = depth;
     plan.limits.nodes = go.nodes;
+    plan.limits.fixedTime = go.moveTime >= 0;
     plan.limits.analysis = go.infinite;
     plan.waitForStop = go.infinite || go.ponder;
     plan.limits.milliseconds = plan.waitForStop ? -1 : budget;

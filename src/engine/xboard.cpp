@@ -62,6 +62,7 @@ bool looksLikeMove(const std::string& word) {
 
 void EngineSession::xboardCommand(const std::vector<std::string>& words, const std::string& line) {
     const std::string& command = words[0];
+    if (xboardMemory(words, line)) return;
     if (command == "xboard") {
         return;
     } else if (command == "protover") {
@@ -70,6 +71,7 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
         for (const EngineOption& option : options()) {
             if (option.offeredToXboard) say("feature option=\"" + xboardOptionText(option) + "\"");
         }
+        say("feature memory=1");
         say("feature done=1");
     } else if (command == "new") {
         game_.newGame();
@@ -239,6 +241,7 @@ ThinkLimits EngineSession::xboardLimits() const {
     limits.depth = xbDepth_;
     if (xbMoveMilliseconds_ > 0) {
         limits.milliseconds = fixedBudget(xbMoveMilliseconds_, moveOverhead_);
+        limits.fixedTime = true;
         return limits;
     }
     GameClocks clocks;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/attack_sets.h"
 #include "board/position.h"
-#include "search/attack_sets.h"
 #include "search/movelist.h"
 
 namespace vantrell {

@@ -12,7 +12,11 @@ namespace {
 const std::vector<std::string> features = {
     "feature myname=\"Vantrell\" setboard=1 usermove=1 san=0 ping=1 colors=0 time=1 sigint=0 "
     "sigterm=0 reuse=1 analyze=1 draw=1",
-    "feature option=\"OwnBook -check 1\"", "feature option=\"Move Overhead -spin 30 0 5000\"",
+    "feature option=\"OwnBook -check 1\"",
+    "feature option=\"Move Overhead -spin 30 0 5000\"",
+    "feature option=\"Style -combo *Classic /// Strong\"",
+    "feature option=\"Clear Hash -button\"",
+    "feature memory=1",
     "feature done=1"};
 // The lines protover is answered with, before those of the commands after it.
 const std::size_t featureLines = features.size();
@@ -84,7 +88,7 @@ TEST(XboardTest, BadInputIsAnsweredInTheProtocolsForms) {
         {"level 0 99999:59 999999999999", {}},
         {"option OwnBook=maybe",
          {"Error (OwnBook takes true or false, not 'maybe'): option OwnBook=maybe"}},
-        {"option Hash=16", {"Error (unknown option Hash): option Hash=16"}},
+        {"option Contempt=16", {"Error (unknown option Contempt): option Contempt=16"}},
         {"option Move Overhead=100000",
          {"Error (Move Overhead takes a number from 0 to 5000, not '100000'): option Move "
           "Overhead=100000"}},

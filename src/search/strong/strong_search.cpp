@@ -1,0 +1,817 @@
+#include "search/strong/strong_search.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cmath>
+
+#include "board/attack_sets.h"
+#include "eval/evaluate.h"
+#include "search/attacks.h"
+#include "search/eval_cache.h"
+#include "search/makemove.h"
+#include "search/movegen.h"
+#include "search/movelist.h"
+
+namespace vantrell {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+constexpr std::uint64_t splitMix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+struct KeyTables {
+    std::array<std::array<std::uint64_t, 64>, 13> piece{};  // [piece code][packed square]
+    std::uint64_t whiteToMove = 0;
+    std::array<std::array<std::uint64_t, 2>, 3> castling{};  // [color][king side, queen side]
+    std::array<std::uint64_t, 9> enPassant{};                // [file]
+};
+
+constexpr KeyTables makeKeyTables() {
+    KeyTables k;
+    std::uint64_t state = 0x5641'4E54'5245'4C4CULL;
+    for (auto& code : k.piece) {
+        for (auto& sq : code) sq = splitMix(state);
+    }
+    k.whiteToMove = splitMix(state);
+    for (auto& side : k.castling) {
+        for (auto& right : side) right = splitMix(state);
+    }
+    for (auto& file : k.enPassant) file = splitMix(state);
+    return k;
+}
+
+constexpr KeyTables keys = makeKeyTables();
+
+constexpr int homeRow(Color c) {
+    return c == White ? 8 : 1;
+}
+
+// The part of the key that is not the pieces, from a board and its flags.
+std::uint64_t stateKey(const Board& board, Color side,
+                       const std::array<std::array<bool, 2>, 3>& rights, int enPassantFile) {
+    std::uint64_t key = side == White ? keys.whiteToMove : 0;
+    for (const Color c : {White, Black}) {
+        const int h = homeRow(c);
+        if (board[5][h] != makePiece(King, c)) continue;
+        if (rights[c][0] && board[8][h] == makePiece(Rook, c)) key ^= keys.castling[c][0];
+        if (rights[c][1] && board[1][h] == makePiece(Rook, c)) key ^= keys.castling[c][1];
+    }
+    if (enPassantFile >= 1 && enPassantFile <= 8) key ^= keys.enPassant[enPassantFile];
+    return key;
+}
+
+// The file of an en-passant capture the side to move can make, 0 when none.
+int enPassantFileOf(const Position& pos) {
+    const Color me = pos.sideToMove;
+    const Color opp = otherColor(me);
+    const int row = opp == White ? 5 : 4;  // where the pawn that just moved two rows stands
+    const PieceCode myPawn = makePiece(Pawn, me);
+    for (int f = 1; f <= 8; ++f) {
+        if (pos.doublePushed[opp][f] != 1) continue;
+        if (pos.board[f][row] != makePiece(Pawn, opp)) continue;
+        if ((f > 1 && pos.board[f - 1][row] == myPawn) ||
+            (f < 8 && pos.board[f + 1][row] == myPawn))
+            return f;
+    }
+    return 0;
+}
+
+std::array<std::array<bool, 2>, 3> rightsOf(const Position& pos) {
+    std::array<std::array<bool, 2>, 3> rights{};
+    for (const Color c : {White, Black}) {
+        rights[c][0] = pos.kingMoved[c] == 0 && pos.kingRookMoved[c] == 0;
+        rights[c][1] = pos.kingMoved[c] == 0 && pos.queenRookMoved[c] == 0;
+    }
+    return rights;
+}
+
+// The key from the pieces as sets (what make and unmake keep) and the position's flags.
+std::uint64_t keyOf(const Position& pos, const PieceSets& pieces) {
+    std::uint64_t key = stateKey(pos.board, pos.sideToMove, rightsOf(pos), enPassantFileOf(pos));
+    for (const Color c : {White, Black}) {
+        for (int kind = Pawn; kind <= King; ++kind) {
+            const auto& table = keys.piece[makePiece(static_cast<PieceKind>(kind), c)];
+            for (Bitboard set = pieces.byKind[c][static_cast<std::size_t>(kind)]; set != 0;
+                 set &= set - 1) {
+                key ^= table[static_cast<std::size_t>(std::countr_zero(set))];
+            }
+        }
+    }
+    return key;
+}
+
+// ---------------------------------------------------------------------------
+// The transposition table.
+
+enum Bound : std::uint8_t { NoBound = 0, UpperBound = 1, LowerBound = 2, ExactBound = 3 };
+
+struct TableEntry {
+    std::uint64_t key = 0;
+    std::int32_t score = 0;
+    std::int16_t depth = 0;
+    std::uint8_t bound = NoBound;
+    std::uint8_t promotion = NoKind;
+    Move move{};
+};
+
+// Mate scores are kept relative to the node, so that they read right from any ply.
+std::int32_t scoreToTable(std::int32_t score, int ply) {
+    if (score >= strongMateBound) return score + ply;
+    if (score <= -strongMateBound) return score - ply;
+    return score;
+}
+std::int32_t scoreFromTable(std::int32_t score, int ply) {
+    if (score >= strongMateBound) return score - ply;
+    if (score <= -strongMateBound) return score + ply;
+    return score;
+}
+
+// ---------------------------------------------------------------------------
+// Search constants.
+
+constexpr std::int32_t infinity = strongMateValue + 1;
+// The deepest ply a line reaches: the make and unmake records and the generator's
+// promotion cycle are kept per ply up to maxPly.
+constexpr int deepestPly = maxPly;
+constexpr int maxMoves = 256;
+constexpr std::uint64_t nodesPerLook = 1024;
+
+constexpr std::array<int, 7> kindValue = {0, 100, 500, 330, 320, 950, 20000};
+
+struct ScoredMove {
+    StrongMove move;
+    std::int32_t score = 0;
+    bool capture = false;
+};
+
+struct MoveBuffer {
+    std::array<ScoredMove, maxMoves> moves;
+    int count = 0;
+};
+
+// The promotion pieces in the order they are tried.
+constexpr std::array<PieceKind, 4> promotionOrder = {Queen, Knight, Rook, Bishop};
+
+// Whether a piece of `by` attacks the square, read from the piece sets.
+bool attackedOnSets(const PieceSets& pieces, PackedSquare sq, Color by) {
+    const auto& kinds = pieces.byKind[by];
+    if ((knightReach[sq] & kinds[Knight]) != 0) return true;
+    if ((kingReach[sq] & kinds[King]) != 0) return true;
+    const Bitboard straight = kinds[Rook] | kinds[Queen];
+    if (straight != 0 && (rookReach(sq, pieces.occupied) & straight) != 0) return true;
+    const Bitboard diagonal = kinds[Bishop] | kinds[Queen];
+    if (diagonal != 0 && (bishopReach(sq, pieces.occupied) & diagonal) != 0) return true;
+    // A pawn of `by` attacks from the row behind the square, seen from its side
+    // (White's pawns move towards row 1).
+    const int file = squareFile(sq);
+    const int row = squareRow(sq) + (by == White ? 1 : -1);
+    if (row < 1 || row > 8) return false;
+    Bitboard from = 0;
+    if (file > 1) from |= bitOf(file - 1, row);
+    if (file < 8) from |= bitOf(file + 1, row);
+    return (from & kinds[Pawn]) != 0;
+}
+
+}  // namespace
+
+int strongMateMoves(std::int32_t score) {
+    if (score >= strongMateBound) return (strongMateValue - score + 1) / 2;
+    if (score <= -strongMateBound) return -((strongMateValue + score) / 2);
+    return 0;
+}
+
+std::uint64_t strongKey(const ChessPosition& pos) {
+    std::uint64_t key = stateKey(pos.board, pos.sideToMove, pos.castling, pos.enPassantFile);
+    for (int f = 1; f <= 8; ++f) {
+        for (int r = 1; r <= 8; ++r) {
+            const PieceCode code = pos.board[f][r];
+            if (code != Empty) key ^= keys.piece[code][packSquare(f, r)];
+        }
+    }
+    return key;
+}
+
+std::uint64_t strongKey(const Position& pos) {
+    PieceSets pieces;
+    buildPieceSets(pos, pieces);
+    return keyOf(pos, pieces);
+}
+
+struct StrongSearch::Impl {
+    // Kept between thinks.
+    std::vector<TableEntry> table;
+    std::uint64_t tableMask = 0;
+    int megabytes = 16;      // the size asked for
+    int tableMegabytes = 0;  // the size of the table as it was taken
+    EvalCache evalCache;
+    std::array<std::array<std::array<std::int32_t, 64>, 64>, 3> history{};  // [color][from][to]
+
+    // One think.
+    Position pos;
+    MoveLists lists;
+    MakeState make;
+    MobilityCounts mobility{};
+    StrongWatch* watch = nullptr;
+    std::uint64_t nodes = 0;
+    std::uint64_t nextLook = 0;
+    bool stopped = false;
+    int selectiveDepth = 0;
+    std::array<MoveBuffer, deepestPly + 2> buffers;
+    std::array<std::array<StrongMove, 2>, deepestPly + 2> killers{};
+    std::array<std::array<StrongMove, deepestPly + 2>, deepestPly + 2> pv{};
+    std::array<int, deepestPly + 2> pvLength{};
+    // The keys of the game's positions and of the line searched; the half-move
+    // clock at each ply.
+    std::vector<std::uint64_t> lineKeys;
+    std::size_t rootIndex = 0;
+    std::array<int, deepestPly + 2> halfmoves{};
+    std::array<std::array<int, maxMoves>, 64> reductions{};
+
+    Impl() {
+        for (int d = 1; d < 64; ++d) {
+            for (int m = 1; m < maxMoves; ++m) {
+                reductions[static_cast<std::size_t>(d)][static_cast<std::size_t>(m)] =
+                    static_cast<int>(0.5 + std::log(d) * std::log(m) / 2.2);
+            }
+        }
+    }
+
+    void allocate() {
+        const std::uint64_t bytes = static_cast<std::uint64_t>(megabytes) << 20;
+        std::uint64_t entries = 1;
+        while (entries * 2 * sizeof(TableEntry) <= bytes) entries *= 2;
+        table.assign(entries, TableEntry{});
+        tableMask = entries - 1;
+        tableMegabytes = megabytes;
+    }
+
+    void clear() {
+        std::fill(table.begin(), table.end(), TableEntry{});
+        for (auto& side : history) {
+            for (auto& from : side) from.fill(0);
+        }
+    }
+
+    TableEntry& entryFor(std::uint64_t key) { return table[key & tableMask]; }
+
+    // ------------------------------------------------------------------
+    // Evaluation.
+
+    // The static score for the side to move; a position met before takes the
+    // part that is the position's own from the store. The mobility of bishops and
+    // rooks is counted from their sets.
+    std::int32_t evaluateHere() {
+        const PieceSets& pieces = make.pieces;
+        const EvalKey key = evalKey(pos, pieces);
+        EvalCache::Entry& slot = evalCache.slotFor(key);
+        std::int32_t withoutMobility = 0;
+        if (slot.holds(key) && !slot.inCheck()) {
+            withoutMobility = slot.score;
+        } else {
+            AttackSets attacks;
+            buildAttackSets(pieces, attacks);
+            withoutMobility = scoreWithoutMobility(pos, pieces, attacks);
+            EvalCache::keep(slot, key, false, withoutMobility);
+        }
+        for (const Color c : {White, Black}) {
+            const Bitboard own = pieces.byColor[c];
+            for (Bitboard set = pieces.byKind[c][Bishop]; set != 0; set &= set - 1) {
+                const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+                mobility[squareFile(sq)][squareRow(sq)] =
+                    static_cast<std::uint8_t>(squareCount(bishopReach(sq, pieces.occupied) & ~own));
+            }
+            for (Bitboard set = pieces.byKind[c][Rook]; set != 0; set &= set - 1) {
+                const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+                mobility[squareFile(sq)][squareRow(sq)] =
+                    static_cast<std::uint8_t>(squareCount(rookReach(sq, pieces.occupied) & ~own));
+            }
+        }
+        return withoutMobility + mobilityScore(pos, pieces, mobility);
+    }
+
+    // ------------------------------------------------------------------
+    // Moves.
+
+    bool isCapture(const Move& m) const {
+        if (pos.board[m.toFile][m.toRow] != Empty) return true;
+        return pieceKind(pos.board[m.fromFile][m.fromRow]) == Pawn && m.fromFile != m.toFile;
+    }
+
+    // Generates the side to move's moves into the ply's buffer, each promotion as
+    // its four pieces; with capturesOnly, captures and queen promotions alone.
+    void generate(int ply, bool inCheck, bool capturesOnly) {
+        generateMoves(pos, lists, 0, maxPly, inCheck);
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        buf.count = 0;
+        const auto& list = lists.moveList[0];
+        const int n = lists.moveCount[0];
+        for (int i = 1; i <= n; ++i) {
+            const Move m = list[i];
+            if (i > 1 && list[i - 1] == m) continue;  // the other copies of a promotion
+            const PieceCode piece = pos.board[m.fromFile][m.fromRow];
+            const bool capture = isCapture(m);
+            if (isPromotion(piece, m.toRow)) {
+                for (const PieceKind kind : promotionOrder) {
+                    if (capturesOnly && kind != Queen) continue;
+                    if (buf.count < maxMoves) {
+                        buf.moves[static_cast<std::size_t>(buf.count++)] =
+                            ScoredMove{StrongMove{m, kind}, 0, capture};
+                    }
+                }
+                continue;
+            }
+            if (capturesOnly && !capture) continue;
+            if (buf.count < maxMoves) {
+                buf.moves[static_cast<std::size_t>(buf.count++)] =
+                    ScoredMove{StrongMove{m, NoKind}, 0, capture};
+            }
+        }
+    }
+
+    void scoreMoves(int ply, const StrongMove& tableMove) {
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        const Color me = pos.sideToMove;
+        const auto& killer = killers[static_cast<std::size_t>(ply)];
+        for (int i = 0; i < buf.count; ++i) {
+            ScoredMove& sm = buf.moves[static_cast<std::size_t>(i)];
+            const Move& m = sm.move.move;
+            std::int32_t s = 0;
+            if (sm.move == tableMove) {
+                s = 1 << 30;
+            } else if (sm.move.promotion != NoKind) {
+                s = sm.move.promotion == Queen ? (1 << 26) + kindValue[Queen]
+                                               : -(1 << 20) + kindValue[sm.move.promotion];
+            } else if (sm.capture) {
+                const PieceCode victim = pos.board[m.toFile][m.toRow];
+                const int victimValue =
+                    victim == Empty ? kindValue[Pawn] : kindValue[pieceKind(victim)];
+                const int attacker = pieceKind(pos.board[m.fromFile][m.fromRow]);
+                s = (1 << 26) + victimValue * 16 - attacker;
+            } else if (sm.move == killer[0]) {
+                s = (1 << 25);
+            } else if (sm.move == killer[1]) {
+                s = (1 << 25) - 1;
+            } else {
+                s = history[me][packSquare(m.fromFile, m.fromRow)][packSquare(m.toFile, m.toRow)];
+            }
+            sm.score = s;
+        }
+    }
+
+    // Brings the best-scored of moves i..count to place i.
+    static void pickNext(MoveBuffer& buf, int i) {
+        int best = i;
+        for (int j = i + 1; j < buf.count; ++j) {
+            if (buf.moves[static_cast<std::size_t>(j)].score >
+                buf.moves[static_cast<std::size_t>(best)].score) {
+                best = j;
+            }
+        }
+        if (best != i)
+            std::swap(buf.moves[static_cast<std::size_t>(i)],
+                      buf.moves[static_cast<std::size_t>(best)]);
+    }
+
+    // Plays the move from the node at ply (its make record numbered ply); false,
+    // with nothing played, when it leaves the mover's king attacked.
+    bool play(int ply, const StrongMove& sm, bool inCheck) {
+        const Move& m = sm.move;
+        const Color me = pos.sideToMove;
+        if (sm.promotion != NoKind) {
+            // The generator's promotion cycle runs queen, rook, bishop, knight:
+            // the piece before the one wanted is set as the last one made.
+            PieceKind before = NoKind;
+            if (sm.promotion == Rook) before = Queen;
+            if (sm.promotion == Bishop) before = Rook;
+            if (sm.promotion == Knight) before = Bishop;
+            lists.lastPromotionMove[static_cast<std::size_t>(ply)] = m;
+            lists.promotionChoice[static_cast<std::size_t>(ply)] =
+                before == NoKind ? 0 : makePiece(before, me);
+        }
+        makeSearchMove(pos, make, lists, ply, m, 1);
+        if (kingAttackedAfterMove(pos, me, m, inCheck)) {
+            unmakeSearchMove(pos, make, ply, m);
+            return false;
+        }
+        return true;
+    }
+
+    // Whether the king of color stands attacked.
+    bool checksKing(Color color) const {
+        return attackedOnSets(make.pieces, packSquare(pos.kingFile[color], pos.kingRow[color]),
+                              otherColor(color));
+    }
+
+    // ------------------------------------------------------------------
+    // Draws.
+
+    // Whether the node at ply repeats a position of the game or of the line, or
+    // the fifty-move rule has passed.
+    bool isDraw(int ply, std::uint64_t key) const {
+        const int clock = halfmoves[static_cast<std::size_t>(ply)];
+        if (clock >= 100) return true;
+        const std::size_t here = rootIndex + static_cast<std::size_t>(ply - 1);
+        for (int back = 4; back <= clock && static_cast<std::size_t>(back) <= here; back += 2) {
+            if (lineKeys[here - static_cast<std::size_t>(back)] == key) return true;
+        }
+        return false;
+    }
+
+    void look() {
+        if (nodes >= nextLook) {
+            nextLook = nodes + nodesPerLook;
+            if (watch->timeToStop(nodes)) stopped = true;
+        }
+    }
+
+    void updatePv(int ply, const StrongMove& move) {
+        const auto p = static_cast<std::size_t>(ply);
+        pv[p][p] = move;
+        const int childLength = pvLength[p + 1];
+        for (int j = ply + 1; j < childLength; ++j)
+            pv[p][static_cast<std::size_t>(j)] = pv[p + 1][static_cast<std::size_t>(j)];
+        pvLength[p] = std::max(childLength, ply + 1);
+    }
+
+    // ------------------------------------------------------------------
+    // The capture search.
+
+    std::int32_t quiesce(int ply, std::int32_t alpha, std::int32_t beta, bool inCheck) {
+        ++nodes;
+        look();
+        if (stopped) return 0;
+        pvLength[static_cast<std::size_t>(ply)] = ply;
+        if (ply > selectiveDepth) selectiveDepth = ply;
+        for (int f = 1; f <= 8; ++f) pos.doublePushed[pos.sideToMove][f] = 0;
+        if (ply > deepestPly) return evaluateHere();
+
+        std::int32_t best = -infinity;
+        std::int32_t standPat = 0;
+        if (!inCheck) {
+            standPat = evaluateHere();
+            if (standPat >= beta) return standPat;
+            if (standPat > alpha) alpha = standPat;
+            best = standPat;
+        }
+        generate(ply, inCheck, !inCheck);
+        scoreMoves(ply, StrongMove{});
+        saveNode(pos, make, ply);
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        const Color me = pos.sideToMove;
+        const Color opp = otherColor(me);
+        bool anyLegal = false;
+        for (int i = 0; i < buf.count; ++i) {
+            pickNext(buf, i);
+            const StrongMove sm = buf.moves[static_cast<std::size_t>(i)].move;
+            const Move& m = sm.move;
+            if (!inCheck) {
+                const PieceCode victim = pos.board[m.toFile][m.toRow];
+                const int victimValue = victim == Empty
+                                            ? (sm.promotion != NoKind ? 0 : kindValue[Pawn])
+                                            : kindValue[pieceKind(victim)];
+                const int gain =
+                    victimValue + (sm.promotion != NoKind ? kindValue[Queen] - kindValue[Pawn] : 0);
+                // Hopeless even if the capture is free.
+                if (standPat + gain + 200 <= alpha) continue;
+                // A capture by a more valuable piece on a square the enemy guards.
+                const int attacker = kindValue[pieceKind(pos.board[m.fromFile][m.fromRow])];
+                if (sm.promotion == NoKind && attacker > victimValue + 50 &&
+                    attackedOnSets(make.pieces, packSquare(m.toFile, m.toRow), opp)) {
+                    continue;
+                }
+            }
+            if (!play(ply, sm, inCheck)) continue;
+            anyLegal = true;
+            const bool givesCheck = checksKing(opp);
+            assert(givesCheck == kingAttacked(pos, opp));
+            const std::int32_t score = -quiesce(ply + 1, -beta, -alpha, givesCheck);
+            unmakeSearchMove(pos, make, ply, m);
+            if (stopped) return 0;
+            if (score > best) {
+                best = score;
+                if (score > alpha) {
+                    alpha = score;
+                    updatePv(ply, sm);
+                    if (score >= beta) break;
+                }
+            }
+        }
+        if (inCheck && !anyLegal) return -strongMateValue + ply;
+        return best;
+    }
+
+    // ------------------------------------------------------------------
+    // The main search.
+
+    std::int32_t searchNode(int ply, std::int32_t alpha, std::int32_t beta, int depth, bool inCheck,
+                            bool mayNull) {
+        const auto p = static_cast<std::size_t>(ply);
+        pvLength[p] = ply;
+        if (inCheck) ++depth;
+        if (depth <= 0) return quiesce(ply, alpha, beta, false);
+        ++nodes;
+        look();
+        if (stopped) return 0;
+        if (ply > selectiveDepth) selectiveDepth = ply;
+        const Color me = pos.sideToMove;
+        const Color opp = otherColor(me);
+        for (int f = 1; f <= 8; ++f) pos.doublePushed[me][f] = 0;
+
+        const std::uint64_t key = keyOf(pos, make.pieces);
+        lineKeys[rootIndex + p - 1] = key;
+        if (ply > 1 && isDraw(ply, key)) return 0;
+        if (ply > deepestPly) return evaluateHere();
+
+        // Mate distance: no line from here beats a mate already in hand.
+        alpha = std::max(alpha, -strongMateValue + ply);
+        beta = std::min(beta, strongMateValue - ply - 1);
+        if (alpha >= beta) return alpha;
+
+        const bool pvNode = beta - alpha > 1;
+        TableEntry& entry = entryFor(key);
+        StrongMove tableMove;
+        if (entry.key == key) {
+            tableMove = StrongMove{entry.move, static_cast<PieceKind>(entry.promotion)};
+            if (!pvNode && entry.depth >= depth) {
+                const std::int32_t s = scoreFromTable(entry.score, ply);
+                if (entry.bound == ExactBound || (entry.bound == LowerBound && s >= beta) ||
+                    (entry.bound == UpperBound && s <= alpha)) {
+                    return s;
+                }
+            }
+        }
+
+        const std::int32_t staticScore = inCheck ? -infinity : evaluateHere();
+        const bool hasPieces = (make.pieces.byColor[me] & ~make.pieces.byKind[me][Pawn] &
+                                ~make.pieces.byKind[me][King]) != 0;
+
+        if (!pvNode && !inCheck) {
+            // The score stands so far above beta that nothing here will bring it down.
+            if (depth <= 4 && staticScore - 90 * depth >= beta &&
+                std::abs(beta) < strongMateBound) {
+                return staticScore - 90 * depth;
+            }
+            // The null move: even passing keeps the score above beta.
+            if (mayNull && depth >= 3 && staticScore >= beta && hasPieces) {
+                const int r = 3 + depth / 6;
+                const auto doublePushed = pos.doublePushed;
+                pos.sideToMove = opp;
+                make.ply = ply + 1;
+                halfmoves[p + 1] = halfmoves[p] + 1;
+                const std::int32_t score =
+                    -searchNode(ply + 1, -beta, -beta + 1, depth - 1 - r, false, false);
+                make.ply = ply;
+                pos.sideToMove = me;
+                pos.doublePushed = doublePushed;
+                if (stopped) return 0;
+                if (score >= beta) return score >= strongMateBound ? beta : score;
+            }
+        }
+
+        // Without a move from the table, a shallower search finds one.
+        if (tableMove.isNull() && pvNode && depth >= 5) {
+            searchNode(ply, alpha, beta, depth - 3, inCheck, false);
+            if (stopped) return 0;
+            TableEntry& again = entryFor(key);
+            if (again.key == key)
+                tableMove = StrongMove{again.move, static_cast<PieceKind>(again.promotion)};
+            pvLength[p] = ply;
+        }
+
+        generate(ply, inCheck, false);
+        scoreMoves(ply, tableMove);
+        saveNode(pos, make, ply);
+        MoveBuffer& buf = buffers[p];
+
+        const std::int32_t originalAlpha = alpha;
+        std::int32_t best = -infinity;
+        StrongMove bestMove;
+        int legal = 0;
+        std::array<StrongMove, maxMoves> quietsTried;
+        int quietCount = 0;
+        for (int i = 0; i < buf.count; ++i) {
+            pickNext(buf, i);
+            const ScoredMove scored = buf.moves[static_cast<std::size_t>(i)];
+            const StrongMove sm = scored.move;
+            const Move& m = sm.move;
+            const bool quiet = !scored.capture && sm.promotion == NoKind;
+            const bool killer = sm == killers[p][0] || sm == killers[p][1];
+            const bool pawnMove = pieceKind(pos.board[m.fromFile][m.fromRow]) == Pawn;
+
+            // Quiet moves late in the list of a node that looks lost anyway.
+            if (!pvNode && !inCheck && quiet && legal > 0 && best > -strongMateBound) {
+                if (depth <= 3 && legal >= 3 + depth * depth * 2) continue;
+                if (depth <= 2 && staticScore + 120 * depth <= alpha) continue;
+            }
+
+            if (!play(ply, sm, inCheck)) continue;
+            ++legal;
+            const bool givesCheck = checksKing(opp);
+            assert(givesCheck == kingAttacked(pos, opp));
+            halfmoves[p + 1] = (scored.capture || pawnMove) ? 0 : halfmoves[p] + 1;
+
+            std::int32_t score = 0;
+            if (legal == 1) {
+                score = -searchNode(ply + 1, -beta, -alpha, depth - 1, givesCheck, true);
+            } else {
+                int reduction = 0;
+                if (depth >= 3 && quiet && !inCheck && !givesCheck && !killer && legal > 3) {
+                    reduction = reductions[static_cast<std::size_t>(std::min(depth, 63))]
+                                          [static_cast<std::size_t>(std::min(legal, maxMoves - 1))];
+                    if (pvNode) reduction -= 1;
+                    reduction = std::clamp(reduction, 0, depth - 2);
+                }
+                score = -searchNode(ply + 1, -alpha - 1, -alpha, depth - 1 - reduction, givesCheck,
+                                    true);
+                if (!stopped && score > alpha && reduction > 0) {
+                    score = -searchNode(ply + 1, -alpha - 1, -alpha, depth - 1, givesCheck, true);
+                }
+                if (!stopped && score > alpha && score < beta) {
+                    score = -searchNode(ply + 1, -beta, -alpha, depth - 1, givesCheck, true);
+                }
+            }
+            unmakeSearchMove(pos, make, ply, m);
+            if (stopped) return 0;
+
+            if (score > best) {
+                best = score;
+                bestMove = sm;
+                if (score > alpha) {
+                    alpha = score;
+                    updatePv(ply, sm);
+                    if (score >= beta) {
+                        if (quiet) {
+                            if (!(sm == killers[p][0])) {
+                                killers[p][1] = killers[p][0];
+                                killers[p][0] = sm;
+                            }
+                            const int bonus = depth * depth;
+                            auto& h = history[me];
+                            auto& cell =
+                                h[packSquare(m.fromFile, m.fromRow)][packSquare(m.toFile, m.toRow)];
+                            cell = std::min(cell + bonus, 1 << 22);
+                            for (int q = 0; q < quietCount; ++q) {
+                                const Move& o = quietsTried[static_cast<std::size_t>(q)].move;
+                                auto& other = h[packSquare(o.fromFile, o.fromRow)]
+                                               [packSquare(o.toFile, o.toRow)];
+                                other = std::max(other - bonus, -(1 << 22));
+                            }
+                        }
+                        break;
+                    }
+                }
+            }
+            if (quiet && quietCount < maxMoves)
+                quietsTried[static_cast<std::size_t>(quietCount++)] = sm;
+        }
+
+        if (legal == 0) return inCheck ? -strongMateValue + ply : 0;
+
+        const std::uint8_t bound =
+            best >= beta ? LowerBound : (best > originalAlpha ? ExactBound : UpperBound);
+        TableEntry& slot = entryFor(key);
+        slot.key = key;
+        slot.score = scoreToTable(best, ply);
+        slot.depth = static_cast<std::int16_t>(depth);
+        slot.bound = bound;
+        slot.move = bestMove.move;
+        slot.promotion = static_cast<std::uint8_t>(bestMove.promotion);
+        return best;
+    }
+
+    StrongResult run(const Position& root, const StrongRequest& request, StrongWatch& w) {
+        if (table.empty() || tableMegabytes != megabytes) allocate();
+        watch = &w;
+        pos = root;
+        buildPieceList(pos);
+        countPawnsOnFiles(pos);
+        lists.promotionChoice.fill(0);
+        lists.lastPromotionMove.fill(Move{});
+        make = MakeState{};
+        make.ply = 1;
+        buildPieceSets(pos, make.pieces);
+        nodes = 0;
+        nextLook = nodesPerLook;
+        stopped = false;
+        for (auto& k : killers) k = {};
+        for (auto& side : history) {
+            for (auto& from : side) {
+                for (auto& cell : from) cell /= 8;
+            }
+        }
+        const std::size_t kept = std::min<std::size_t>(
+            request.history.size(), static_cast<std::size_t>(std::max(0, request.halfmoveClock)));
+        lineKeys.assign(request.history.end() - static_cast<std::ptrdiff_t>(kept),
+                        request.history.end());
+        rootIndex = lineKeys.size();
+        lineKeys.resize(rootIndex + deepestPly + 2, 0);
+        halfmoves[1] = std::max(0, request.halfmoveClock);
+
+        StrongResult result;
+        const bool rootInCheck = kingAttacked(pos, pos.sideToMove);
+        // The legal moves, in case no iteration finishes.
+        generate(1, rootInCheck, false);
+        saveNode(pos, make, 1);
+        {
+            MoveBuffer& buf = buffers[1];
+            for (int i = 0; i < buf.count; ++i) {
+                const StrongMove sm = buf.moves[static_cast<std::size_t>(i)].move;
+                if (!play(1, sm, rootInCheck)) continue;
+                unmakeSearchMove(pos, make, 1, sm.move);
+                result.best = sm;
+                break;
+            }
+        }
+        if (result.best.isNull()) return result;
+
+        std::int32_t previous = 0;
+        const int maxDepth = std::clamp(request.maxDepth, 1, 64);
+        for (int depth = 1; depth <= maxDepth; ++depth) {
+            if (depth > 1 && !watch->mayStartIteration(depth)) break;
+            selectiveDepth = 0;
+            std::int32_t window = 30;
+            std::int32_t alpha = -infinity;
+            std::int32_t beta = infinity;
+            if (depth >= 5 && std::abs(previous) < strongMateBound) {
+                alpha = previous - window;
+                beta = previous + window;
+            }
+            std::int32_t score = 0;
+            for (;;) {
+                score = searchNode(1, alpha, beta, depth, rootInCheck, false);
+                if (stopped) break;
+                if (score <= alpha) {
+                    beta = (alpha + beta) / 2;
+                    alpha = std::max(score - window, -infinity);
+                } else if (score >= beta) {
+                    beta = std::min(score + window, infinity);
+                } else {
+                    break;
+                }
+                window += window / 2 + 10;
+                if (window > 1000) {
+                    alpha = -infinity;
+                    beta = infinity;
+                }
+            }
+            // A cut-short iteration counts when its first move (the best one of
+            // the iteration before) has been searched and a line is in hand.
+            if (stopped) {
+                if (pvLength[1] > 1 && !pv[1][1].isNull() && depth > 1) {
+                    result.best = pv[1][1];
+                    result.ponder = pvLength[1] > 2 ? pv[1][2] : StrongMove{};
+                }
+                break;
+            }
+            previous = score;
+            result.best = pv[1][1];
+            result.ponder = pvLength[1] > 2 ? pv[1][2] : StrongMove{};
+            result.score = score;
+            result.depth = depth;
+            StrongIteration it;
+            it.depth = depth;
+            it.selectiveDepth = std::max(depth, selectiveDepth - 1);
+            it.nodes = nodes;
+            it.score = score;
+            for (int j = 1; j < pvLength[1]; ++j)
+                it.line.push_back(pv[1][static_cast<std::size_t>(j)]);
+            watch->iterationDone(it);
+            const int mateIn = std::abs(strongMateMoves(score));
+            if (mateIn > 0 && depth >= 2 * mateIn + 2) break;
+        }
+        result.nodes = nodes;
+        return result;
+    }
+};
+
+StrongSearch::StrongSearch() : impl_(std::make_unique<Impl>()) {}
+StrongSearch::~StrongSearch() = default;
+
+void StrongSearch::setHashMegabytes(int megabytes) {
+    // Taken at the next think (a GUI may set it while the search runs).
+    impl_->megabytes = std::clamp(megabytes, 1, 4096);
+}
+
+int StrongSearch::hashMegabytes() const {
+    return impl_->megabytes;
+}
+
+void StrongSearch::clearHash() {
+    impl_->clear();
+}
+
+StrongResult StrongSearch::think(const Position& root, const StrongRequest& request,
+                                 StrongWatch& watch) {
+    return impl_->run(root, request, watch);
+}
+
+}  // namespace vantrell
