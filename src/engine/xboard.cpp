@@ -104,16 +104,18 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
     } else if (command == "level") {
         xboardLevel(words, line);
     } else if (command == "st" || command == "sd" || command == "time" || command == "otim") {
-        const std::optional<std::int64_t> value =
-            words.size() == 2
-                ? (command == "st" ? readMilliseconds(words[1], false) : readInteger(words[1]))
-                : std::nullopt;
+        std::optional<std::int64_t> read;
+        if (words.size() == 2) {
+            read = command == "st" ? readMilliseconds(words[1], false) : readInteger(words[1]);
+        }
         // A clock past its flag (time and otim may be negative) has nothing left.
         const bool clock = command == "time" || command == "otim";
-        if (!value || (*value < 0 && !clock)) {
+        if (!read || (*read < 0 && !clock)) {
             say("Error (" + command + " needs a number): " + line);
             return;
         }
+        const std::int64_t number = *read;
+        const std::int64_t* value = &number;
         if (command == "st") xbMoveMilliseconds_ = *value;
         if (command == "sd") xbDepth_ = static_cast<int>(std::min<std::int64_t>(*value, maxPly));
         // time and otim count hundredths of a second.
