@@ -94,6 +94,20 @@ TEST_F(ModemLineTest, CarrierFollowsTheCall) {
     EXPECT_TRUE(eventually([&] { return !carrierDetected(serial, Com1); }));
 }
 
+// The carrier goes down only once what the far end sent before it hung up has
+// reached the receive ring: a program that stops at the drop has all of it.
+TEST_F(ModemLineTest, CarrierDropsOnlyAfterWhatCameBeforeTheHangUp) {
+    int far = dial();
+    ASSERT_GE(far, 0);
+    const std::string text = std::string(200, 'x') + "\r\n";
+    writeFd(far, text);
+    ::close(far);
+    ASSERT_TRUE(eventually([&] { return !carrierDetected(serial, Com1); }));
+    std::string waiting;
+    while (charWaiting(serial, Com1)) waiting.push_back(static_cast<char>(readChar(serial, Com1)));
+    EXPECT_EQ(waiting, text + "\r\nNO CARRIER\r\n") << difference(waiting, text);
+}
+
 TEST_F(ModemLineTest, BusyWhenRefusedButNotAtOnce) {
     server.stop();
     const std::string dialLine = "ATDT" + server.address() + "\r";

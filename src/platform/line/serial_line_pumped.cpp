@@ -23,6 +23,8 @@ void PumpedLine::open(const LineSettings& lineSettings) {
         towardUart.clear();
         fromUart.clear();
         lineStatus = LineStatus{};
+        carrierHeldFor = 0;
+        handedOut = false;
         stopping = false;
         opened = true;
     }
@@ -45,6 +47,8 @@ void PumpedLine::close() {
     towardUart.clear();
     fromUart.clear();
     lineStatus = LineStatus{};
+    carrierHeldFor = 0;
+    handedOut = false;
 }
 
 void PumpedLine::configure(const LineSettings& lineSettings) {
@@ -76,12 +80,16 @@ bool PumpedLine::send(std::uint8_t value) {
 
 std::optional<std::uint8_t> PumpedLine::receive(std::chrono::milliseconds maxWait) {
     std::unique_lock lock(mutex);
+    // The UART asks again only once it has passed the last byte on.
+    if (handedOut && carrierHeldFor > 0) --carrierHeldFor;
+    handedOut = false;
     arrived.wait_for(lock, maxWait, [this] { return receiveWoken || !towardUart.empty(); });
     receiveWoken = false;
     if (towardUart.empty()) return std::nullopt;
     const bool wasFull = towardUart.size() >= towardUartCapacity;
     const std::uint8_t value = towardUart.front();
     towardUart.pop_front();
+    handedOut = true;
     lock.unlock();
     if (wasFull) signalWorker();  // there is room to read from the far end again
     return value;
@@ -96,7 +104,9 @@ void PumpedLine::wake() {
 LineStatus PumpedLine::status() {
     refreshStatus();
     std::lock_guard lock(mutex);
-    return lineStatus;
+    LineStatus shown = lineStatus;
+    if (carrierHeldFor > 0) shown.carrier = true;
+    return shown;
 }
 
 bool PumpedLine::stopRequested() const {
@@ -157,6 +167,12 @@ std::size_t PumpedLine::firstLineFromUart() const {
 
 void PumpedLine::setStatus(const LineStatus& status) {
     std::lock_guard lock(mutex);
+    // The carrier goes down behind what came before it: the bytes still queued
+    // toward the UART, and the one it has been handed, reach it while the carrier
+    // still shows, so that a program that stops at the drop has read them all.
+    if (lineStatus.carrier && !status.carrier)
+        carrierHeldFor = towardUart.size() + (handedOut ? 1 : 0);
+    if (status.carrier) carrierHeldFor = 0;
     lineStatus = status;
 }
 

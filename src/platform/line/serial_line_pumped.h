@@ -78,6 +78,11 @@ class PumpedLine : public SerialLine {
     std::deque<std::uint8_t> towardUart;
     std::deque<std::uint8_t> fromUart;
     LineStatus lineStatus;
+    // How many of the bytes toward the UART came before the carrier dropped and
+    // have not yet gone past it: status() shows the carrier until none is left.
+    std::size_t carrierHeldFor = 0;
+    // receive() handed a byte out, and the UART has not asked for the next yet.
+    bool handedOut = false;
     bool opened = false;
     bool stopping = false;
     bool receiveWoken = false;
