@@ -150,6 +150,10 @@ struct FicsPeer::Impl {
     int busyLeft = 0;
     int style = 12;
     bool challengeOpen = false, challengeDue = false;
+    // The game has just ended here and the program may not have seen the notice
+    // yet: one move of its that crosses the notice is what a real server answers
+    // "You are not playing a game." to, not a fault.
+    bool moveMayCrossTheEnd = false;
     SteadyClock::time_point challengeAt;
     std::size_t nextGame = 0;
     std::unique_ptr<Play> play;
@@ -513,6 +517,7 @@ struct FicsPeer::Impl {
         }
         challengeOpen = false;
         play = std::make_unique<Play>();
+        moveMayCrossTheEnd = false;
         play->index = nextGame++;
         withdrawalDone = false;
         const Game& g = script();
@@ -564,6 +569,11 @@ struct FicsPeer::Impl {
     }
 
     void programMove(const std::string& text, const MoveText& move) {
+        if (!play && moveMayCrossTheEnd) {
+            moveMayCrossTheEnd = false;
+            answer("You are not playing a game.");
+            return;
+        }
         if (!play) {
             fault("move " + text + " outside a game");
             answer("You are not playing a game.");
@@ -669,6 +679,7 @@ struct FicsPeer::Impl {
         report().ended = true;
         report().endNotice = notice;
         play.reset();
+        moveMayCrossTheEnd = true;
         scheduleChallenge();
     }
 
