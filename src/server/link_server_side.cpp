@@ -1,5 +1,7 @@
 #include "server/link_server_side.h"
 
+#include <string_view>
+
 #include "search/think_hooks.h"
 #include "server/server_notices.h"
 
@@ -12,6 +14,8 @@ constexpr int idlePassMilliseconds = 10;
 // The echo of a move: the style-10 board's two '<', then its four '%'.
 constexpr int echoOpenings = 2;
 constexpr int echoPercents = 4;
+// The last line of a board shown in style 10, as the echo of a move is.
+constexpr std::string_view styleTenBoardEnd = ">10<";
 // A claim on time the server refused is made again after this long.
 constexpr long claimAgainHundredths = 30L * 100;
 
@@ -82,6 +86,11 @@ void LinkServerSide::answerNotice() {
     }
 }
 
+bool LinkServerSide::styleTenBoardEnded() const {
+    const LineTracker& lines = link_.lines();
+    return lines.lineJustEnded() && lines.lastLine().ends_with(styleTenBoardEnd);
+}
+
 bool LinkServerSide::gameEndSeen() {
     const LineTracker& lines = link_.lines();
     if (!lines.lineJustEnded() || !LineTracker::isGameEnd(lines.lastLine(), gameNumber_))
@@ -94,6 +103,7 @@ Echo LinkServerSide::waitForEcho() {
     int openings = echoOpeningsAhead_;
     echoOpeningsAhead_ = 0;
     int percents = 0;
+    int styleTenBoards = 0;
     while (percents < echoPercents) {
         char c = 0;
         if (!pollOnce(c)) {
@@ -104,6 +114,13 @@ Echo LinkServerSide::waitForEcho() {
         // The end notice before the echo's board: the server did not take the move.
         if (gameEndSeen()) return openings < echoOpenings ? Echo::NotTaken : Echo::GameEnded;
         if (link_.lines().inChat()) continue;
+        if (styleTenBoardEnded() && ++styleTenBoards == 2) {
+            // A second board in style 10: an opponent who answered at once had the
+            // server show the move before it took "set style 12". Ask for the board
+            // again; the game loop takes it.
+            link_.sendLine("refresh");
+            return Echo::BoardLineArrived;
+        }
         if (openings < echoOpenings) {
             if (c == '<') ++openings;
             continue;
@@ -146,6 +163,11 @@ PonderSignal LinkServerSide::pollWhilePondering() {
     if (keyFirst) return PonderSignal::Nothing;
     answerNotice();
     if (link_.lines().boardLineJustStarted()) return PonderSignal::OpponentMoved;
+    if (styleTenBoardEnded() && !link_.lines().inChat()) {
+        // The opponent's move shown in style 10 (see waitForEcho).
+        link_.sendLine("refresh");
+        return PonderSignal::OpponentMoved;
+    }
     if (gameEndSeen()) return PonderSignal::GameEnded;
     return PonderSignal::Nothing;
 }

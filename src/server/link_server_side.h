@@ -72,6 +72,8 @@ class LinkServerSide final : public ServerSide {
     bool pollOnce(char& received);
 
     // Whether the line just ended is the end of this game (then kept as its notice).
+    // The line just taken ends a board shown in style 10.
+    bool styleTenBoardEnded() const;
     bool gameEndSeen();
 
     // The time of day in hundredths (0 without a console).

@@ -402,6 +402,9 @@ void awaitChallenge(Game& g, Link& link, LinkServerSide& side) {
     g.console->beep(gameStartBeepHertz, gameStartBeepMilliseconds);
 }
 
+// The last line of a board the server shows in style 10.
+constexpr std::string_view styleTenBoardEnd = ">10<";
+
 void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side) {
     Console& con = *g.console;
     g.game.predictedReplyPlayed = 0;
@@ -433,6 +436,10 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
                 g.game.gameOver = 1;
                 break;
             }
+            // The end of a board in style 10: an opponent who answered at once had
+            // the server show the move before it took the program's "set style 12".
+            // No board line for it would ever come: ask for the board again.
+            if (line == styleTenBoardEnd) link.sendLine("refresh");
             side.answerNotice();
         }
         if (!took) {
