@@ -51,6 +51,22 @@ struct PieceSets {
     Bitboard occupied;
 };
 
+// The whole board in four sets: White's pieces, and one set per bit of the piece
+// kinds (pawn 1, rook 2, bishop 3, knight 4, queen 5, king 6), so that every
+// square's piece can be told from them. Keys of positions are made of these.
+inline std::array<Bitboard, 4> boardCodeBits(const PieceSets& pieces) {
+    const auto& w = pieces.byKind[White];
+    const auto& b = pieces.byKind[Black];
+    const Bitboard pawns = w[Pawn] | b[Pawn];
+    const Bitboard rooks = w[Rook] | b[Rook];
+    const Bitboard bishops = w[Bishop] | b[Bishop];
+    const Bitboard knights = w[Knight] | b[Knight];
+    const Bitboard queens = w[Queen] | b[Queen];
+    const Bitboard kings = w[King] | b[King];
+    return {pieces.byColor[White], pawns | bishops | queens, rooks | bishops | kings,
+            knights | queens | kings};
+}
+
 // The squares each side attacks, as the attack maps count them; like PieceSets,
 // filled whole by buildAttackSets.
 struct AttackSets {

@@ -41,19 +41,9 @@ std::uint8_t enPassantFile(const Position& pos) {
 }  // namespace
 
 DrawKey drawKey(const Position& pos, const PieceSets& pieces) {
-    const auto& w = pieces.byKind[White];
-    const auto& b = pieces.byKind[Black];
-    const Bitboard pawns = w[Pawn] | b[Pawn];
-    const Bitboard rooks = w[Rook] | b[Rook];
-    const Bitboard bishops = w[Bishop] | b[Bishop];
-    const Bitboard knights = w[Knight] | b[Knight];
-    const Bitboard queens = w[Queen] | b[Queen];
-    const Bitboard kings = w[King] | b[King];
     DrawKey key;
-    // Kinds: pawn 1, rook 2, bishop 3, knight 4, queen 5, king 6, one bit set each.
-    key.codeBits = {pieces.byColor[White], pawns | bishops | queens, rooks | bishops | kings,
-                    knights | queens | kings};
-    key.pawns = pawns;
+    key.codeBits = boardCodeBits(pieces);
+    key.pawns = pieces.byKind[White][Pawn] | pieces.byKind[Black][Pawn];
     key.pieceCount = static_cast<std::uint8_t>(squareCount(pieces.occupied));
     key.state =
         static_cast<std::uint8_t>((pos.sideToMove == White ? 1 : 0) | castlingBits(pos, White, 1) |

@@ -27,18 +27,8 @@ struct EvalKey {
 };
 
 inline EvalKey evalKey(const Position& pos, const PieceSets& pieces) {
-    const auto& w = pieces.byKind[White];
-    const auto& b = pieces.byKind[Black];
-    const Bitboard pawns = w[Pawn] | b[Pawn];
-    const Bitboard rooks = w[Rook] | b[Rook];
-    const Bitboard bishops = w[Bishop] | b[Bishop];
-    const Bitboard knights = w[Knight] | b[Knight];
-    const Bitboard queens = w[Queen] | b[Queen];
-    const Bitboard kings = w[King] | b[King];
     EvalKey key;
-    // Kinds: pawn 1, rook 2, bishop 3, knight 4, queen 5, king 6.
-    key.codeBits = {pieces.byColor[White], pawns | bishops | queens, rooks | bishops | kings,
-                    knights | queens | kings};
+    key.codeBits = boardCodeBits(pieces);
     key.nonPawnMaterial = pos.nonPawnMaterial;
     key.kings = {pos.kingFile[White], pos.kingRow[White], pos.kingFile[Black], pos.kingRow[Black]};
     key.state = static_cast<std::uint8_t>((pos.sideToMove == White ? 1 : 0) |
