@@ -84,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As server mode runs once the person has logged in: challenge after challenge.
     int games = 0;
     while (!link.lineLost()) {
-        g.game.gameOver = 0;
+        g.progress.gameOver = 0;
         awaitChallenge(g, link, side);
         if (link.lineLost()) break;
-        if (!link.escapePressed() && !g.game.gameOver) playServerGame(g, state->clocks, link, side);
+        if (!link.escapePressed() && !g.progress.gameOver) playServerGame(g, state->clocks, link, side);
         check(++games <= static_cast<int>(size), "more games than the line could start");
     }
     check(link.passes < 100000000L, "the line was polled without end");

@@ -51,15 +51,15 @@ PieceCode promotionPiece(std::string_view notation, Color side) {
 // Appends the move to the history under computerColor; after Black the move
 // number goes on.
 void rememberComputerMove(Game& g, const Move& move) {
-    rememberMove(g.game, move, g.pos.computerColor);
-    if (g.pos.computerColor == Black) ++g.game.moveNumber;
+    rememberMove(g.progress, move, g.pos.computerColor);
+    if (g.pos.computerColor == Black) ++g.progress.moveNumber;
 }
 
 // Whether the move just stored repeats the position for the third time.
 bool repeatsThirdTime(const Game& g, const Move& move) {
-    const GameState& game = g.game;
-    if (game.moveNumber <= 4) return false;
-    const auto& r = game.recentMoves;
+    const GameState& progress = g.progress;
+    if (progress.moveNumber <= 4) return false;
+    const auto& r = progress.recentMoves;
     if (!(r[1][White] == r[3][White] && r[2][White] == r[4][White] && r[1][Black] == r[3][Black] &&
           r[2][Black] == r[4][Black])) {
         return false;
@@ -74,8 +74,8 @@ void prepareEngine(Game& g) {
     SearchTables& t = g.engine;
     t.limits.maxDepth = g.settings.maxDepth;
     t.limits.keepFirstIterationTime = g.settings.testMode != 0;
-    t.history.moveNumber = g.game.moveNumber;
-    t.history.recentMoves = g.game.recentMoves;
+    t.history.moveNumber = g.progress.moveNumber;
+    t.history.recentMoves = g.progress.recentMoves;
     g.pos.sideToMove = g.pos.computerColor;
 }
 
@@ -84,7 +84,7 @@ void prepareEngine(Game& g) {
 // prepares can repeat the position a third time unawares.
 void expectPredictedReply(Game& g) {
     SearchTables& t = g.engine;
-    GameState after = g.game;
+    GameState after = g.progress;
     const Color them = g.pos.opponentColor;
     rememberMove(after, t.think.predictedReplyMove, them);
     if (them == Black) ++after.moveNumber;
@@ -133,7 +133,7 @@ std::string serverMoveText(const Move& move, std::string_view notation) {
 std::string computerMoveEntry(const Game& g) {
     const SearchTables& t = g.engine;
     std::string entry;
-    if (g.pos.computerColor == White) entry = std::to_string(g.game.moveNumber) + ". ";
+    if (g.pos.computerColor == White) entry = std::to_string(g.progress.moveNumber) + ". ";
     entry += t.pv.pvText[1][1].view();
     entry += " {score : " + pawnsText(t.search.rootScore) + " pv : ";
     const int length = decidedLineLength(t);
@@ -157,7 +157,7 @@ void playComputerMove(Game& g) {
     // The game may have ended while the computer thought (a resignation, an
     // accepted abort, the line gone): the move then goes neither out nor on file.
     if (toServer && g.server->gameEndedMeanwhile()) {
-        g.game.gameOver = 1;
+        g.progress.gameOver = 1;
         return;
     }
     const Board boardBefore = pos.board;
@@ -187,7 +187,7 @@ void playComputerMove(Game& g) {
             case Echo::Seen:
                 break;
             case Echo::GameEnded:
-                g.game.gameOver = 1;
+                g.progress.gameOver = 1;
                 break;
             case Echo::BoardLineArrived:
             case Echo::Escaped:
@@ -195,7 +195,7 @@ void playComputerMove(Game& g) {
                 break;
             case Echo::NotTaken:
                 // The server never took the move: the game stands as it was.
-                g.game.gameOver = 1;
+                g.progress.gameOver = 1;
                 pos.board = boardBefore;
                 if (g.console != nullptr) drawCompactBoard(*g.console, pos.board);
                 return;
@@ -211,7 +211,7 @@ void playComputerMove(Game& g) {
     rememberComputerMove(g, move);
     g.lastComputerMove = {notation, false};
 
-    if (!g.game.gameOver && repeatsThirdTime(g, move)) {
+    if (!g.progress.gameOver && repeatsThirdTime(g, move)) {
         if (g.settings.serverMode) {
             // A won game is not given away: the draw is claimed only while the
             // computer's own score is below a pawn.
@@ -223,7 +223,7 @@ void playComputerMove(Game& g) {
                 g.console->beep(drawBeepHighHertz, drawBeepMilliseconds);
                 g.console->beep(drawBeepLowHertz, drawBeepMilliseconds);
             }
-            g.game.gameOver = 1;
+            g.progress.gameOver = 1;
             g.gameEnd = GameEnd::Repetition;
         }
     }
@@ -246,7 +246,7 @@ bool playBookMove(Game& g, std::string_view text) {
 
     if (g.settings.serverMode && g.server != nullptr) {
         if (g.server->gameEndedMeanwhile()) {
-            g.game.gameOver = 1;
+            g.progress.gameOver = 1;
             return true;  // the game is over: there is nothing to play
         }
         sendServerLine(g, text.substr(0, 4));
@@ -260,7 +260,7 @@ bool playBookMove(Game& g, std::string_view text) {
     const bool check = leavesKingAttacked(pos, t.attacks, 0, 0, pos.opponentColor, move.fromFile,
                                           move.fromRow, move.toFile, move.toRow);
     std::string entry;
-    if (me == White) entry = std::to_string(g.game.moveNumber) + ". ";
+    if (me == White) entry = std::to_string(g.progress.moveNumber) + ". ";
     const std::string notation = notationAtPly(pos.board, t.lists, 1, check, move);
     entry += notation;
 
@@ -274,7 +274,7 @@ bool playBookMove(Game& g, std::string_view text) {
 bool startPondering(Game& g) {
     Position& pos = g.pos;
     SearchTables& t = g.engine;
-    if (!g.settings.serverMode || g.server == nullptr || g.game.gameOver || g.ponder.echoCutShort) {
+    if (!g.settings.serverMode || g.server == nullptr || g.progress.gameOver || g.ponder.echoCutShort) {
         return false;
     }
     if (decidedLineLength(t) < 2) return false;
@@ -295,7 +295,7 @@ bool startPondering(Game& g) {
     showGameMove(g, reply, pos.opponentColor);
 
     t.search.pondering = 1;
-    g.game.predictedReplyPlayed = 0;
+    g.progress.predictedReplyPlayed = 0;
     t.search.stopThinking = 0;
     t.search.timeCredit = 0;
     return true;
@@ -320,9 +320,9 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
     g.lastComputerMove = {};
 
     std::string bookText;
-    if (g.settings.bookEnabled && !g.game.nonStandardStart) {
+    if (g.settings.bookEnabled && !g.progress.nonStandardStart) {
         if (g.console != nullptr) {
-            bookText = bookLookup(g.book, g.game, g.pos.computerColor, *g.console);
+            bookText = bookLookup(g.book, g.progress, g.pos.computerColor, *g.console);
         }
     } else {
         g.settings.bookEnabled = 0;
@@ -334,21 +334,21 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
 
     ThinkRequest request;
     request.thinkLimitSeconds = thinkLimitSeconds;
-    request.resume = g.game.predictedReplyPlayed != 0;
+    request.resume = g.progress.predictedReplyPlayed != 0;
     request.afterPondering = afterPondering;
-    request.mayAnswerAtOnce = g.game.predictedReplyPlayed != 0;
+    request.mayAnswerAtOnce = g.progress.predictedReplyPlayed != 0;
     for (;;) {
         prepareEngine(g);
         if (request.ponder) expectPredictedReply(g);
         const ThinkOutcome outcome = think(g.pos, t, request);
         if (outcome == ThinkOutcome::Pondered) {
             g.ponder.ponderedLastReply = 1;
-            if (t.search.gameEndedWhilePondering) g.game.gameOver = 1;
+            if (t.search.gameEndedWhilePondering) g.progress.gameOver = 1;
             endPondering(g);
             return;
         }
         if (outcome == ThinkOutcome::NoMove) {
-            g.game.gameOver = 1;
+            g.progress.gameOver = 1;
             if (!g.settings.serverMode) {
                 buildPieceList(g.pos);
                 const bool mated = inCheck(g.pos, t.attacks, g.pos.computerColor);

@@ -58,7 +58,8 @@ struct ComputerMoveNotice {
 struct Game {
     Settings settings;
     Position pos;
-    GameState game;
+    // The game so far: its move number, the moves of both sides, whether it is over.
+    GameState progress;
     SearchTables engine;
     PonderState ponder;
     RecordState record;

@@ -20,8 +20,8 @@ constexpr int moveBeepMilliseconds = 100;
 
 // Sets the flags that end the game and the program.
 void quitGame(Game& g) {
-    g.game.quitRequested = 1;
-    g.game.gameOver = 1;
+    g.progress.quitRequested = 1;
+    g.progress.gameOver = 1;
 }
 
 // Whether the piece on the from-square may go to the to-square and the move leaves
@@ -72,22 +72,22 @@ void generatePersonMoves(Game& g) {
 
 // Records, applies and shows the person's legal move.
 void playEnteredMove(Game& g, const Move& m, int kingFile, int kingRow) {
-    GameState& game = g.game;
+    GameState& progress = g.progress;
     Console& con = *g.console;
     const Color me = g.pos.opponentColor;
 
     generatePersonMoves(g);
     const std::string notation = personNotation(g, m, kingFile, kingRow);
-    if (notation == g.engine.think.predictedReplyNotation) game.predictedReplyPlayed = 1;
+    if (notation == g.engine.think.predictedReplyNotation) progress.predictedReplyPlayed = 1;
 
     std::string entry = notation;
-    if (me == White) entry = std::to_string(game.moveNumber) + ". " + notation;
+    if (me == White) entry = std::to_string(progress.moveNumber) + ". " + notation;
     recordHalfMove(g.record, entry, me);
 
     const ChangedSquares changed = applyGameMove(g.pos, m, me);
     con.beep(moveBeepHertz, moveBeepMilliseconds);
-    rememberMove(game, m, me);
-    if (me == Black) ++game.moveNumber;
+    rememberMove(progress, m, me);
+    if (me == Black) ++progress.moveNumber;
     for (int i = 0; i < changed.count; ++i) {
         const auto& square = changed.squares[static_cast<std::size_t>(i)];
         drawSquare(con, g.pointer(), g.pos.board, square.file, square.row);
@@ -120,7 +120,7 @@ bool isLegalEntry(Game& g, const Move& m) {
 
 void enterMove(Game& g) {
     Position& pos = g.pos;
-    g.game.predictedReplyPlayed = 0;
+    g.progress.predictedReplyPlayed = 0;
     buildPieceList(pos);
     const int kingFile = pos.kingFile[pos.computerColor];
     const int kingRow = pos.kingRow[pos.computerColor];
@@ -130,7 +130,7 @@ void enterMove(Game& g) {
     // Out of check the list may hold only moves that leave the king attacked:
     // that is stalemate, and it ends the game as checkmate does.
     if (g.engine.lists.moveCount[personPly] == 0 || !hasLegalMove(g)) {
-        g.game.gameOver = 1;
+        g.progress.gameOver = 1;
         g.gameEnd = inCheck(pos, g.engine.attacks, pos.opponentColor) ? GameEnd::PersonCheckmated
                                                                       : GameEnd::Stalemate;
         return;

@@ -117,7 +117,7 @@ bool boardIsPlayable(const Board& board, Color sideToMove) {
 
 void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const Board& before) {
     Position& pos = g.pos;
-    GameState& game = g.game;
+    GameState& progress = g.progress;
 
     pos.board = boardAfterLine(line, pos.board);
     pos.sideToMove = line.sideToMove == Black ? Black : White;
@@ -131,7 +131,7 @@ void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const 
     Move m;
     PieceKind promotion = NoKind;
     if (!previousMoveOf(line.previousMove, pos.sideToMove, m, promotion)) return;
-    if (coordText(m) == g.engine.think.predictedReplyCoords) game.predictedReplyPlayed = 1;
+    if (coordText(m) == g.engine.think.predictedReplyCoords) progress.predictedReplyPlayed = 1;
     // The move just played was the program's own: it was recorded when it was made.
     if (pos.sideToMove != pos.computerColor) return;
 
@@ -140,11 +140,11 @@ void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const 
 
     const std::string notation = opponentMoveNotation(pos, before, m, promotion);
     const std::string entry =
-        them == White ? std::to_string(game.moveNumber) + ". " + notation : notation;
+        them == White ? std::to_string(progress.moveNumber) + ". " + notation : notation;
     recordHalfMove(g.record, entry, them);
 
-    rememberMove(game, m, them);
-    if (them == Black) ++game.moveNumber;
+    rememberMove(progress, m, them);
+    if (them == Black) ++progress.moveNumber;
 }
 
 }  // namespace vantrell

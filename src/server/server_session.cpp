@@ -210,7 +210,7 @@ void forgetLastGame(Game& g) {
     think.resumeDepth = 0;
     g.engine.search.timeCredit = 0;
     g.ponder = PonderState{};
-    g.game.predictedReplyPlayed = 0;
+    g.progress.predictedReplyPlayed = 0;
 }
 
 // Whether the position differs from the standard start, square by square, by the
@@ -359,7 +359,7 @@ void closeLink(ServerSession& session) {
 void resetServerGame(Game& g) {
     Position& pos = g.pos;
     g.console->seedRandom();
-    g.game.gameOver = 0;
+    g.progress.gameOver = 0;
     pos.kingMoved.fill(0);
     pos.kingRookMoved.fill(0);
     pos.queenRookMoved.fill(0);
@@ -407,14 +407,14 @@ constexpr std::string_view styleTenBoardEnd = ">10<";
 
 void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side) {
     Console& con = *g.console;
-    g.game.predictedReplyPlayed = 0;
+    g.progress.predictedReplyPlayed = 0;
     const Board before = g.pos.board;
     for (int i = 0; i < 16; ++i) con.writeLine("");
     con.gotoXY(1, 10);
 
     for (;;) {
         if (link.lineLost()) {
-            g.game.gameOver = 1;
+            g.progress.gameOver = 1;
             break;
         }
         const bool took = readPass(link);
@@ -433,7 +433,7 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
             }
             if (LineTracker::isGameEnd(line, side.gameNumber())) {
                 side.noteGameEnd(line);
-                g.game.gameOver = 1;
+                g.progress.gameOver = 1;
                 break;
             }
             // The end of a board in style 10: an opponent who answered at once had
@@ -454,15 +454,15 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
 
 void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side) {
     Position& pos = g.pos;
-    GameState& game = g.game;
+    GameState& progress = g.progress;
     g.settings.bookEnabled = 1;
-    for (auto& move : game.moveHistory) move = {};
-    game.moveNumber = 1;
+    for (auto& move : progress.moveHistory) move = {};
+    progress.moveNumber = 1;
     for (auto& files : pos.doublePushed) files.fill(0);
-    game.gameOver = 0;
+    progress.gameOver = 0;
     pos.computerColor = NoColor;
     pos.opponentColor = NoColor;
-    game.nonStandardStart = 0;
+    progress.nonStandardStart = 0;
     resetBookState(g.book);
     pos.hasCastled.fill(0);
     forgetLastGame(g);
@@ -475,19 +475,19 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     ++g.record.gameNumber;
 
     bool firstLine = true;
-    while (!game.gameOver) {
+    while (!progress.gameOver) {
         parseBoardLine(g, clocks, link, side);
         drawCompactBoard(*g.console, pos.board);
-        if (firstLine && game.moveNumber == 1 && !game.nonStandardStart && differsFromStart(pos)) {
-            game.nonStandardStart = 1;
+        if (firstLine && progress.moveNumber == 1 && !progress.nonStandardStart && differsFromStart(pos)) {
+            progress.nonStandardStart = 1;
         }
         firstLine = false;
-        if (pos.sideToMove == pos.computerColor && !game.gameOver) {
+        if (pos.sideToMove == pos.computerColor && !progress.gameOver) {
             pos.doublePushed[pos.computerColor].fill(0);
             computerMove(g, serverThinkSeconds(clocks, pos.computerColor));
             pos.doublePushed[pos.opponentColor].fill(0);
         }
-        if (link.lineLost()) game.gameOver = 1;
+        if (link.lineLost()) progress.gameOver = 1;
     }
 
     side.programOnMove();
@@ -535,10 +535,10 @@ ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
             if (loggedIn == LogInResult::Done) redialPauseSeconds = firstRedialPauseSeconds;
             sendSettings(g, link, session.config.ratingFormula);
             for (;;) {
-                g.game.gameOver = 0;
+                g.progress.gameOver = 0;
                 awaitChallenge(g, link, side);
                 if (link.lineLost()) break;
-                if (!link.escapePressed() && !g.game.gameOver)
+                if (!link.escapePressed() && !g.progress.gameOver)
                     playServerGame(g, clocks, link, side);
                 if (link.lineLost()) break;
                 if (link.escapePressed()) {

@@ -53,12 +53,12 @@ void forgetStaleStart(const RecordState& record) {
 // Resets the game state, the think driver's time credit, the book's opening and
 // the castling bonus flags, and takes the number of this game's record file.
 void startGame(Game& g) {
-    GameState& game = g.game;
+    GameState& progress = g.progress;
     const Settings& s = g.settings;
-    for (auto& move : game.moveHistory) move = {};
-    game.moveNumber = 1;
-    game.nonStandardStart = 0;
-    game.predictedReplyPlayed = 0;
+    for (auto& move : progress.moveHistory) move = {};
+    progress.moveNumber = 1;
+    progress.nonStandardStart = 0;
+    progress.predictedReplyPlayed = 0;
     g.engine.search.timeCredit = 0;
     g.engine.think.ponderTimeUp = 0;
     resetBookState(g.book);
@@ -144,14 +144,14 @@ void halfMove(Game& g, Color color) {
 }  // namespace
 
 char playLocalGame(Game& g) {
-    GameState& game = g.game;
+    GameState& progress = g.progress;
     Position& pos = g.pos;
     const Settings& s = g.settings;
     startGame(g);
 
-    while (!game.gameOver) {
-        if (game.moveNumber == 1 && !game.nonStandardStart && pos.board != pos.startBoard) {
-            game.nonStandardStart = 1;
+    while (!progress.gameOver) {
+        if (progress.moveNumber == 1 && !progress.nonStandardStart && pos.board != pos.startBoard) {
+            progress.nonStandardStart = 1;
         }
         if (s.testMode && pos.sideToMove == Black) {
             pos.sideToMove = NoColor;  // a problem with Black to move starts with Black
@@ -159,11 +159,11 @@ char playLocalGame(Game& g) {
             pos.doublePushed[White] = {};
             halfMove(g, White);
         }
-        if (s.testMode && pos.computerColor == White) game.gameOver = 1;
+        if (s.testMode && pos.computerColor == White) progress.gameOver = 1;
 
         pos.doublePushed[Black] = {};
-        if (!game.gameOver) halfMove(g, Black);
-        if (s.testMode) game.gameOver = 1;
+        if (!progress.gameOver) halfMove(g, Black);
+        if (s.testMode) progress.gameOver = 1;
     }
 
     // The game's last line: White's entry waiting for Black's, or an empty line.
@@ -178,12 +178,12 @@ char playLocalGame(Game& g) {
     if (!saveGameNumber(g.record, error) && !g.record.numberSaveFailed) {
         // Said once a run: every later game would only repeat it.
         g.record.numberSaveFailed = true;
-        g.epd.notices.push_back(error + "; the next run may write over game." +
+        g.epd.notices.push_back(error + "; the next run may write over progress." +
                                 std::to_string(g.record.gameNumber));
     }
 
     char endKey = 'q';
-    if (!game.quitRequested && !s.testMode) {
+    if (!progress.quitRequested && !s.testMode) {
         const std::string_view ending = gameEndText(g.gameEnd);
         if (!ending.empty()) showGameEnd(*g.console, g.notices, ending);
         g.console->flush();

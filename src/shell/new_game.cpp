@@ -11,9 +11,9 @@ bool setUpNewGame(Game& g) {
     Position& pos = g.pos;
     Console& con = *g.console;
 
-    g.game.quitRequested = 0;
+    g.progress.quitRequested = 0;
     con.seedRandom();
-    g.game.gameOver = 0;
+    g.progress.gameOver = 0;
 
     for (auto& files : pos.doublePushed) files.fill(0);
     pos.kingMoved.fill(0);

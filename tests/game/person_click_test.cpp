@@ -121,7 +121,7 @@ TEST_F(MouseEntryTest, TwoClicksMakeAMove) {
     play(startFen, White);
     EXPECT_EQ(g.pos.board[5][5], WhitePawn);
     EXPECT_EQ(g.record.gameRecord, "1. e4");
-    EXPECT_FALSE(g.game.gameOver);
+    EXPECT_FALSE(g.progress.gameOver);
     EXPECT_TRUE(mouse.pointerVisible());  // every drawing showed it again
 }
 
@@ -143,7 +143,7 @@ TEST_F(MouseEntryTest, ClickOnAnEnemyPieceIsIllegal) {
     play(startFen, White);
     EXPECT_EQ(con.screen.text(44, 25, 21), "d7-d5 : Illegal Move!");
     EXPECT_EQ(g.pos.board[4][2], BlackPawn);
-    EXPECT_TRUE(g.game.quitRequested);
+    EXPECT_TRUE(g.progress.quitRequested);
 }
 
 // A click off the board (its border line, the think rows, the lines below) names
@@ -162,7 +162,7 @@ TEST_F(MouseEntryTest, ClicksOffTheBoardAreIgnored) {
         EXPECT_EQ(con.screen.text(44, 25, 21), std::string(21, ' '));
         for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 100);  // no illegal beep
         EXPECT_EQ(g.pos.board[5][5], WhitePawn);
-        EXPECT_FALSE(g.game.quitRequested);
+        EXPECT_FALSE(g.progress.quitRequested);
     }
 }
 
@@ -176,8 +176,8 @@ TEST_F(MouseEntryTest, KeysQuitOrRedrawWhileWaitingForAClick) {
     EXPECT_EQ(con.screen.cell(70, 10).ch, ' ');  // R redrew the board
     EXPECT_EQ(squareLetter(5, 8), 'K');
     EXPECT_TRUE(mouse.pointerVisible());
-    EXPECT_TRUE(g.game.quitRequested);
-    EXPECT_TRUE(g.game.gameOver);
+    EXPECT_TRUE(g.progress.quitRequested);
+    EXPECT_TRUE(g.progress.gameOver);
 }
 
 TEST_F(MouseEntryTest, AWaitingKeyWinsOverAClick) {
@@ -186,7 +186,7 @@ TEST_F(MouseEntryTest, AWaitingKeyWinsOverAClick) {
     clickSquare("e4");
     keysAtEnd.clear();
     play(startFen, White);
-    EXPECT_TRUE(g.game.quitRequested);
+    EXPECT_TRUE(g.progress.quitRequested);
     EXPECT_EQ(g.pos.board[5][7], WhitePawn);
     EXPECT_TRUE(g.record.gameRecord.empty());
 }
@@ -224,7 +224,7 @@ TEST_F(MouseEntryTest, KeysAndTheEndOfInputBetweenClicks) {
         play(startFen, White);
         EXPECT_EQ(g.pos.board[5][5] == WhitePawn, c.moveMade);
         EXPECT_EQ(g.record.gameRecord, c.moveMade ? "1. e4" : "");
-        EXPECT_EQ(g.game.quitRequested, !c.moveMade);
+        EXPECT_EQ(g.progress.quitRequested, !c.moveMade);
         EXPECT_TRUE(con.keys.empty());
     }
 }
@@ -242,7 +242,7 @@ TEST_F(MouseEntryTest, RedrawBetweenTheClicksKeepsTheFirstClick) {
     EXPECT_EQ(con.screen.cell(70, 10).ch, ' ');  // R redrew the board
     EXPECT_EQ(g.pos.board[5][5], WhitePawn);
     EXPECT_TRUE(mouse.pointerVisible());
-    EXPECT_FALSE(g.game.quitRequested);
+    EXPECT_FALSE(g.progress.quitRequested);
 }
 
 TEST_F(MouseEntryTest, TheRowsBelowTheThinkingSayWhatWasPickedAndThatKeysMakeNoMove) {
@@ -280,7 +280,7 @@ TEST_F(MouseEntryTest, WithoutAMouseThePersonCanStillQuitAndIsToldOnce) {
     con.pushKeys("xrRq");
     play(startFen, White);
     EXPECT_TRUE(con.keys.empty());
-    EXPECT_TRUE(g.game.quitRequested);
+    EXPECT_TRUE(g.progress.quitRequested);
     // The redraws cleared the screen and the message did not come back.
     EXPECT_EQ(con.screen.text(44, 25, 15), std::string(15, ' '));
     EXPECT_NE(con.textFlow.find("No mouse found!"), std::string::npos);

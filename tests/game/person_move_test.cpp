@@ -47,8 +47,8 @@ TEST_F(MoveEntryTest, PromptEchoesTypedKeysInTheirColumnsAndQuitEndsTheGame) {
     EXPECT_EQ(con.screen.cell(44, 24).color, 2);   // the prompt in green
     EXPECT_EQ(con.screen.cell(57, 24).color, 14);  // the typed keys in yellow
     EXPECT_EQ(con.screen.cell(59, 24).ch, '-');
-    EXPECT_TRUE(g.game.quitRequested);
-    EXPECT_TRUE(g.game.gameOver);
+    EXPECT_TRUE(g.progress.quitRequested);
+    EXPECT_TRUE(g.progress.gameOver);
     EXPECT_EQ(at(g, "e2"), WhitePawn);  // nothing was played
     EXPECT_TRUE(g.record.gameRecord.empty());
 }
@@ -58,7 +58,7 @@ TEST_F(MoveEntryTest, KeysNotAcceptedAtTheirPositionAreIgnored) {
     play(startFen, White, "z9e0e2xe!4");
     EXPECT_EQ(at(g, "e4"), WhitePawn);
     EXPECT_EQ(at(g, "e2"), Empty);
-    EXPECT_FALSE(g.game.gameOver);
+    EXPECT_FALSE(g.progress.gameOver);
     EXPECT_EQ(g.record.gameRecord, "1. e4");
     ASSERT_EQ(con.tones.size(), 1u);
     EXPECT_EQ(con.tones[0].hertz, 500);
@@ -70,7 +70,7 @@ TEST_F(MoveEntryTest, KeysNotAcceptedAtTheirPositionAreIgnored) {
 TEST_F(MoveEntryTest, KeysWithoutACharacterAreIgnoredWhole) {
     const std::string pageDown("\0Q", 2), insert("\0R", 2), up("\0H", 2), home("\0G", 2);
     play(startFen, White, pageDown + "e" + insert + "2" + up + home + "e4");
-    EXPECT_FALSE(g.game.quitRequested);
+    EXPECT_FALSE(g.progress.quitRequested);
     EXPECT_EQ(g.pos.board[5][5], WhitePawn);
     EXPECT_TRUE(con.keys.empty());
     EXPECT_EQ(con.keysAfterScriptEnd, 0);
@@ -86,7 +86,7 @@ TEST_F(MoveEntryTest, BackspaceStepsBackAndBlanksItsColumns) {
     restart();
     play("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -", Black, "e\bd7d5");
     EXPECT_EQ(at(g, "d5"), BlackPawn);
-    EXPECT_EQ(g.game.moveNumber, 2);
+    EXPECT_EQ(g.progress.moveNumber, 2);
 }
 
 TEST_F(MoveEntryTest, RedrawShowsTheBoardAndAnEmptyPrompt) {
@@ -105,7 +105,7 @@ TEST_F(MoveEntryTest, UpperCaseMoveIsPlayedAsLowerCase) {
     play(startFen, White, "G1F3");
     EXPECT_EQ(at(g, "f3"), WhiteKnight);
     EXPECT_EQ(g.record.gameRecord, "1. Nf3");
-    EXPECT_EQ(g.game.moveHistory[1][White].str(), "g1f3");
+    EXPECT_EQ(g.progress.moveHistory[1][White].str(), "g1f3");
     EXPECT_EQ(squareLetter(6, 6), 'N');
     EXPECT_EQ(squareLetter(7, 8), ' ');
     EXPECT_EQ(promptLine(), std::string(18, ' '));
@@ -138,7 +138,7 @@ TEST_F(MoveEntryTest, IllegalEntriesBeepAndSayWhy) {
         EXPECT_EQ(messageLine(), c.message);
         EXPECT_EQ(con.screen.cell(44, 25).color, 1);  // blue
         EXPECT_TRUE(toneSounded(100, 200));
-        EXPECT_TRUE(g.game.quitRequested);  // the entry went on after the message
+        EXPECT_TRUE(g.progress.quitRequested);  // the entry went on after the message
         EXPECT_EQ(promptLine(), "Enter move : q    ");
     }
 }
@@ -254,10 +254,10 @@ TEST_F(MoveEntryTest, PredictedReplyIsRecognisedByItsNotation) {
         restart();
         setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -", Black);
         g.engine.think.predictedReplyNotation = "e5";
-        g.game.predictedReplyPlayed = 1;  // cleared by every entry first
+        g.progress.predictedReplyPlayed = 1;  // cleared by every entry first
         con.pushKeys(keys);
         enterMove(g);
-        EXPECT_EQ(g.game.predictedReplyPlayed, played);
+        EXPECT_EQ(g.progress.predictedReplyPlayed, played);
     }
 }
 
@@ -269,9 +269,9 @@ TEST_F(MoveEntryTest, BlackMoveCompletesTheRecordLineAndHistory) {
     enterMove(g);
     EXPECT_EQ(fileText("game.3"), "1. e4 Nf6\r\n");
     EXPECT_TRUE(g.record.gameRecord.empty());
-    EXPECT_EQ(g.game.moveHistory[1][Black].str(), "g8f6");
-    EXPECT_EQ(g.game.recentMoves[1][Black].str(), "g8f6");
-    EXPECT_EQ(g.game.moveNumber, 2);
+    EXPECT_EQ(g.progress.moveHistory[1][Black].str(), "g8f6");
+    EXPECT_EQ(g.progress.recentMoves[1][Black].str(), "g8f6");
+    EXPECT_EQ(g.progress.moveNumber, 2);
 }
 
 TEST_F(MoveEntryTest, NoLegalMoveEndsTheGameWithoutAPrompt) {
@@ -286,8 +286,8 @@ TEST_F(MoveEntryTest, NoLegalMoveEndsTheGameWithoutAPrompt) {
         setUp(fen, Black);
         con.pushKeys("a8b8");
         enterMove(g);
-        EXPECT_TRUE(g.game.gameOver);
-        EXPECT_FALSE(g.game.quitRequested);
+        EXPECT_TRUE(g.progress.gameOver);
+        EXPECT_FALSE(g.progress.quitRequested);
         EXPECT_EQ(con.keys.size(), 4u);  // no key was read
         EXPECT_EQ(con.screen.text(44, 24, 5), "     ");
     }

@@ -128,7 +128,7 @@ TEST(BoardLineTest, TheOpponentsMoveIsMarkedRememberedAndRecorded) {
     for (const Case& c : cases) {
         TempDirectory dir;
         auto g = gameOn(c.fen);
-        g->game.moveNumber = static_cast<std::int16_t>(c.moveNumber);
+        g->progress.moveNumber = static_cast<std::int16_t>(c.moveNumber);
         g->record.gameRecord = c.pending;
         const Position start = g->pos;
         const Color mover = start.sideToMove;
@@ -150,9 +150,9 @@ TEST(BoardLineTest, TheOpponentsMoveIsMarkedRememberedAndRecorded) {
         PieceKind promotion = NoKind;
         ASSERT_TRUE(previousMoveOf(c.previous, otherColor(mover), m, promotion));
         const bool opponents = c.relation == 1;
-        EXPECT_EQ(g->game.moveHistory[c.moveNumber][mover], opponents ? coordText(m) : CoordText{})
+        EXPECT_EQ(g->progress.moveHistory[c.moveNumber][mover], opponents ? coordText(m) : CoordText{})
             << c.what;
-        EXPECT_EQ(g->game.moveNumber, c.moveNumber + (opponents && mover == Black ? 1 : 0))
+        EXPECT_EQ(g->progress.moveNumber, c.moveNumber + (opponents && mover == Black ? 1 : 0))
             << c.what;
     }
 }
@@ -175,11 +175,11 @@ TEST(BoardLineTest, TheRecentMoveWindowSlidesBeforeWhitesSixthMoveOnly) {
         auto g =
             gameOn(c.opponent == White ? startFen
                                        : "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
-        g->game.moveNumber = static_cast<std::int16_t>(c.moveNumber);
+        g->progress.moveNumber = static_cast<std::int16_t>(c.moveNumber);
         for (int row = 1; row <= 5; ++row) {
             const std::string n = std::to_string(row);
-            g->game.recentMoves[row][White] = coordTextFrom("w" + n + "wh");
-            g->game.recentMoves[row][Black] = coordTextFrom("b" + n + "bl");
+            g->progress.recentMoves[row][White] = coordTextFrom("w" + n + "wh");
+            g->progress.recentMoves[row][Black] = coordTextFrom("b" + n + "bl");
         }
         const char* field = c.opponent == White ? "P/e2-e4" : "P/e7-e5";
         const Board before = g->pos.board;
@@ -192,11 +192,11 @@ TEST(BoardLineTest, TheRecentMoveWindowSlidesBeforeWhitesSixthMoveOnly) {
         std::string window;
         for (int row = 1; row <= 5; ++row) {
             if (row > 1) window += ' ';
-            window += g->game.recentMoves[row][White].str() + g->game.recentMoves[row][Black].str();
+            window += g->progress.recentMoves[row][White].str() + g->progress.recentMoves[row][Black].str();
         }
         EXPECT_EQ(window, c.window) << c.moveNumber;
         if (c.moveNumber <= maxHistoryMoves) {
-            EXPECT_EQ(g->game.moveHistory[c.moveNumber][c.opponent].str(),
+            EXPECT_EQ(g->progress.moveHistory[c.moveNumber][c.opponent].str(),
                       c.opponent == White ? "e2e4" : "e7e5")
                 << c.moveNumber;
         }
@@ -229,7 +229,7 @@ TEST(BoardLineTest, BoardColoursClocksAndThePredictedReply) {
     EXPECT_EQ(clocks.blackClock, -32768);
     EXPECT_EQ(clocks.incrementSeconds, 12);
     EXPECT_EQ(g->pos.computerColor, Black);  // relation 1, Black to move
-    EXPECT_EQ(g->game.predictedReplyPlayed, 1);
+    EXPECT_EQ(g->progress.predictedReplyPlayed, 1);
 
     // Relation -1 with Black to move: the program is White. Another move is no
     // predicted reply, and the first line of a game ("none") moves nothing.
@@ -244,15 +244,15 @@ TEST(BoardLineTest, BoardColoursClocksAndThePredictedReply) {
         {2, White, "none", Black},     {1, Black, "P/e2-e3", Black},
     };
     for (const Case& c : cases) {
-        g->game.predictedReplyPlayed = 0;
-        const GameState game = g->game;
+        g->progress.predictedReplyPlayed = 0;
+        const GameState progress = g->progress;
         applyBoardLine(*g, clocks, lineOf(before, c.side, c.relation, c.previous), before);
         EXPECT_EQ(g->pos.computerColor, c.computer) << c.relation << c.previous;
         EXPECT_EQ(g->pos.opponentColor, otherColor(c.computer)) << c.relation << c.previous;
-        EXPECT_EQ(g->game.predictedReplyPlayed, 0) << c.relation << c.previous;
+        EXPECT_EQ(g->progress.predictedReplyPlayed, 0) << c.relation << c.previous;
         if (std::string(c.previous) == "none") {
-            EXPECT_EQ(g->game.moveHistory, game.moveHistory);
-            EXPECT_EQ(g->game.moveNumber, game.moveNumber);
+            EXPECT_EQ(g->progress.moveHistory, progress.moveHistory);
+            EXPECT_EQ(g->progress.moveNumber, progress.moveNumber);
         }
     }
 }
@@ -289,8 +289,8 @@ TEST(BoardLineTest, AServerGameFileHoldsBothSidesMoves) {
         const Move m = mv(coords);
         recordHalfMove(g->record, entry, me);
         applyGameMove(g->pos, m, me);
-        rememberMove(g->game, m, me);
-        if (me == Black) ++g->game.moveNumber;
+        rememberMove(g->progress, m, me);
+        if (me == Black) ++g->progress.moveNumber;
         const Board before = g->pos.board;
         applyBoardLine(*g, clocks, serverLine(g->pos.board, otherColor(me), -1, field), before);
     };
@@ -306,10 +306,10 @@ TEST(BoardLineTest, AServerGameFileHoldsBothSidesMoves) {
     EXPECT_EQ(readFileBytes("game.0"),
               "1. e4 e5 {score : 0.10 pv : Nf3}\r\n2. Nf3 Nc6 {score : 0.05 pv : Bb5}\r\n");
     EXPECT_EQ(g->record.gameRecord, "3. Bb5");
-    EXPECT_EQ(g->game.moveHistory[1][White].str(), "e2e4");
-    EXPECT_EQ(g->game.moveHistory[2][Black].str(), "b8c6");
-    EXPECT_EQ(g->game.moveHistory[3][White].str(), "f1b5");
-    EXPECT_EQ(g->game.moveNumber, 3);
+    EXPECT_EQ(g->progress.moveHistory[1][White].str(), "e2e4");
+    EXPECT_EQ(g->progress.moveHistory[2][Black].str(), "b8c6");
+    EXPECT_EQ(g->progress.moveHistory[3][White].str(), "f1b5");
+    EXPECT_EQ(g->progress.moveNumber, 3);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
     con.pushKeys("e2e4q");
     const char endKey = playLocalGame(g);
     EXPECT_EQ(endKey, 'q');
-    EXPECT_TRUE(g.game.quitRequested);
+    EXPECT_TRUE(g.progress.quitRequested);
     EXPECT_TRUE(con.keys.empty());
     EXPECT_EQ(con.keysAfterScriptEnd, 0);  // no key was awaited after Q
     // The computer's reply, its score and line: the full move is the game's last
@@ -97,10 +97,10 @@ TEST_F(LocalGameTest, PersonAsWhitePlaysTheComputerAndQuits) {
         std::regex_match(record, std::regex(std::string(R"(1\. e4 )") + annotated + "\r\n")))
         << record;
     EXPECT_EQ(fileText("gamenum.txt"), "1");
-    EXPECT_EQ(g.game.moveNumber, 2);
-    EXPECT_EQ(g.game.moveHistory[1][White].str(), "e2e4");
-    EXPECT_FALSE(g.game.moveHistory[1][Black].empty());
-    EXPECT_FALSE(g.game.nonStandardStart);
+    EXPECT_EQ(g.progress.moveNumber, 2);
+    EXPECT_EQ(g.progress.moveHistory[1][White].str(), "e2e4");
+    EXPECT_FALSE(g.progress.moveHistory[1][Black].empty());
+    EXPECT_FALSE(g.progress.nonStandardStart);
     // The screen is cleared at the end of the game.
     EXPECT_EQ(con.screen.lineText(1), std::string(80, ' '));
     // Q is no end of the game to tell about.
@@ -121,11 +121,11 @@ TEST_F(LocalGameTest, StalemateOfThePersonEndsTheGameAndAKeyStartsTheNext) {
     writeFile("gamenum.txt", "255");
     con.pushKeys("n");
     EXPECT_EQ(playLocalGame(g), 'n');
-    EXPECT_TRUE(g.game.gameOver);
-    EXPECT_FALSE(g.game.quitRequested);
+    EXPECT_TRUE(g.progress.gameOver);
+    EXPECT_FALSE(g.progress.quitRequested);
     EXPECT_EQ(fileText("game.0"), "\r\n");  // the number wraps after 255
     EXPECT_EQ(fileText("gamenum.txt"), "0");
-    EXPECT_TRUE(g.game.nonStandardStart);
+    EXPECT_TRUE(g.progress.nonStandardStart);
 }
 
 // At the end of a game PageDown (0, then the scan code of Q) neither ends the
@@ -331,9 +331,9 @@ TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {
         standardGame(Black);
         g.settings.wildVariant = static_cast<std::uint8_t>(c.wild);
         g.pos.hasCastled = {0, 1, 0};
-        g.game.moveHistory[3][White] = coordTextFrom("a2a3");
-        g.game.moveNumber = 9;
-        g.game.predictedReplyPlayed = 1;
+        g.progress.moveHistory[3][White] = coordTextFrom("a2a3");
+        g.progress.moveNumber = 9;
+        g.progress.predictedReplyPlayed = 1;
         g.book.bookState[White].gameCount = 7;
         g.engine.search.timeCredit = 12;
         g.engine.think.ponderTimeUp = 1;
@@ -341,9 +341,9 @@ TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {
         playLocalGame(g);
         EXPECT_EQ(g.pos.hasCastled[White], c.castled);
         EXPECT_EQ(g.pos.hasCastled[Black], c.castled);
-        EXPECT_TRUE(g.game.moveHistory[3][White].empty());
-        EXPECT_EQ(g.game.moveNumber, 1);
-        EXPECT_FALSE(g.game.predictedReplyPlayed);
+        EXPECT_TRUE(g.progress.moveHistory[3][White].empty());
+        EXPECT_EQ(g.progress.moveNumber, 1);
+        EXPECT_FALSE(g.progress.predictedReplyPlayed);
         EXPECT_EQ(g.book.bookState[White].gameCount, 0);
         EXPECT_EQ(g.engine.search.timeCredit, 0);
         EXPECT_EQ(g.engine.think.ponderTimeUp, 0);

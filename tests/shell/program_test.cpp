@@ -81,8 +81,8 @@ TEST(ProgramTest, NewGameDrawsTheChosenArray) {
 TEST(ProgramTest, NewGameResetsThePerGameState) {
     ProgramFixture f({"/color:w"});
     Game& g = f.program->game();
-    g.game.quitRequested = 1;
-    g.game.gameOver = 1;
+    g.progress.quitRequested = 1;
+    g.progress.gameOver = 1;
     g.pos.kingMoved = {0, 1, 1};
     g.pos.queenRookMoved = {0, 1, 1};
     g.pos.kingRookMoved = {0, 1, 1};
@@ -90,8 +90,8 @@ TEST(ProgramTest, NewGameResetsThePerGameState) {
     g.pos.doublePushed[Black][8] = 1;
     g.pos.pieceCount = 32;
     setUpNewGame(g);
-    EXPECT_EQ(g.game.quitRequested, 0);
-    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.progress.quitRequested, 0);
+    EXPECT_EQ(g.progress.gameOver, 0);
     EXPECT_EQ(g.pos.kingMoved, (ColorFlags{0, 0, 0}));
     EXPECT_EQ(g.pos.queenRookMoved, (ColorFlags{0, 0, 0}));
     EXPECT_EQ(g.pos.kingRookMoved, (ColorFlags{0, 0, 0}));

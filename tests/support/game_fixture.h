@@ -61,7 +61,7 @@ class GameFixture : public ::testing::Test {
     void load(const std::string& fen) {
         std::string error;
         ASSERT_TRUE(setUpFromFen(g.pos, g.engine, fen, &error)) << fen << ": " << error;
-        g.game.moveNumber = 1;
+        g.progress.moveNumber = 1;
     }
 
     // Starts over as a new fixture would, for a table of cases that each need a

@@ -26,7 +26,7 @@ class PlayTest : public ThinkFixture {
 
 TEST_F(PlayTest, RecordEntries) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    g.game.moveNumber = 12;
+    g.progress.moveNumber = 12;
     decide("g1f3", 25, {"Nf3"});
     EXPECT_EQ(computerMoveEntry(g), "12. Nf3 {score : 0.25 pv : }");
 
@@ -47,19 +47,19 @@ TEST_F(PlayTest, RecordEntries) {
 
 TEST_F(PlayTest, HistoryAndRecordAfterMoveFive) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    g.game.moveNumber = 7;
+    g.progress.moveNumber = 7;
     for (int row = 1; row <= 5; ++row) {
-        g.game.recentMoves[row][White] = coordTextFrom("a2a3");
-        g.game.recentMoves[row][Black] = coordTextFrom("a7a6");
+        g.progress.recentMoves[row][White] = coordTextFrom("a2a3");
+        g.progress.recentMoves[row][Black] = coordTextFrom("a7a6");
     }
-    g.game.recentMoves[2][White] = coordTextFrom("b2b3");
+    g.progress.recentMoves[2][White] = coordTextFrom("b2b3");
     decide("g1f3", 0, {"Nf3"});
     playComputerMove(g);
     // White's move slides the five-move window first.
-    EXPECT_EQ(g.game.recentMoves[1][White].str(), "b2b3");
-    EXPECT_EQ(g.game.recentMoves[5][White].str(), "g1f3");
-    EXPECT_EQ(g.game.moveHistory[7][White].str(), "g1f3");
-    EXPECT_EQ(g.game.moveNumber, 7);
+    EXPECT_EQ(g.progress.recentMoves[1][White].str(), "b2b3");
+    EXPECT_EQ(g.progress.recentMoves[5][White].str(), "g1f3");
+    EXPECT_EQ(g.progress.moveHistory[7][White].str(), "g1f3");
+    EXPECT_EQ(g.progress.moveNumber, 7);
     EXPECT_EQ(g.record.gameRecord, "7. Nf3 {score : 0.00 pv : }");
     EXPECT_EQ(g.record.lastRecordedColor, White);
 }
@@ -72,12 +72,12 @@ class RepetitionTest : public PlayTest {
         const char* white[] = {"g1f3", "f3g1", "g1f3", "f3g1"};
         const char* black[] = {"g8f6", "f6g8", "g8f6", "f6g8"};
         for (int n = 1; n <= 4; ++n) {
-            g.game.moveHistory[n][White] = g.game.recentMoves[n][White] =
+            g.progress.moveHistory[n][White] = g.progress.recentMoves[n][White] =
                 coordTextFrom(white[n - 1]);
-            g.game.moveHistory[n][Black] = g.game.recentMoves[n][Black] =
+            g.progress.moveHistory[n][Black] = g.progress.recentMoves[n][Black] =
                 coordTextFrom(black[n - 1]);
         }
-        g.game.moveNumber = 5;
+        g.progress.moveNumber = 5;
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(RepetitionTest, ThirdRepetitionIsClaimedLocally) {
     setUpRepetition();
     decide("g1f3", 0, {"Nf3", "Nf6"});
     playComputerMove(g);
-    EXPECT_EQ(g.game.gameOver, 1);
+    EXPECT_EQ(g.progress.gameOver, 1);
     ASSERT_GE(con.tones.size(), 2u);
     const auto& tones = con.tones;
     EXPECT_EQ(tones[tones.size() - 2].hertz, 200);
@@ -100,7 +100,7 @@ TEST_F(RepetitionTest, ADifferentMoveIsNoRepetition) {
     setUpRepetition();
     decide("b1c3", 0, {"Nc3"});
     playComputerMove(g);
-    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.progress.gameOver, 0);
     for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 200);
 }
 
@@ -110,7 +110,7 @@ TEST_F(RepetitionTest, ServerModeSendsDraw) {
     link.arrive("\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% ");
     decide("g1f3", 0, {"Nf3"});
     playComputerMove(g);
-    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.progress.gameOver, 0);
     ASSERT_FALSE(link.sent.empty());
     EXPECT_EQ(link.sent.back(), "draw");
     for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 200);
@@ -130,7 +130,7 @@ TEST_F(RepetitionTest, NoClaimOnTheServerWhileAPawnAhead) {
         const bool claimed =
             std::find(link.sent.begin(), link.sent.end(), "draw") != link.sent.end();
         EXPECT_EQ(claimed, score < 100) << score;
-        EXPECT_FALSE(g.game.moveHistory[5][White].empty()) << score;
+        EXPECT_FALSE(g.progress.moveHistory[5][White].empty()) << score;
     }
 }
 
@@ -138,13 +138,13 @@ TEST_F(RepetitionTest, BlackRepeatingIsClaimedToo) {
     load("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 0 1");
     const char* white[] = {"g1f3", "f3g1", "g1f3", "f3g1", "g1f3"};
     const char* black[] = {"g8f6", "f6g8", "g8f6", "f6g8"};
-    for (int n = 1; n <= 5; ++n) g.game.recentMoves[n][White] = coordTextFrom(white[n - 1]);
-    for (int n = 1; n <= 4; ++n) g.game.recentMoves[n][Black] = coordTextFrom(black[n - 1]);
-    g.game.moveNumber = 5;
+    for (int n = 1; n <= 5; ++n) g.progress.recentMoves[n][White] = coordTextFrom(white[n - 1]);
+    for (int n = 1; n <= 4; ++n) g.progress.recentMoves[n][Black] = coordTextFrom(black[n - 1]);
+    g.progress.moveNumber = 5;
     decide("g8f6", 0, {"Nf6"});
     playComputerMove(g);
-    EXPECT_EQ(g.game.moveNumber, 6);
-    EXPECT_EQ(g.game.gameOver, 1);
+    EXPECT_EQ(g.progress.moveNumber, 6);
+    EXPECT_EQ(g.progress.gameOver, 1);
 }
 
 TEST_F(PlayTest, UnderPromotionIsPlayedAsThePieceItNames) {
@@ -156,7 +156,7 @@ TEST_F(PlayTest, UnderPromotionIsPlayedAsThePieceItNames) {
     EXPECT_EQ(g.pos.board[5][1], WhiteRook);
     ASSERT_GE(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[1], "e7-e8=R");
-    EXPECT_EQ(g.game.moveHistory[1][White].str(), "e7e8");
+    EXPECT_EQ(g.progress.moveHistory[1][White].str(), "e7e8");
     EXPECT_EQ(g.record.gameRecord, "1. e8=R {score : 5.00 pv : }");
 }
 
@@ -183,7 +183,7 @@ TEST_F(PlayTest, BookMoves) {
     EXPECT_TRUE(playBookMove(g, "e2e4"));
     EXPECT_EQ(g.pos.board[5][5], WhitePawn);
     EXPECT_EQ(g.record.gameRecord, "1. e4");
-    EXPECT_EQ(g.game.moveHistory[1][White].str(), "e2e4");
+    EXPECT_EQ(g.progress.moveHistory[1][White].str(), "e2e4");
     ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[0], "e2e4");
     EXPECT_EQ(link.sent[1], "whisper Opening Book");
@@ -191,7 +191,7 @@ TEST_F(PlayTest, BookMoves) {
 
 TEST_F(PlayTest, BookMoveThatGivesCheck) {
     load("rnbqkbnr/ppp1pppp/3p4/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
-    g.game.moveNumber = 2;
+    g.progress.moveNumber = 2;
     EXPECT_TRUE(playBookMove(g, "f1b5"));
     EXPECT_EQ(g.record.gameRecord, "2. Bb5+");
 }

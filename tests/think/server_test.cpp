@@ -20,14 +20,14 @@ class ServerTest : public ThinkFixture {
         serverMode();
         g.settings.maxDepth = 20;
         state->clocks = ServerClocks{300, 300, 0};
-        g.game.moveNumber = 3;
+        g.progress.moveNumber = 3;
         con.clockStepPerRead = 1;
     }
 
     // The computer's move of full move n, as the history holds it.
     Move playedMove(int n) const {
         Move m;
-        EXPECT_TRUE(parseCoordText(g.game.moveHistory[n][White].str(), m));
+        EXPECT_TRUE(parseCoordText(g.progress.moveHistory[n][White].str(), m));
         return m;
     }
 
@@ -48,9 +48,9 @@ class ServerTest : public ThinkFixture {
     void opponentPlays(const Move& reply) {
         g.pos.board[reply.toFile][reply.toRow] = g.pos.board[reply.fromFile][reply.fromRow];
         g.pos.board[reply.fromFile][reply.fromRow] = Empty;
-        rememberMove(g.game, reply, Black);
-        ++g.game.moveNumber;
-        g.game.predictedReplyPlayed =
+        rememberMove(g.progress, reply, Black);
+        ++g.progress.moveNumber;
+        g.progress.predictedReplyPlayed =
             g.engine.think.predictedReplyCoords == coordText(reply) ? 1 : 0;
     }
 };
@@ -86,7 +86,7 @@ TEST_F(ServerTest, PonderingStopsOnTheBoardLineAndLeavesNoTrace) {
     // Pondering ran on the predicted reply until the board line began.
     EXPECT_EQ(g.ponder.ponderedLastReply, 1);
     EXPECT_EQ(g.engine.search.pondering, 0);
-    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.progress.gameOver, 0);
     EXPECT_EQ(link.taken, std::string(echo) + boardLine);
     EXPECT_GE(link.sent.size(), 5u);
     // The board is the one after the computer's move, not after the prediction.
@@ -114,7 +114,7 @@ TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
     const std::int16_t resume = g.engine.think.resumeDepth;
 
     opponentPlays(reply);
-    ASSERT_EQ(g.game.predictedReplyPlayed, 1);
+    ASSERT_EQ(g.progress.predictedReplyPlayed, 1);
     recorded.reports.clear();
     link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");  // the next board line comes early: no
                                                          // pondering after
@@ -129,7 +129,7 @@ TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
                 for (int d = 1; d <= 8; ++d)
                     kept = kept && g.engine.order.historyCount[a][b][c][d] >= history[a][b][c][d];
     EXPECT_TRUE(kept);
-    EXPECT_FALSE(g.game.moveHistory[4][White].empty());
+    EXPECT_FALSE(g.progress.moveHistory[4][White].empty());
 }
 
 // Pondering thinks on the position after the predicted reply, so its repetition
@@ -140,7 +140,7 @@ TEST_F(ServerTest, PonderingCountsThePredictedReplyAsPlayed) {
     echoThenBoardLineAfter(300);
     computersTurn();
     ASSERT_EQ(g.ponder.ponderedLastReply, 1);
-    GameState expected = g.game;
+    GameState expected = g.progress;
     rememberMove(expected, g.engine.think.predictedReplyMove, Black);
     ++expected.moveNumber;
     EXPECT_EQ(g.engine.history.moveNumber, expected.moveNumber);
@@ -155,7 +155,7 @@ TEST_F(ServerTest, WrongPredictionStartsAfresh) {
     // Some other legal reply than the predicted one.
     const Move other = reply == mv("a7a6") ? mv("h7h6") : mv("a7a6");
     opponentPlays(other);
-    ASSERT_EQ(g.game.predictedReplyPlayed, 0);
+    ASSERT_EQ(g.progress.predictedReplyPlayed, 0);
     recorded.reports.clear();
     link.arrive(echo);
     link.arriveAfter(boardLine, 300);
@@ -172,13 +172,13 @@ TEST_F(ServerTest, PonderingThatUsedTheWholeTimeAnswersAtOnce) {
     ASSERT_EQ(g.engine.think.ponderTimeUp, 1);
     const Move answer = g.engine.pv.pvMove[1][1];
     opponentPlays(g.engine.think.predictedReplyMove);
-    ASSERT_EQ(g.game.predictedReplyPlayed, 1);
+    ASSERT_EQ(g.progress.predictedReplyPlayed, 1);
     recorded.reports.clear();
     link.arrive(echo);
     link.arriveAfter(boardLine, 300);
     computersTurn();
     // No search before the move: the first reports are those of the new pondering.
-    EXPECT_EQ(g.game.moveHistory[4][White], coordText(answer));
+    EXPECT_EQ(g.progress.moveHistory[4][White], coordText(answer));
     EXPECT_EQ(link.sent[link.sent.size() - 4], serverMoveText(answer, ""));
 }
 
@@ -213,14 +213,14 @@ TEST_F(ServerTest, ResumedThinkWithoutTimePlaysThePonderingsBestMove) {
     // The pondering search's best answer to the reply it assumed.
     const Move answer = g.engine.search.rootBestMove;
     opponentPlays(g.engine.think.predictedReplyMove);
-    ASSERT_EQ(g.game.predictedReplyPlayed, 1);
+    ASSERT_EQ(g.progress.predictedReplyPlayed, 1);
     g.engine.search.timeCredit = 100;  // no time left for this move
     recorded.reports.clear();
     link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");
     computersTurn();
     ASSERT_EQ(recorded.reports.size(), 1u);
     EXPECT_EQ(recorded.reports[0].depth, g.engine.think.resumeDepth + 1);
-    EXPECT_EQ(g.game.moveHistory[4][White], coordText(answer));
+    EXPECT_EQ(g.progress.moveHistory[4][White], coordText(answer));
     EXPECT_EQ(link.sent[link.sent.size() - 4], serverMoveText(answer, ""));
     EXPECT_EQ(recorded.reports[0].pvRow, "pv: " + std::string(g.engine.pv.pvText[1][1].view()));
 }
@@ -252,19 +252,19 @@ TEST_F(ServerTest, OnlyAMoveTheServerTookIsRecorded) {
                  {"line lost while thinking", -1, false, false},
                  {"ended after the echo", 2000, true, true}};
     for (const Case& c : cases) {
-        g.game = GameState{};
+        g.progress = GameState{};
         g.ponder = PonderState{};
         g.record.gameRecord.clear();
         g.record.lastRecordedColor = NoColor;
         load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-        g.game.moveNumber = 3;
+        g.progress.moveNumber = 3;
         link.sent.clear();
         link.lost = c.noticeAt < 0;
         if (c.echoFirst) link.arriveAfter("\n\r<10>\n\r|r n b q k b n r|\n\r>10<\n\r", 1900);
         if (c.noticeAt >= 0) link.arriveAfter(resigns, c.noticeAt);
         computersTurn();
-        EXPECT_EQ(g.game.gameOver, 1) << c.what;
-        EXPECT_EQ(g.game.moveHistory[3][White].empty(), !c.recorded) << c.what;
+        EXPECT_EQ(g.progress.gameOver, 1) << c.what;
+        EXPECT_EQ(g.progress.moveHistory[3][White].empty(), !c.recorded) << c.what;
         EXPECT_EQ(g.record.lastRecordedColor, c.recorded ? White : NoColor) << c.what;
         EXPECT_EQ(g.record.gameRecord.rfind("3. ", 0) == 0, c.recorded) << c.what;
         // A move goes out only when the game was still on when the think ended.
@@ -279,7 +279,7 @@ TEST_F(ServerTest, OnlyAMoveTheServerTookIsRecorded) {
 TEST_F(ServerTest, BoardLineDuringTheSecondWaitSkipsPondering) {
     link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> rnbq");
     computersTurn();
-    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.progress.gameOver, 0);
     EXPECT_EQ(g.ponder.ponderedLastReply, 0);
     EXPECT_EQ(link.taken, "\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");  // the parser reads on from here
 }
@@ -288,7 +288,7 @@ TEST_F(ServerTest, EndOfGameWhilePondering) {
     link.arrive(echo);
     link.arriveAfter("\n\r{Game 1 (a vs. b) a forfeits on time} 0-1\n\r", 400);
     computersTurn();
-    EXPECT_EQ(g.game.gameOver, 1);
+    EXPECT_EQ(g.progress.gameOver, 1);
     EXPECT_EQ(g.engine.search.pondering, 0);
     EXPECT_EQ(link.taken.back(), '\n');
 }
@@ -303,7 +303,7 @@ TEST_F(ServerTest, ChatDuringTheEchoAndThePonderingIsIgnored) {
                      200);
     link.arriveAfter(boardLine, 600);
     computersTurn();
-    EXPECT_EQ(g.game.gameOver, 0);
+    EXPECT_EQ(g.progress.gameOver, 0);
     EXPECT_EQ(g.ponder.ponderedLastReply, 1);
     EXPECT_TRUE(link.taken.ends_with(boardLine)) << link.taken;
 }

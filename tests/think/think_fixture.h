@@ -31,7 +31,7 @@ class ThinkFixture : public testing::GameFixture {
     // so the book stays shut.
     void load(const std::string& fen) {
         ASSERT_NO_FATAL_FAILURE(GameFixture::load(fen));
-        g.game.nonStandardStart = 1;
+        g.progress.nonStandardStart = 1;
     }
 
     // The computer's move in the time the game gives it: the settings' limit in

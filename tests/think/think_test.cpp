@@ -24,9 +24,9 @@ class ThinkTest : public ThinkFixture {
         ASSERT_FALSE(reply.isNull());
         g.pos.board[reply.toFile][reply.toRow] = g.pos.board[reply.fromFile][reply.fromRow];
         g.pos.board[reply.fromFile][reply.fromRow] = Empty;
-        rememberMove(g.game, reply, Black);
-        ++g.game.moveNumber;
-        g.game.predictedReplyPlayed = 1;
+        rememberMove(g.progress, reply, Black);
+        ++g.progress.moveNumber;
+        g.progress.predictedReplyPlayed = 1;
         recorded.reports.clear();
     }
 };
@@ -45,7 +45,7 @@ TEST_F(ThinkTest, MateInOneIsShownAndPlayed) {
     EXPECT_EQ(g.engine.think.whisperScoreLine, "whisper score: Mat01  pv: Re8#");
     EXPECT_EQ(g.pos.board[5][1], WhiteRook);
     EXPECT_EQ(g.record.gameRecord, "1. Re8+ {score : 99999.97 pv : }");
-    EXPECT_EQ(g.game.moveHistory[1][White].str(), "e1e8");
+    EXPECT_EQ(g.progress.moveHistory[1][White].str(), "e1e8");
 }
 
 TEST_F(ThinkTest, BeingMatedIsShownWithTheOpponentsMark) {
@@ -77,7 +77,7 @@ TEST_F(ThinkTest, NoTimeStillCompletesTheFirstIteration) {
     EXPECT_EQ(g.engine.search.elapsedSeconds, 0);
     EXPECT_NE(g.pos.board, before);
     const Move played = g.engine.search.rootBestMove;
-    EXPECT_EQ(g.game.moveHistory[1][White], coordText(played));
+    EXPECT_EQ(g.progress.moveHistory[1][White], coordText(played));
     EXPECT_FALSE(g.record.gameRecord.empty());
 }
 
@@ -91,7 +91,7 @@ TEST_F(ThinkTest, NoTimeWithACheckingFirstMoveStillPlaysAFreshMove) {
     ASSERT_GE(recorded.reports.size(), 1u);
     EXPECT_EQ(recorded.reports[0].depth, 1);
     EXPECT_NE(g.engine.search.rootBestMove, mv("a1a1"));
-    EXPECT_EQ(g.game.moveHistory[1][Black], coordText(g.engine.search.rootBestMove));
+    EXPECT_EQ(g.progress.moveHistory[1][Black], coordText(g.engine.search.rootBestMove));
 }
 
 TEST_F(ThinkTest, OnlyMoveIsPlayedAfterTheFirstIteration) {
@@ -99,7 +99,7 @@ TEST_F(ThinkTest, OnlyMoveIsPlayedAfterTheFirstIteration) {
     g.settings.maxDepth = 10;
     computersTurn();
     ASSERT_EQ(recorded.reports.size(), 1u);
-    EXPECT_EQ(g.game.moveHistory[1][White].str(), "a1b2");
+    EXPECT_EQ(g.progress.moveHistory[1][White].str(), "a1b2");
     EXPECT_EQ(g.pos.board[2][7], WhiteKing);
 }
 
@@ -111,14 +111,14 @@ TEST_F(ThinkTest, NoLegalMoveEndsTheGameWithoutPlaying) {
     for (const char* fen : positions) {
         SCOPED_TRACE(fen);
         load(fen);
-        g.game.gameOver = 0;
+        g.progress.gameOver = 0;
         const Board before = g.pos.board;
         computersTurn();
-        EXPECT_EQ(g.game.gameOver, 1);
+        EXPECT_EQ(g.progress.gameOver, 1);
         EXPECT_EQ(g.pos.board, before);
         EXPECT_EQ(g.record.lastRecordedColor, NoColor);
         EXPECT_TRUE(g.record.gameRecord.empty());
-        EXPECT_TRUE(g.game.moveHistory[1][Black].empty());
+        EXPECT_TRUE(g.progress.moveHistory[1][Black].empty());
         EXPECT_TRUE(con.tones.empty());
     }
 }
@@ -214,7 +214,7 @@ TEST_F(ThinkTest, BlackFirstMoveStartsItsRecordLineWithASpace) {
     EXPECT_EQ(file[0], ' ');
     EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
     EXPECT_NE(file.find(" {score : "), std::string::npos);
-    EXPECT_EQ(g.game.moveNumber, 2);
+    EXPECT_EQ(g.progress.moveNumber, 2);
 }
 
 TEST_F(ThinkTest, TestModeJudgesBeforePlaying) {
@@ -235,7 +235,7 @@ TEST_F(ThinkTest, ResumedThinkWithoutTimePlaysThePlannedMove) {
     computersTurn();
     ASSERT_EQ(recorded.reports.size(), 1u);
     EXPECT_EQ(recorded.reports[0].depth, 3);
-    EXPECT_EQ(g.game.moveHistory[2][White], coordText(planned));
+    EXPECT_EQ(g.progress.moveHistory[2][White], coordText(planned));
     EXPECT_EQ(recorded.reports[0].pvRow, "pv: " + plannedText);
     EXPECT_EQ(g.record.gameRecord.substr(0, 3 + plannedText.size()), "2. " + plannedText);
 }
@@ -260,7 +260,7 @@ TEST_F(ThinkTest, BookMoveFromTheStandardStart) {
     g.pos.board = g.pos.startBoard;
     g.pos.computerColor = White;
     g.pos.opponentColor = Black;
-    g.game.nonStandardStart = 0;
+    g.progress.nonStandardStart = 0;
     g.settings.bookEnabled = 1;
     g.book.folder = VANTRELL_BINARY_DIR;
     serverMode();
@@ -270,7 +270,7 @@ TEST_F(ThinkTest, BookMoveFromTheStandardStart) {
     ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[0].size(), 4u);
     EXPECT_EQ(link.sent[1], "whisper Opening Book");
-    EXPECT_EQ(g.game.moveHistory[1][White].str(), link.sent[0]);
+    EXPECT_EQ(g.progress.moveHistory[1][White].str(), link.sent[0]);
     EXPECT_EQ(g.record.gameRecord.rfind("1. ", 0), 0u);
     EXPECT_EQ(g.record.gameRecord.find('{'), std::string::npos);
     EXPECT_EQ(g.ponder.ponderedLastReply, 0);
