@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -19,6 +18,7 @@
 #include "board/random_numbers.h"
 #include "engine/engine_io.h"
 #include "engine/engine_session.h"
+#include "engine/steady_clock.h"
 
 using namespace vantrell;
 
@@ -96,15 +96,6 @@ class StandardOutput final : public LineOutput {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
-    }
-};
-
-class SteadyClock final : public MillisecondClock {
-  public:
-    std::int64_t milliseconds() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
     }
 };
 

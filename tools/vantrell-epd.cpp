@@ -8,7 +8,6 @@
 // nodes of the last finished iteration, the milliseconds, the nodes a second), then "solved: S of
 // N". The book is not used.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "board/random_numbers.h"
 #include "engine/engine_game.h"
 #include "engine/engine_io.h"
+#include "engine/steady_clock.h"
 
 using namespace vantrell;
 
@@ -32,15 +32,6 @@ class NoInput final : public LineInput {
     std::optional<std::string> readyLine() override { return std::nullopt; }
     std::optional<std::string> nextLine() override { return std::nullopt; }
     bool ended() const override { return false; }
-};
-
-class SteadyClock final : public MillisecondClock {
-  public:
-    std::int64_t milliseconds() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
 };
 
 class FixedRandom final : public RandomNumbers {

@@ -105,31 +105,64 @@ void writeAll(int master, const std::vector<std::uint8_t>& bytes) {
     }
 }
 
+// What both runs set up: COM1 of an emulated PC on the slave side of a new
+// pseudo-terminal, and a writer that sends the burst into its master side.
+struct PtyBench {
+    std::string slave;
+    const int master = openPseudoTerminal(slave);
+    SerialState serial;
+    EmulatedPc pc{std::array<std::unique_ptr<SerialLine>, 3>{std::make_unique<TtyLine>(slave),
+                                                             nullptr, nullptr}};
+    CountingPortIo io{pc};
+    std::vector<std::uint8_t> burst;
+    double cpuStart = 0;
+    Clock::time_point start;
+    std::thread writer;
+
+    PtyBench() { serial.io = &io; }
+    PtyBench(const PtyBench&) = delete;
+    PtyBench& operator=(const PtyBench&) = delete;
+
+    // Starts the clocks and the writer.
+    void startWriting() {
+        cpuStart = cpuTime();
+        start = Clock::now();
+        writer = std::thread([this] { writeAll(master, burst); });
+    }
+
+    // The time, the CPU and what the port counted, once the reader took `received`
+    // bytes; then closes the port and the pty (which ends a writer still blocked on
+    // a burst that did not get through) and waits for the writer.
+    Result finish(Result result, std::size_t received, bool inOrder) {
+        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        result.cpuSeconds = cpuTime() - cpuStart;
+        result.whole = received == burst.size() && inOrder;
+        result.rtsDrops = io.rtsDropped;
+        result.dropped = serial.ports[Com1].droppedBytes;
+        closePort(serial, Com1);
+        ::close(master);
+        writer.join();
+        return result;
+    }
+};
+
 // Sends `size` bytes through a pty into COM1 and reads them back; a reader with
 // `stallMs` > 0 stops reading for that long after every 8 KiB.
 Result runBurst(int size, BaudIndex baud, int stallMs) {
     Result result;
-    std::string slave;
-    const int master = openPseudoTerminal(slave);
-
-    SerialState serial;
-    EmulatedPc pc(std::array<std::unique_ptr<SerialLine>, 3>{std::make_unique<TtyLine>(slave),
-                                                             nullptr, nullptr});
-    CountingPortIo io(pc);
-    serial.io = &io;
+    PtyBench bench;
+    SerialState& serial = bench.serial;
     openPort(serial, Com1, baud, NoParity, EightDataBits, OneStopBit, HardwareFlowControl);
 
-    std::vector<std::uint8_t> burst(static_cast<std::size_t>(size));
+    std::vector<std::uint8_t>& burst = bench.burst;
+    burst.resize(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i)
         burst[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 31 + i / 256);
-
-    const double cpuStart = cpuTime();
-    const Clock::time_point start = Clock::now();
-    std::thread writer([&] { writeAll(master, burst); });
+    bench.startWriting();
 
     std::size_t received = 0;
     bool inOrder = true;
-    const Clock::time_point giveUp = start + std::chrono::seconds(10 + size / 1000);
+    const Clock::time_point giveUp = bench.start + std::chrono::seconds(10 + size / 1000);
     while (received < burst.size() && Clock::now() < giveUp) {
         if (stallMs > 0 && received > 0 && received % 8192 == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
@@ -143,16 +176,7 @@ Result runBurst(int size, BaudIndex baud, int stallMs) {
         if (value != burst[received]) inOrder = false;
         ++received;
     }
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    result.cpuSeconds = cpuTime() - cpuStart;
-    result.whole = received == burst.size() && inOrder;
-    result.rtsDrops = io.rtsDropped;
-    result.dropped = serial.ports[Com1].droppedBytes;
-
-    closePort(serial, Com1);
-    ::close(master);  // ends a writer still blocked on a burst that did not get through
-    writer.join();
-    return result;
+    return bench.finish(result, received, inOrder);
 }
 
 // Sends `size` bytes of whisper lines through a pty into COM1 and takes them as
@@ -160,14 +184,8 @@ Result runBurst(int size, BaudIndex baud, int stallMs) {
 // console that writes to /dev/null).
 Result runThroughLink(int size, BaudIndex baud) {
     Result result;
-    std::string slave;
-    const int master = openPseudoTerminal(slave);
-
-    SerialState serial;
-    EmulatedPc pc(std::array<std::unique_ptr<SerialLine>, 3>{std::make_unique<TtyLine>(slave),
-                                                             nullptr, nullptr});
-    CountingPortIo io(pc);
-    serial.io = &io;
+    PtyBench bench;
+    SerialState& serial = bench.serial;
     openPort(serial, Com1, baud, serverParity, serverDataBits, serverStopBits, serverFlowControl);
 
     // No key ever comes: the keyboard is a pipe whose writing end stays open.
@@ -182,18 +200,15 @@ Result runThroughLink(int size, BaudIndex baud) {
 
     const std::string whisper =
         "Alice(1500)[7] whispers: 12 +0.31 Nf3 Nc6 Bb5 a6 Ba4 Nf6 o-o Be7 Re1 b5 Bb3\n\r";
-    std::vector<std::uint8_t> burst;
+    std::vector<std::uint8_t>& burst = bench.burst;
     while (static_cast<int>(burst.size()) < size) {
         burst.push_back(static_cast<std::uint8_t>(whisper[burst.size() % whisper.size()]));
     }
-
-    const double cpuStart = cpuTime();
-    const Clock::time_point start = Clock::now();
-    std::thread writer([&] { writeAll(master, burst); });
+    bench.startWriting();
 
     std::size_t received = 0;
     bool inOrder = true;
-    const Clock::time_point giveUp = start + std::chrono::seconds(20 + size / 500);
+    const Clock::time_point giveUp = bench.start + std::chrono::seconds(20 + size / 500);
     while (received + serial.ports[Com1].droppedBytes < burst.size() && Clock::now() < giveUp) {
         result.maxUnread = std::max(result.maxUnread, unreadCount(serial.ports[Com1]));
         link.setLastReceived(noCharacter);
@@ -209,15 +224,7 @@ Result runThroughLink(int size, BaudIndex baud) {
         }
         ++received;
     }
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    result.cpuSeconds = cpuTime() - cpuStart;
-    result.whole = received == burst.size() && inOrder;
-    result.rtsDrops = io.rtsDropped;
-    result.dropped = serial.ports[Com1].droppedBytes;
-
-    closePort(serial, Com1);
-    ::close(master);
-    writer.join();
+    result = bench.finish(result, received, inOrder);
     std::fclose(screen);
     ::close(keyboard[0]);
     ::close(keyboard[1]);

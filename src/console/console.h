@@ -6,11 +6,9 @@
 #include <string_view>
 
 #include "board/random_numbers.h"
+#include "console/screen_layout.h"
 
 namespace vantrell {
-
-constexpr int screenColumns = 80;
-constexpr int screenLines = 25;
 
 struct TimeOfDay {
     int hours = 0;

@@ -3,13 +3,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/screen_layout.h"
 
 namespace vantrell {
 namespace {
-
-constexpr int noticeColor = 15;  // bright white
-constexpr int rankDigitColor = 7;
-constexpr int normalColor = 7;
 
 void writeRow(Console& con, int line, const std::string& text, std::size_t blankTo) {
     std::string shown = text;
@@ -17,7 +14,7 @@ void writeRow(Console& con, int line, const std::string& text, std::size_t blank
     con.setTextColor(noticeColor);
     con.gotoXY(noticeColumn, line);
     con.write(shown);
-    con.setTextColor(normalColor);
+    con.setTextColor(normalTextColor);
 }
 
 bool isNoticeLine(int line) {
@@ -27,10 +24,10 @@ bool isNoticeLine(int line) {
 void writeRankDigits(Console& con) {
     con.setTextColor(rankDigitColor);
     for (int row = 1; row <= 8; ++row) {
-        con.gotoXY(rankDigitColumn, 3 * (row - 1) + 3);
+        con.gotoXY(rankDigitColumn, squareLetterLine(row));
         con.writeCharacter(rankDigit(row));
     }
-    con.setTextColor(normalColor);
+    con.setTextColor(normalTextColor);
 }
 
 }  // namespace
@@ -65,7 +62,7 @@ void redrawNotices(Console& con, const GameNotices& notices) {
 
 void noticesAfterThinkClear(Console& con, GameNotices& notices) {
     // The think blanked rows 1 to 24; row 25 is not its own.
-    for (int line = computerMoveLine; line < screenLines; ++line) {
+    for (int line = computerMoveLine; line <= thinkBlankLastRow; ++line) {
         const auto i = static_cast<std::size_t>(line);
         if (notices.rows[i].empty()) continue;
         if (notices.outlastsThink[i]) {

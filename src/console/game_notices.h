@@ -1,14 +1,9 @@
 // What a local game tells the person besides the board and the think rows, in
 // cells nothing else uses: the rank digits in column 42, between the board and
-// the thinking, and lines from column 44 below the think rows (which end at row
-// 21). The notices are kept, so that R can put them back after redrawing the
-// board and a think can put back the ones that outlast it.
-//
-//   row 22  the computer's last move ("Computer: Nf3"), gone when it next thinks;
-//           in a test run, the last problem's answer and whether it was right
-//   row 23  "You play White"; in a test run, the problem and the count solved
-//   row 24  with the mouse, what to click; at the end, how the game ended
-//   row 25  with the mouse, that keys do not make moves; at the end, the keys
+// the thinking, and lines from column 44 below the think rows (rows 22 to 25;
+// console/screen_layout.h says which notice stands on which). The notices are
+// kept, so that R can put them back after redrawing the board and a think can
+// put back the ones that outlast it.
 #pragma once
 
 #include <array>
@@ -17,21 +12,9 @@
 
 #include "board/types.h"
 #include "console/console.h"
+#include "console/screen_layout.h"
 
 namespace vantrell {
-
-constexpr int noticeColumn = 44;
-// Columns 44..79: the part of each row a think blanks.
-constexpr int noticeWidth = screenColumns - noticeColumn;
-constexpr int rankDigitColumn = 42;
-constexpr int computerMoveLine = 22;
-constexpr int lastAnswerLine = 22;
-constexpr int sideLine = 23;
-constexpr int problemCountLine = 23;
-constexpr int clickLine = 24;
-constexpr int gameEndLine = 24;
-constexpr int typedKeyLine = 25;
-constexpr int gameKeysLine = 25;
 
 struct GameNotices {
     // The text of each notice row (22..25; the others stay empty) and whether it

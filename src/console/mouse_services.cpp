@@ -1,6 +1,7 @@
 #include "console/mouse_services.h"
 
 #include "console/mouse.h"
+#include "console/screen_layout.h"
 
 namespace vantrell {
 

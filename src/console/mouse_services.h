@@ -6,10 +6,6 @@ namespace vantrell {
 
 class Mouse;
 
-// The pointer may roam the large board: 40 columns by 24 lines of 8x8 units.
-constexpr int mouseBoardWidth = 320;
-constexpr int mouseBoardHeight = 192;
-
 // The last reading: position in the driver's units and the buttons down
 // (1 left, 2 right, 4 middle).
 struct MouseReading {

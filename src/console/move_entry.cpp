@@ -1,10 +1,10 @@
 #include "console/move_entry.h"
 
-#include <array>
 #include <string>
 
 #include "console/board_display.h"
 #include "console/mouse_services.h"
+#include "console/screen_layout.h"
 
 namespace vantrell {
 namespace {
@@ -15,18 +15,9 @@ void redrawScreen(const EntryScreen& screen) {
     if (screen.notices != nullptr) redrawNotices(screen.console, *screen.notices);
 }
 
-constexpr int promptColumn = 44;
-constexpr int promptLine = 24;
-constexpr int messageLine = 25;
 constexpr char backspaceKey = 8;
 // Keys without a character come as this, then their scan code.
 constexpr char noCharacter = 0;
-// Screen columns of the four typed characters; the '-' stands in column 59.
-constexpr std::array<int, 5> entryColumn = {0, 57, 58, 60, 61};
-
-constexpr int colorGreen = 2;
-constexpr int colorYellow = 14;
-constexpr int colorBlue = 1;
 
 // Whether the key may be typed at entry position 1..4 (letters at 1 and 3,
 // digits at 2 and 4; backspace, Q and R everywhere).
@@ -50,11 +41,11 @@ bool isRedrawKey(char key) {
 bool typeMove(const EntryScreen& screen, std::string& text) {
     Console& con = screen.console;
     for (;;) {
-        con.setTextColor(colorGreen);
+        con.setTextColor(promptColor);
         con.gotoXY(promptColumn, promptLine);
         con.write("Enter move :      ");
-        con.setTextColor(colorYellow);
-        con.gotoXY(entryColumn[1], promptLine);
+        con.setTextColor(typedMoveColor);
+        con.gotoXY(typedMoveColumns[1], promptLine);
         text.clear();
         bool redraw = false;
         while (text.size() < 4 && !redraw) {
@@ -70,10 +61,10 @@ bool typeMove(const EntryScreen& screen, std::string& text) {
                 if (position == 1) continue;
                 text.pop_back();
                 const int back = position - 1;
-                con.gotoXY(entryColumn[back], promptLine);
+                con.gotoXY(typedMoveColumns[back], promptLine);
                 con.writeCharacter(' ');
                 if (back == 2) con.writeCharacter(' ');  // the '-' after the second character
-                con.gotoXY(entryColumn[back], promptLine);
+                con.gotoXY(typedMoveColumns[back], promptLine);
                 continue;
             }
             con.writeCharacter(key);
@@ -96,8 +87,8 @@ bool typeMove(const EntryScreen& screen, std::string& text) {
 
 // The square (file, row) under the pointer; file or row 9 is the border line.
 void pointedSquare(const MouseReading& reading, int& file, int& row) {
-    file = reading.mouseX / 40 + 1;
-    row = reading.mouseY / 24 + 1;
+    file = reading.mouseX / mouseSquareWidth + 1;
+    row = reading.mouseY / mouseSquareHeight + 1;
 }
 
 // Reads the mouse until the left button alone is down (true) or a key waits
@@ -217,7 +208,7 @@ bool readMoveText(const EntryScreen& screen, bool typed, std::string& text) {
 // waits for Q, redrawing the board on R.
 void waitWithoutMouse(const EntryScreen& screen) {
     Console& con = screen.console;
-    con.setTextColor(colorBlue);
+    con.setTextColor(messageColor);
     con.gotoXY(promptColumn, messageLine);
     con.write("No mouse found!");
     con.gotoXY(screenColumns, screenLines);
@@ -232,7 +223,7 @@ void waitWithoutMouse(const EntryScreen& screen) {
 // Beeps and writes "e2-e5 : Illegal Move!" on the message line.
 void showIllegal(Console& con, const std::string& text) {
     con.beep(100, 200);
-    con.setTextColor(colorBlue);
+    con.setTextColor(messageColor);
     con.gotoXY(promptColumn, messageLine);
     con.write(text.substr(0, 2) + "-" + text.substr(2, 2) + " : Illegal Move!");
 }
@@ -244,9 +235,9 @@ void clearClickNotices(Console& con, GameNotices& notices) {
 
 void clearMovePrompt(Console& con) {
     con.gotoXY(promptColumn, promptLine);
-    con.write(std::string(18, ' '));
+    con.write(std::string(promptWidth, ' '));
     con.gotoXY(promptColumn, messageLine);
-    con.write(std::string(21, ' '));
+    con.write(std::string(messageWidth, ' '));
 }
 
 }  // namespace vantrell

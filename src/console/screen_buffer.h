@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/screen_layout.h"
 
 namespace vantrell {
 
 struct Cell {
     char ch = ' ';
-    unsigned char color = 7;
-    unsigned char background = 0;
+    unsigned char color = normalTextColor;
+    unsigned char background = normalBackground;
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -50,8 +51,8 @@ class ScreenBuffer {
     std::array<std::array<Cell, screenColumns>, screenLines> cells_{};
     int column_ = 1;
     int line_ = 1;
-    unsigned char color_ = 7;
-    unsigned char background_ = 0;
+    unsigned char color_ = normalTextColor;
+    unsigned char background_ = normalBackground;
 };
 
 }  // namespace vantrell

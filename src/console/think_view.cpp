@@ -47,8 +47,8 @@ void ScreenThinkView::thinkStarted() {
     // Blanks rows 1 to 24 from column 44 and forgets what the area held.
     for (auto& row : rows) row.clear();
     if (console == nullptr) return;
-    const std::string blank(36, ' ');
-    for (int row = 1; row <= 24; ++row) {
+    const std::string blank(noticeWidth, ' ');
+    for (int row = 1; row <= thinkBlankLastRow; ++row) {
         console->gotoXY(column, row);
         console->write(blank);
     }
@@ -68,7 +68,7 @@ void ScreenThinkView::writeRow(int row, const std::string& text) {
 
 void ScreenThinkView::iterationDone(const IterationReport& report) {
     // Writes the statistics, score and pv rows of the iteration in colour 3.
-    if (console != nullptr) console->setTextColor(textColor);
+    if (console != nullptr) console->setTextColor(thinkTextColor);
     int row = report.thinkRow;
     if (row + 2 > lastRow) {
         for (int r = 1; r + 3 <= lastRow; ++r) rows[r] = rows[r + 3];
@@ -79,7 +79,7 @@ void ScreenThinkView::iterationDone(const IterationReport& report) {
     writeRow(row, fittedStatsRow(report, width));
     writeRow(row + 1, report.scoreRow);
     writeRow(row + 2, fittedLineRow(report.pvRow, width));
-    if (console != nullptr) console->setTextColor(7);
+    if (console != nullptr) console->setTextColor(normalTextColor);
 }
 
 }  // namespace vantrell

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/screen_layout.h"
 #include "search/think_hooks.h"
 
 namespace vantrell {
@@ -30,10 +31,9 @@ std::string fittedLineRow(const std::string& pvRow, std::size_t width);
 // iteration stands on rows 19 to 21 and the lines below stay free.
 class ScreenThinkView final : public ThinkObserver {
   public:
-    static constexpr int column = 44;
-    static constexpr int width = 37;  // columns 44..80
-    static constexpr int lastRow = 21;
-    static constexpr int textColor = 3;
+    static constexpr int column = thinkColumn;
+    static constexpr int width = thinkWidth;  // columns 44..80
+    static constexpr int lastRow = thinkLastRow;
 
     void attach(Console* target) { console = target; }
     // The notices below the think rows: those that outlast a think are written

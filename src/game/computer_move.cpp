@@ -4,6 +4,7 @@
 
 #include "board/notation.h"
 #include "console/board_display.h"
+#include "console/screen_layout.h"
 #include "game/test_problem.h"
 #include "search/attacks.h"
 #include "search/legality.h"
@@ -28,7 +29,7 @@ constexpr int drawBeepMilliseconds = 100;
 // claimed as a draw on the server.
 constexpr std::int32_t drawClaimScoreLimit = 100;
 // Blank lines that scroll the server text away before pondering.
-constexpr int ponderBlankLines = 16;
+constexpr int ponderBlankLines = serverScrollLines;
 
 // Sends one line to the server and leaves it time to take it in.
 void sendServerLine(Game& g, std::string_view text) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "board/write_all.h"
+
 namespace vantrell::record_guard {
 
 namespace {
@@ -33,16 +35,6 @@ struct PendingRecord {
 PendingRecord& pending() {
     static PendingRecord r;
     return r;
-}
-
-void writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
 }
 
 // Async-signal-safe: open, write and close only, never through a link.

@@ -5,12 +5,10 @@
 #include <cstdio>
 
 #include "board/printable.h"
+#include "console/screen_layout.h"
 
 namespace vantrell {
 namespace {
-
-constexpr int reportColor = 14;  // yellow
-constexpr int normalColor = 7;
 
 // value written with two decimals, for example 66.67.
 std::string twoDecimals(double value) {
@@ -108,7 +106,7 @@ void printTestReport(Console& console, const TestCounters& t, const std::string&
     for (const std::string& line : testReportLines(t, suiteName)) {
         console.writeLine(line);
     }
-    console.setTextColor(normalColor);
+    console.setTextColor(normalTextColor);
     console.flush();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/board_display.h"
+#include "console/screen_layout.h"
 #include "game/computer_move.h"
 #include "game/record.h"
 #include "search/think_hooks.h"
@@ -139,13 +140,6 @@ void watchOpponentClock(const Game& g, const ServerClocks& clocks, const BoardLi
     }
 }
 
-// The screen row under the compact board that holds a finished game's result.
-constexpr int resultRow = 9;
-constexpr int screenColumns = 80;
-// The rows the server's text takes while a finished game is kept on the screen.
-constexpr int firstHeldTextRow = 11;
-constexpr int heldTextRows = 13;
-
 // The server's text made fit to show: control bytes become '?'.
 std::string printable(std::string_view text) {
     std::string out(text);
@@ -165,9 +159,9 @@ void showGameEnd(Console& con, const Board& board, std::string_view notice, int 
     drawCompactBoard(con, board);
     std::string row = notice.empty() ? std::string("Game over") : printable(notice);
     row.resize(screenColumns - 1, ' ');
-    con.gotoXY(1, resultRow);
+    con.gotoXY(1, serverResultLine);
     con.write(row);
-    const int textRow = firstHeldTextRow + textLine % heldTextRows;
+    const int textRow = heldTextFirstLine + textLine % heldTextLines;
     con.gotoXY(1, textRow);
     con.write(std::string(screenColumns - 1, ' '));
     con.gotoXY(1, textRow);
@@ -409,8 +403,8 @@ void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     Console& con = *g.console;
     g.progress.predictedReplyPlayed = 0;
     const Board before = g.pos.board;
-    for (int i = 0; i < 16; ++i) con.writeLine("");
-    con.gotoXY(1, 10);
+    for (int i = 0; i < serverScrollLines; ++i) con.writeLine("");
+    con.gotoXY(1, serverTextLine);
 
     for (;;) {
         if (link.lineLost()) {

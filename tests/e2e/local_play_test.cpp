@@ -11,6 +11,7 @@
 
 #include "../support/temp_dir.h"
 #include "../support/tmux_session.h"
+#include "console/screen_layout.h"
 
 namespace vantrell::e2e {
 namespace {
@@ -21,10 +22,10 @@ using testing::TmuxSession;
 
 // Column and line of a square's letter on the large board ("e2" -> 23, 21).
 int letterColumn(const char* square) {
-    return 5 * (square[0] - 'a') + 3;
+    return squareLetterColumn(square[0] - 'a' + 1);
 }
 int letterLine(const char* square) {
-    return 3 * ('8' - square[1]) + 3;
+    return squareLetterLine('9' - square[1]);
 }
 
 // An xterm SGR report of the left button going down (M) or up (m) on a cell.
@@ -63,11 +64,14 @@ class LocalPlayTest : public ::testing::Test {
     void clickSquare(const char* square) { click(letterColumn(square), letterLine(square)); }
 
     // Waits for the person's turn: the prompt, or the cursor parked for the mouse.
-    bool personToMove() { return session->waitForText(44, 24, "Enter move :      "); }
+    bool personToMove() {
+        return session->waitForText(promptColumn, promptLine, "Enter move :      ");
+    }
     // Waits for the computer's think rows and its move (the next prompt).
     bool computerAnswered() {
         return session->waitFor([&] {
-            return session->text(44, 1, 3) == "D: " && session->text(44, 24, 12) == "Enter move :";
+            return session->text(thinkColumn, 1, 3) == "D: " &&
+                   session->text(promptColumn, promptLine, 12) == "Enter move :";
         });
     }
     bool quitsWithExitCodeZero() {

@@ -7,6 +7,7 @@
 
 #include "board/types.h"
 #include "console/board_display.h"
+#include "console/screen_layout.h"
 #include "support/game_fixture.h"
 
 namespace vantrell {
@@ -30,8 +31,10 @@ class MoveEntryTest : public GameFixture {
         enterMove(g);
     }
 
-    std::string promptLine() const { return con.screen.text(44, 24, 18); }
-    std::string messageLine() const { return con.screen.text(44, 25, 21); }
+    std::string promptRow() const { return con.screen.text(promptColumn, promptLine, promptWidth); }
+    std::string messageRow() const {
+        return con.screen.text(promptColumn, messageLine, messageWidth);
+    }
 
     bool toneSounded(int hertz, int milliseconds) const {
         for (const auto& t : con.tones) {
@@ -43,7 +46,7 @@ class MoveEntryTest : public GameFixture {
 
 TEST_F(MoveEntryTest, PromptEchoesTypedKeysInTheirColumnsAndQuitEndsTheGame) {
     play(startFen, White, "E2Eq");
-    EXPECT_EQ(promptLine(), "Enter move : E2-Eq");
+    EXPECT_EQ(promptRow(), "Enter move : E2-Eq");
     EXPECT_EQ(con.screen.cell(44, 24).color, 2);   // the prompt in green
     EXPECT_EQ(con.screen.cell(57, 24).color, 14);  // the typed keys in yellow
     EXPECT_EQ(con.screen.cell(59, 24).ch, '-');
@@ -80,7 +83,7 @@ TEST_F(MoveEntryTest, BackspaceStepsBackAndBlanksItsColumns) {
     // Backspace at the first position does nothing; after two characters it also
     // takes the '-' away.
     play(startFen, White, "\b\be2\bq");
-    EXPECT_EQ(promptLine(), "Enter move : eq   ");
+    EXPECT_EQ(promptRow(), "Enter move : eq   ");
 
     // For Black: e, backspace, d, 7, d, 5 enters d7d5.
     restart();
@@ -98,7 +101,7 @@ TEST_F(MoveEntryTest, RedrawShowsTheBoardAndAnEmptyPrompt) {
     EXPECT_EQ(con.screen.cell(70, 10).ch, ' ');  // the screen was cleared
     EXPECT_EQ(squareLetter(4, 1), 'q');          // and the board drawn
     EXPECT_EQ(squareLetter(5, 8), 'K');
-    EXPECT_EQ(promptLine(), "Enter move : q    ");
+    EXPECT_EQ(promptRow(), "Enter move : q    ");
 }
 
 TEST_F(MoveEntryTest, UpperCaseMoveIsPlayedAsLowerCase) {
@@ -108,7 +111,7 @@ TEST_F(MoveEntryTest, UpperCaseMoveIsPlayedAsLowerCase) {
     EXPECT_EQ(g.progress.moveHistory[1][White].str(), "g1f3");
     EXPECT_EQ(squareLetter(6, 6), 'N');
     EXPECT_EQ(squareLetter(7, 8), ' ');
-    EXPECT_EQ(promptLine(), std::string(18, ' '));
+    EXPECT_EQ(promptRow(), std::string(18, ' '));
 }
 
 struct IllegalCase {
@@ -135,19 +138,19 @@ TEST_F(MoveEntryTest, IllegalEntriesBeepAndSayWhy) {
         SCOPED_TRACE(c.keys);
         restart();
         play(c.fen, White, std::string(c.keys) + "q");
-        EXPECT_EQ(messageLine(), c.message);
+        EXPECT_EQ(messageRow(), c.message);
         EXPECT_EQ(con.screen.cell(44, 25).color, 1);  // blue
         EXPECT_TRUE(toneSounded(100, 200));
         EXPECT_TRUE(g.progress.quitRequested);  // the entry went on after the message
-        EXPECT_EQ(promptLine(), "Enter move : q    ");
+        EXPECT_EQ(promptRow(), "Enter move : q    ");
     }
 }
 
 TEST_F(MoveEntryTest, IllegalMessageStaysUntilALegalMoveClearsIt) {
     play(startFen, White, "e2e5e2e4");
     EXPECT_EQ(at(g, "e4"), WhitePawn);
-    EXPECT_EQ(messageLine(), std::string(21, ' '));
-    EXPECT_EQ(promptLine(), std::string(18, ' '));
+    EXPECT_EQ(messageRow(), std::string(21, ' '));
+    EXPECT_EQ(promptRow(), std::string(18, ' '));
 }
 
 TEST_F(MoveEntryTest, QueenMovesAsBishopOrRookAndStaysAQueen) {
@@ -163,7 +166,7 @@ TEST_F(MoveEntryTest, QueenMovesAsBishopOrRookAndStaysAQueen) {
 
     restart();
     play(fen, White, "d1e3q");  // a knight's jump is neither
-    EXPECT_EQ(messageLine(), "d1-e3 : Illegal Move!");
+    EXPECT_EQ(messageRow(), "d1-e3 : Illegal Move!");
     EXPECT_EQ(at(g, "d1"), WhiteQueen);
     EXPECT_EQ(at(g, "e3"), Empty);
 }
@@ -171,7 +174,7 @@ TEST_F(MoveEntryTest, QueenMovesAsBishopOrRookAndStaysAQueen) {
 TEST_F(MoveEntryTest, PinnedQueenMayMoveAlongThePinOnly) {
     const char* fen = "4r1k1/8/8/8/8/8/4Q3/4K3 w - -";
     play(fen, White, "e2d3e2e5");
-    EXPECT_EQ(messageLine(), std::string(21, ' '));
+    EXPECT_EQ(messageRow(), std::string(21, ' '));
     EXPECT_TRUE(toneSounded(100, 200));  // d3 was refused
     EXPECT_EQ(at(g, "e5"), WhiteQueen);
     EXPECT_EQ(at(g, "e2"), Empty);
@@ -208,7 +211,7 @@ TEST_F(MoveEntryTest, EnPassantRemovesThePawnBeside) {
     // Without the double step the same capture is refused.
     restart();
     play("4k3/8/8/3pP3/8/8/8/4K3 w - -", White, "e5d6q");
-    EXPECT_EQ(messageLine(), "e5-d6 : Illegal Move!");
+    EXPECT_EQ(messageRow(), "e5-d6 : Illegal Move!");
 }
 
 TEST_F(MoveEntryTest, DoubleStepMarksThePawnForEnPassant) {

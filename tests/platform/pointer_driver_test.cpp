@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/mouse_services.h"
+#include "console/screen_layout.h"
 #include "platform/terminal/sgr_mouse.h"
 
 namespace vantrell {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/board_display.h"
+#include "console/screen_layout.h"
 #include "shell/new_game.h"
 #include "support/game_fixture.h"
 
@@ -196,7 +197,9 @@ TEST_F(LocalGameTest, TheEndOfTheGameSaysHowItEndedWhileTheKeyIsAwaited) {
 // The rank digits in column 42 (rows 3, 6, ..., 24), top to bottom.
 std::string rankDigits(const MemoryConsole& con) {
     std::string digits;
-    for (int line = 3; line <= 24; line += 3) digits += con.screen.text(42, line, 1);
+    for (int row = 1; row <= 8; ++row) {
+        digits += con.screen.text(rankDigitColumn, squareLetterLine(row), 1);
+    }
     return digits;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/screen_layout.h"
 #include "console/think_view.h"
 #include "shell/program.h"
 #include "support/memory_console.h"
@@ -57,7 +58,7 @@ struct SuiteRun {
 
 // The rows from column 44 (trailing blanks dropped).
 std::string rowAt(const MemoryConsole& con, int line) {
-    std::string text = con.screen.text(44, line, 37);
+    std::string text = con.screen.text(thinkColumn, line, thinkWidth);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "console/screen_layout.h"
 #include "server/link_server_side.h"
 #include "shell/program_state.h"
 #include "support/chess_fixture.h"
@@ -99,12 +100,12 @@ class GameFixture : public ::testing::Test {
 
     // The character at a square's letter position on the large board.
     char squareLetter(int file, int row) const {
-        return con.screen.cell(5 * (file - 1) + 3, 3 * (row - 1) + 3).ch;
+        return con.screen.cell(squareLetterColumn(file), squareLetterLine(row)).ch;
     }
 
     // The text the screen shows from column 44 of a line, without trailing spaces.
     std::string thinkRow(int line) const {
-        std::string text = con.screen.text(44, line, 37);
+        std::string text = con.screen.text(thinkColumn, line, thinkWidth);
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }

@@ -1,13 +1,8 @@
 #include "platform/terminal/flow_text.h"
 
+#include "console/screen_layout.h"
+
 namespace vantrell {
-
-namespace {
-
-constexpr unsigned char normalText = 7;
-constexpr unsigned char normalBackground = 0;
-
-}  // namespace
 
 void FlowText::clear() {
     lines_.clear();
@@ -49,14 +44,14 @@ std::string FlowText::render(const FlowColors& colors) const {
     std::string out;
     const auto renderLine = [&](const std::vector<Char>& line) {
         bool plain = true;
-        unsigned char text = normalText;
+        unsigned char text = normalTextColor;
         unsigned char background = normalBackground;
         for (const Char& c : line) {
             if (c.textColor != text || c.background != background) {
                 if (!plain) out += colors.plain;
                 text = c.textColor;
                 background = c.background;
-                plain = text == normalText && background == normalBackground;
+                plain = text == normalTextColor && background == normalBackground;
                 if (!plain) {
                     out += colors.text[text];
                     if (background != normalBackground) out += colors.background[background];

@@ -18,8 +18,8 @@ void PointerDriver::readMouse(int& x, int& y, int& buttons) {
     if (!pending_.empty()) {
         const MouseReport r = pending_.front();
         pending_.pop_front();
-        x_ = std::clamp(8 * (r.column - 1), xMin_, xMax_);
-        y_ = std::clamp(8 * (r.line - 1), yMin_, yMax_);
+        x_ = std::clamp(mouseCellUnits * (r.column - 1), xMin_, xMax_);
+        y_ = std::clamp(mouseCellUnits * (r.line - 1), yMin_, yMax_);
         if (r.press) buttons_ |= r.button;
         if (r.release) buttons_ = r.button == 0 ? 0 : (buttons_ & ~r.button);
     }

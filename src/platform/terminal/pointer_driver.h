@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "console/mouse.h"
+#include "console/screen_layout.h"
 #include "platform/terminal/sgr_mouse.h"
 
 namespace vantrell {
@@ -43,9 +44,9 @@ class PointerDriver : public Mouse {
     int buttons_ = 0;
     // An 80x25 text screen is 640 by 200 units.
     int xMin_ = 0;
-    int xMax_ = 639;
+    int xMax_ = screenColumns * mouseCellUnits - 1;
     int yMin_ = 0;
-    int yMax_ = 199;
+    int yMax_ = screenLines * mouseCellUnits - 1;
 };
 
 }  // namespace vantrell

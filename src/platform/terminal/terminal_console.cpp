@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/screen_layout.h"
 #include "platform/terminal/terminal_colors.h"
 #include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/terminal_type.h"

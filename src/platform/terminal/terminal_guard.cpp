@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/write_all.h"
+
 namespace vantrell::terminal_guard {
 
 namespace {
@@ -28,16 +30,6 @@ struct GuardRecord {
 GuardRecord& record() {
     static GuardRecord r;
     return r;
-}
-
-void writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
 }
 
 void onSignal(int sig) {

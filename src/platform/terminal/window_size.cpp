@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "console/console.h"
+#include "console/screen_layout.h"
 #include "platform/terminal/system_services.h"
 
 namespace vantrell {
