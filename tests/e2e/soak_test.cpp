@@ -2,8 +2,9 @@
 // a fast time control, mixing what a real server does every day (an abort at the
 // first move, resignations, mate, adjournment, a stalled opponent, a draw offer, a
 // withdrawn challenge, chat that quotes the server, bursts of whispers, floods of
-// board lines, the server going away and coming back). The program runs in tmux
-// at 80x25 through the built-in modem, logging in by itself from server.login.
+// board lines, the server going away and coming back, an opponent who answers
+// at once). The program runs in tmux at 80x25 through the built-in modem,
+// logging in by itself from server.login.
 //
 // The test command runs one game of each kind. scripts/soak.sh runs many more
 // (VANTRELL_SOAK_GAMES) and has the figures written to a folder of its choosing
@@ -76,14 +77,15 @@ enum class Kind {
     ServerGoesAway,
     NoFirstMove,
     ResignsToBlack,
+    QuickReplies,
     Count
 };
 
 const char* kindName(Kind kind) {
-    static const char* names[] = {"resigns",          "abort at move 1", "mate",
-                                  "stalls",           "draw offer",      "withdrawn + chat",
-                                  "whisper burst",    "board flood",     "adjourned",
-                                  "server goes away", "no first move",   "resigns (Black)"};
+    static const char* names[] = {
+        "resigns",          "abort at move 1", "mate",         "stalls",    "draw offer",
+        "withdrawn + chat", "whisper burst",   "board flood",  "adjourned", "server goes away",
+        "no first move",    "resigns (Black)", "quick replies"};
     return names[static_cast<int>(kind)];
 }
 
@@ -146,6 +148,12 @@ FicsPeer::Game gameOf(Kind kind) {
             break;
         case Kind::ResignsToBlack:
             game.programColor = Black;
+            break;
+        case Kind::QuickReplies:
+            // Out of the book, so that every move goes out in long notation.
+            game.startFen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1";
+            game.quickReplies = true;
+            game.resignAfter = 4;
             break;
         case Kind::Count:
             break;

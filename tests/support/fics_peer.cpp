@@ -383,6 +383,10 @@ struct FicsPeer::Impl {
     // --- commands ---------------------------------------------------------------
 
     void command(const std::string& text) {
+        if (lower(text) == "refresh") {  // taken at any time, owed lines or not
+            respond(text);
+            return;
+        }
         if (play && !play->owed.empty()) {
             const std::string due = play->owed.front();
             if (startsWith(text, due)) {
@@ -433,6 +437,12 @@ struct FicsPeer::Impl {
             hangUp();
         } else if (word == "draw") {
             claimDraw();
+        } else if (word == "refresh") {
+            if (play) {
+                send("\n\r" + boardText() + std::string(prompt));
+            } else {
+                answer("You are neither playing, observing nor examining a game.");
+            }
         } else {
             answer(word + ": Command not found.");
         }
@@ -617,6 +627,19 @@ struct FicsPeer::Impl {
         } else {
             play->owed = {"whisper Opening Book"};
         }
+        if (move.hyphen && script().quickReplies) replyAtOnce();
+    }
+
+    // The opponent's reply shown before the program's "set style 12" is read: in
+    // the style of the echo, and no turn of the opponent's to wait for.
+    void replyAtOnce() {
+        const Color side = otherColor(programColor());
+        // An opponent who is about to resign does not move first; one with no
+        // move gets the end notice after the owed lines.
+        if (script().resignAfter == report().programMoves || legalMoves(side).empty()) return;
+        makeMove(side, chooseReply(side), 0, 0);
+        ++report().opponentMoves;
+        send("\n\r" + boardText() + std::string(prompt));
     }
 
     void rememberPrediction(const std::string& whisper) {

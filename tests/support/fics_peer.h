@@ -74,6 +74,11 @@ class FicsPeer {
         int boardFloodCount = 0;
         // The opponent's clock at the start, in seconds (0: as the program's).
         int opponentSeconds = 0;
+        // The opponent answers every move the program sends in long notation at
+        // once, as a bot or a premove does: the server shows the reply before it
+        // has taken the program's "set style 12", so in style 10 as the echo was,
+        // and no style-12 line follows until the program sends "refresh".
+        bool quickReplies = false;
     };
 
     struct Options {
