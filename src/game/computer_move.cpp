@@ -274,7 +274,8 @@ bool playBookMove(Game& g, std::string_view text) {
 bool startPondering(Game& g) {
     Position& pos = g.pos;
     SearchTables& t = g.engine;
-    if (!g.settings.serverMode || g.server == nullptr || g.progress.gameOver || g.ponder.echoCutShort) {
+    if (!g.settings.serverMode || g.server == nullptr || g.progress.gameOver ||
+        g.ponder.echoCutShort) {
         return false;
     }
     if (decidedLineLength(t) < 2) return false;

@@ -178,7 +178,7 @@ char playLocalGame(Game& g) {
     if (!saveGameNumber(g.record, error) && !g.record.numberSaveFailed) {
         // Said once a run: every later game would only repeat it.
         g.record.numberSaveFailed = true;
-        g.epd.notices.push_back(error + "; the next run may write over progress." +
+        g.epd.notices.push_back(error + "; the next run may write over game." +
                                 std::to_string(g.record.gameNumber));
     }
 
