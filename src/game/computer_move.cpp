@@ -257,8 +257,7 @@ bool playBookMove(Game& g, std::string_view text) {
     if (isPromotion(pos.board[move.fromFile][move.fromRow], move.toRow)) {
         t.lists.promotionChoice[1] = makePiece(Queen, me);
     }
-    const bool check = leavesKingAttacked(pos, t.attacks, 0, 0, pos.opponentColor, move.fromFile,
-                                          move.fromRow, move.toFile, move.toRow);
+    const bool check = leavesKingAttacked(pos, t.attacks, pos.opponentColor, move);
     std::string entry;
     if (me == White) entry = std::to_string(g.progress.moveNumber) + ". ";
     const std::string notation = notationAtPly(pos.board, t.lists, 1, check, move);

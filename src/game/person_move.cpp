@@ -29,16 +29,14 @@ void quitGame(Game& g) {
 bool passesTest(Game& g, const Move& m) {
     const AttackMaps& maps = g.engine.attacks;
     return canPieceMove(g.pos, maps, m.fromFile, m.fromRow, m.toFile, m.toRow) &&
-           !leavesKingAttacked(g.pos, maps, 0, 0, g.pos.opponentColor, m.fromFile, m.fromRow,
-                               m.toFile, m.toRow);
+           !leavesKingAttacked(g.pos, maps, g.pos.opponentColor, m);
 }
 
 // Whether some move of the person's list (ply 2) leaves the person's king safe.
 bool hasLegalMove(Game& g) {
     const MoveLists& lists = g.engine.lists;
     for (const Move& m : movesAt(lists, personPly)) {
-        if (!leavesKingAttacked(g.pos, g.engine.attacks, 0, 0, g.pos.opponentColor, m.fromFile,
-                                m.fromRow, m.toFile, m.toRow)) {
+        if (!leavesKingAttacked(g.pos, g.engine.attacks, g.pos.opponentColor, m)) {
             return true;
         }
     }
@@ -46,16 +44,15 @@ bool hasLegalMove(Game& g) {
 }
 
 // The notation of the person's move, with '+' when it checks the computer's king
-// (on kingFile, kingRow); a promotion is written and tested as a queen.
-std::string personNotation(Game& g, const Move& m, int kingFile, int kingRow) {
+// (on computerKing); a promotion is written and tested as a queen.
+std::string personNotation(Game& g, const Move& m, Square computerKing) {
     Board& board = g.pos.board;
     const Color me = g.pos.opponentColor;
     const PieceCode mover = board[m.fromFile][m.fromRow];
     const bool promotes = isPromotion(mover, m.toRow);
     if (promotes) board[m.fromFile][m.fromRow] = makePiece(Queen, me);
     const bool check =
-        leavesKingAttacked(g.pos, g.engine.attacks, kingFile, kingRow, g.pos.computerColor,
-                           m.fromFile, m.fromRow, m.toFile, m.toRow);
+        leavesKingAttacked(g.pos, g.engine.attacks, g.pos.computerColor, m, computerKing);
     board[m.fromFile][m.fromRow] = mover;
     // Generating the list forgets the promotion piece; the person's is always a queen.
     if (promotes) g.engine.lists.promotionChoice[personPly] = makePiece(Queen, me);
@@ -71,13 +68,13 @@ void generatePersonMoves(Game& g) {
 }
 
 // Records, applies and shows the person's legal move.
-void playEnteredMove(Game& g, const Move& m, int kingFile, int kingRow) {
+void playEnteredMove(Game& g, const Move& m, Square computerKing) {
     GameState& progress = g.progress;
     Console& con = *g.console;
     const Color me = g.pos.opponentColor;
 
     generatePersonMoves(g);
-    const std::string notation = personNotation(g, m, kingFile, kingRow);
+    const std::string notation = personNotation(g, m, computerKing);
     if (notation == g.engine.think.predictedReplyNotation) progress.predictedReplyPlayed = 1;
 
     std::string entry = notation;
@@ -122,8 +119,7 @@ void enterMove(Game& g) {
     Position& pos = g.pos;
     g.progress.predictedReplyPlayed = 0;
     buildPieceList(pos);
-    const int kingFile = pos.kingFile[pos.computerColor];
-    const int kingRow = pos.kingRow[pos.computerColor];
+    const Square computerKing{pos.kingFile[pos.computerColor], pos.kingRow[pos.computerColor]};
 
     g.engine.iterationDepth = 2;
     generatePersonMoves(g);
@@ -152,7 +148,7 @@ void enterMove(Game& g) {
         const Move m = makeMove(text[0] - 'a' + 1, 9 - (text[1] - '0'), text[2] - 'a' + 1,
                                 9 - (text[3] - '0'));
         if (isLegalEntry(g, m)) {
-            playEnteredMove(g, m, kingFile, kingRow);
+            playEnteredMove(g, m, computerKing);
             return;
         }
         clearClickNotices(*g.console, g.notices);

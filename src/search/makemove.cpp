@@ -236,8 +236,12 @@ void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move) {
     checkConsistency(pos);
 }
 
-bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int kingRow,
-                        Color color, int fromFile, int fromRow, int toFile, int toRow) {
+bool leavesKingAttacked(Position& pos, const AttackMaps& maps, Color color, Move move,
+                        std::optional<Square> king) {
+    const int fromFile = move.fromFile;
+    const int fromRow = move.fromRow;
+    const int toFile = move.toFile;
+    const int toRow = move.toRow;
     Board& board = pos.board;
     const PieceCode mover = board[fromFile][fromRow];
     const PieceCode taken = board[toFile][toRow];
@@ -285,18 +289,13 @@ bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int
     pos.squareIndex[toSq] = moverIndex;
     pos.squareIndex[fromSq] = 0;
 
-    if (kingFile == 0 && kingRow == 0) {
-        if (mover == makePiece(King, color)) {
-            kingFile = toFile;
-            kingRow = toRow;
-        } else {
-            kingFile = pos.kingFile[color];
-            kingRow = pos.kingRow[color];
-        }
+    if (!king) {
+        king = mover == makePiece(King, color) ? move.to()
+                                               : Square{pos.kingFile[color], pos.kingRow[color]};
     }
 
     bool attacked = false;
-    if (onBoard(kingFile, kingRow)) {
+    if (onBoard(*king)) {
         const bool whiteAttacks = color == Black;
         const int first = whiteAttacks ? pos.firstWhiteIndex : pos.firstBlackIndex;
         const int last = whiteAttacks ? pos.firstBlackIndex - 1 : pos.pieceCount;
@@ -307,12 +306,12 @@ bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int
             const PieceCode code = board[f][r];
             if (pieceKind(code) == Queen) {
                 // A queen is asked as the rook or the bishop its line to the king needs.
-                const bool straight = f == kingFile || r == kingRow;
+                const bool straight = f == king->file || r == king->row;
                 board[f][r] = makePiece(straight ? Rook : Bishop, pieceColor(code));
-                attacked = canPieceMove(pos, maps, f, r, kingFile, kingRow);
+                attacked = canPieceMove(pos, maps, f, r, king->file, king->row);
                 board[f][r] = code;
             } else {
-                attacked = canPieceMove(pos, maps, f, r, kingFile, kingRow);
+                attacked = canPieceMove(pos, maps, f, r, king->file, king->row);
             }
         }
     }

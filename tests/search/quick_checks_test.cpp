@@ -129,8 +129,7 @@ void checkPosition(Chess& c, Coverage& seen, const std::string& where) {
     const Board before = pos.board;
     std::vector<std::string> legal;
     for (const Move& m : candidates) {
-        const bool plain =
-            leavesKingAttacked(pos, maps, 0, 0, me, m.fromFile, m.fromRow, m.toFile, m.toRow);
+        const bool plain = leavesKingAttacked(pos, maps, me, m);
         const bool quick = moveLeavesKingAttacked(pos.board, pos.kingFile[me], pos.kingRow[me], me,
                                                   m.fromFile, m.fromRow, m.toFile, m.toRow);
         ASSERT_EQ(quick, plain) << where << ": " << coordText(m).str();
