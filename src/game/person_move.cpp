@@ -28,8 +28,7 @@ void quitGame(Game& g) {
 // the person's king safe.
 bool passesTest(Game& g, const Move& m) {
     const AttackMaps& maps = g.engine.attacks;
-    return canPieceMove(g.pos, maps, m.fromFile, m.fromRow, m.toFile, m.toRow) &&
-           !leavesKingAttacked(g.pos, maps, g.pos.opponentColor, m);
+    return canPieceMove(g.pos, maps, m) && !leavesKingAttacked(g.pos, maps, g.pos.opponentColor, m);
 }
 
 // Whether some move of the person's list (ply 2) leaves the person's king safe.

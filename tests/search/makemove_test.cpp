@@ -260,9 +260,7 @@ TEST(MakeMoveTest, CanPieceMove) {
         auto c = chessFor(test.fen);
         buildAttackMaps(c->pos, c->t.attacks);
         const Move m = mv(test.move);
-        EXPECT_EQ(canPieceMove(c->pos, c->t.attacks, m.fromFile, m.fromRow, m.toFile, m.toRow),
-                  test.allowed)
-            << test.why;
+        EXPECT_EQ(canPieceMove(c->pos, c->t.attacks, m), test.allowed) << test.why;
     }
 }
 
