@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         g.progress.gameOver = 0;
         awaitChallenge(g, link, side);
         if (link.lineLost()) break;
-        if (!link.escapePressed() && !g.progress.gameOver) playServerGame(g, state->clocks, link, side);
+        if (!link.escapePressed() && !g.progress.gameOver)
+            playServerGame(g, state->clocks, link, side);
         check(++games <= static_cast<int>(size), "more games than the line could start");
     }
     check(link.passes < 100000000L, "the line was polled without end");

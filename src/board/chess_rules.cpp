@@ -93,9 +93,9 @@ Board boardAfter(const ChessPosition& pos, const ChessMove& cm) {
     return board;
 }
 
-void addMove(const ChessPosition& pos, std::vector<ChessMove>& out, int ff, int fr, int tf, int tr,
+void addMove(const ChessPosition& pos, std::vector<ChessMove>& out, Move move,
              PieceKind promotion = NoKind) {
-    const ChessMove m{makeMove(ff, fr, tf, tr), promotion};
+    const ChessMove m{move, promotion};
     if (!kingAttacked(boardAfter(pos, m), pos.sideToMove)) out.push_back(m);
 }
 
@@ -106,16 +106,16 @@ void addPawnMoves(const ChessPosition& pos, std::vector<ChessMove>& out, int f, 
     if (!onBoard(f, to)) return;
     auto add = [&](int tf) {
         if (to == lastRow(me)) {
-            for (const PieceKind k : promotionKinds) addMove(pos, out, f, r, tf, to, k);
+            for (const PieceKind k : promotionKinds) addMove(pos, out, makeMove(f, r, tf, to), k);
         } else {
-            addMove(pos, out, f, r, tf, to);
+            addMove(pos, out, makeMove(f, r, tf, to));
         }
     };
     if (pos.board[f][to] == Empty) {
         add(f);
         const int startRow = me == White ? 7 : 2;
         if (r == startRow && pos.board[f][to + step] == Empty)
-            addMove(pos, out, f, r, f, to + step);
+            addMove(pos, out, makeMove(f, r, f, to + step));
     }
     const int passantRow = me == White ? 4 : 5;
     for (const int tf : {f - 1, f + 1}) {
@@ -124,7 +124,7 @@ void addPawnMoves(const ChessPosition& pos, std::vector<ChessMove>& out, int f, 
             add(tf);
         } else if (r == passantRow && tf == pos.enPassantFile && pos.board[tf][to] == Empty &&
                    pos.board[tf][r] == makePiece(Pawn, otherColor(me))) {
-            addMove(pos, out, f, r, tf, to);
+            addMove(pos, out, makeMove(f, r, tf, to));
         }
     }
 }
@@ -137,12 +137,12 @@ void addCastling(const ChessPosition& pos, std::vector<ChessMove>& out, int f, i
     const Board& b = pos.board;
     if (pos.castling[me][0] && b[8][r] == rook && b[6][r] == Empty && b[7][r] == Empty &&
         !chessSquareAttacked(b, 6, r, them) && !chessSquareAttacked(b, 7, r, them)) {
-        addMove(pos, out, 5, r, 7, r);
+        addMove(pos, out, makeMove(5, r, 7, r));
     }
     if (pos.castling[me][1] && b[1][r] == rook && b[2][r] == Empty && b[3][r] == Empty &&
         b[4][r] == Empty && !chessSquareAttacked(b, 4, r, them) &&
         !chessSquareAttacked(b, 3, r, them)) {
-        addMove(pos, out, 5, r, 3, r);
+        addMove(pos, out, makeMove(5, r, 3, r));
     }
 }
 
@@ -155,7 +155,7 @@ void addSteps(const ChessPosition& pos, std::vector<ChessMove>& out, int f, int 
         while (onBoard(tf, tr)) {
             const Color there = pieceColor(pos.board[tf][tr]);
             if (there == pos.sideToMove) break;
-            addMove(pos, out, f, r, tf, tr);
+            addMove(pos, out, makeMove(f, r, tf, tr));
             if (there != NoColor || !slide) break;
             tf += df;
             tr += dr;

@@ -11,17 +11,11 @@
 
 namespace vantrell {
 
-// A square as its two board indices, ready for board[file][row].
-struct FileRow {
-    std::uint8_t file = 0;
-    std::uint8_t row = 0;
-};
-
 // Up to N squares, in the order they were found.
 template <std::size_t N>
 struct SquareListOf {
     std::uint8_t count = 0;
-    std::array<FileRow, N> squares{};
+    std::array<Square, N> squares{};
 };
 using SquareList = SquareListOf<8>;
 

@@ -124,6 +124,27 @@ constexpr bool onBoard(int file, int row) {
     return file >= 1 && file <= 8 && row >= 1 && row <= 8;
 }
 
+// A square as its two board indices, ready for board[file][row].
+struct Square {
+    std::uint8_t file = 0;
+    std::uint8_t row = 0;
+
+    friend constexpr bool operator==(const Square&, const Square&) = default;
+};
+
+constexpr Square makeSquare(int file, int row) {
+    return Square{static_cast<std::uint8_t>(file), static_cast<std::uint8_t>(row)};
+}
+constexpr Square unpackSquare(PackedSquare sq) {
+    return makeSquare(squareFile(sq), squareRow(sq));
+}
+constexpr PackedSquare packSquare(Square sq) {
+    return packSquare(sq.file, sq.row);
+}
+constexpr bool onBoard(Square sq) {
+    return onBoard(sq.file, sq.row);
+}
+
 // A move is four bytes and nothing more; special moves are recognised from the
 // position they are made in.
 struct Move {
@@ -134,11 +155,16 @@ struct Move {
 
     friend constexpr bool operator==(const Move&, const Move&) = default;
     constexpr bool isNull() const { return fromFile == 0; }
+    constexpr Square from() const { return Square{fromFile, fromRow}; }
+    constexpr Square to() const { return Square{toFile, toRow}; }
 };
 
 constexpr Move makeMove(int ff, int fr, int tf, int tr) {
     return Move{static_cast<std::uint8_t>(ff), static_cast<std::uint8_t>(fr),
                 static_cast<std::uint8_t>(tf), static_cast<std::uint8_t>(tr)};
+}
+constexpr Move makeMove(Square from, Square to) {
+    return Move{from.file, from.row, to.file, to.row};
 }
 
 // Four characters of coordinate text (e2e4), or four zero bytes when empty.

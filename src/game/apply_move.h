@@ -12,14 +12,12 @@ namespace vantrell {
 // rook's two squares or the square of a pawn taken en passant, then the
 // to-square and the from-square.
 struct ChangedSquares {
-    struct Square {
-        int file = 0;
-        int row = 0;
-    };
     std::array<Square, 4> squares{};
     int count = 0;
 
-    void add(int file, int row) { squares[static_cast<std::size_t>(count++)] = {file, row}; }
+    void add(int file, int row) {
+        squares[static_cast<std::size_t>(count++)] = makeSquare(file, row);
+    }
 };
 
 // Applies a legal move of side to the board: the castling rights, a promotion

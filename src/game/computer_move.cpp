@@ -31,10 +31,11 @@ constexpr std::int32_t drawClaimScoreLimit = 100;
 // Blank lines that scroll the server text away before pondering.
 constexpr int ponderBlankLines = serverScrollLines;
 
-// Sends one line to the server and leaves it time to take it in.
-void sendServerLine(Game& g, std::string_view text) {
-    g.server->sendLine(text);
-    if (g.console != nullptr) g.console->delay(serverLinePauseMilliseconds);
+// Sends one line to the server and leaves it time (on the console's clock, when
+// there is one) to take it in.
+void sendServerLine(ServerSide& server, Console* console, std::string_view text) {
+    server.sendLine(text);
+    if (console != nullptr) console->delay(serverLinePauseMilliseconds);
 }
 
 // A book answer worth trying: four characters, not a comment or a move number.
@@ -49,16 +50,15 @@ PieceCode promotionPiece(std::string_view notation, Color side) {
     return named == NoKind ? Empty : makePiece(named, side);
 }
 
-// Appends the move to the history under computerColor; after Black the move
-// number goes on.
-void rememberComputerMove(Game& g, const Move& move) {
-    rememberMove(g.progress, move, g.pos.computerColor);
-    if (g.pos.computerColor == Black) ++g.progress.moveNumber;
+// Appends the move to the history under the computer's colour; after Black the
+// move number goes on.
+void rememberComputerMove(GameState& progress, Color computer, const Move& move) {
+    rememberMove(progress, move, computer);
+    if (computer == Black) ++progress.moveNumber;
 }
 
-// Whether the move just stored repeats the position for the third time.
-bool repeatsThirdTime(const Game& g, const Move& move) {
-    const GameState& progress = g.progress;
+// Whether the computer's move just stored repeats the position for the third time.
+bool repeatsThirdTime(const GameState& progress, Color computer, const Move& move) {
     if (progress.moveNumber <= 4) return false;
     const auto& r = progress.recentMoves;
     if (!(r[1][White] == r[3][White] && r[2][White] == r[4][White] && r[1][Black] == r[3][Black] &&
@@ -66,27 +66,26 @@ bool repeatsThirdTime(const Game& g, const Move& move) {
         return false;
     }
     const CoordText text = coordText(move);
-    if (g.pos.computerColor == White) return text == r[1][White];
+    if (computer == White) return text == r[1][White];
     return r[5][White] == r[3][White] && text == r[3][Black];
 }
 
-// Hands the game's settings and recent moves to the engine before a think.
-void prepareEngine(Game& g) {
-    SearchTables& t = g.engine;
-    t.limits.maxDepth = g.settings.maxDepth;
-    t.limits.keepFirstIterationTime = g.settings.testMode != 0;
-    t.history.moveNumber = g.progress.moveNumber;
-    t.history.recentMoves = g.progress.recentMoves;
-    g.pos.sideToMove = g.pos.computerColor;
+// Hands the game's settings and recent moves to the engine before a think, and
+// gives the move to the computer.
+void prepareEngine(SearchTables& t, Position& pos, const Settings& settings,
+                   const GameState& progress) {
+    t.limits.maxDepth = settings.maxDepth;
+    t.limits.keepFirstIterationTime = settings.testMode != 0;
+    t.history.moveNumber = progress.moveNumber;
+    t.history.recentMoves = progress.recentMoves;
+    pos.sideToMove = pos.computerColor;
 }
 
-// While pondering the engine thinks on the position after the predicted reply:
-// its repetition test must see the game with that reply in it, or the answer it
-// prepares can repeat the position a third time unawares.
-void expectPredictedReply(Game& g) {
-    SearchTables& t = g.engine;
-    GameState after = g.progress;
-    const Color them = g.pos.opponentColor;
+// While pondering the engine thinks on the position after the predicted reply of
+// them: its repetition test must see the game with that reply in it, or the
+// answer it prepares can repeat the position a third time unawares.
+void expectPredictedReply(SearchTables& t, const GameState& progress, Color them) {
+    GameState after = progress;
     rememberMove(after, t.think.predictedReplyMove, them);
     if (them == Black) ++after.moveNumber;
     t.history.moveNumber = after.moveNumber;
@@ -131,10 +130,9 @@ std::string serverMoveText(const Move& move, std::string_view notation) {
     return text;
 }
 
-std::string computerMoveEntry(const Game& g) {
-    const SearchTables& t = g.engine;
+std::string computerMoveEntry(const SearchTables& t, Color computer, int moveNumber) {
     std::string entry;
-    if (g.pos.computerColor == White) entry = std::to_string(g.progress.moveNumber) + ". ";
+    if (computer == White) entry = std::to_string(moveNumber) + ". ";
     entry += t.pv.pvText[1][1].view();
     entry += " {score : " + pawnsText(t.search.rootScore) + " pv : ";
     const int length = decidedLineLength(t);
@@ -179,11 +177,12 @@ void playComputerMove(Game& g) {
 
     g.ponder.echoCutShort = 0;
     if (toServer) {
-        sendServerLine(g, "set style 10");
-        sendServerLine(g, serverMoveText(move, notation));
-        sendServerLine(g, "set style 12");
-        sendServerLine(g, t.think.whisperStatsLine);
-        sendServerLine(g, t.think.whisperScoreLine);
+        ServerSide& server = *g.server;
+        sendServerLine(server, g.console, "set style 10");
+        sendServerLine(server, g.console, serverMoveText(move, notation));
+        sendServerLine(server, g.console, "set style 12");
+        sendServerLine(server, g.console, t.think.whisperStatsLine);
+        sendServerLine(server, g.console, t.think.whisperScoreLine);
         switch (g.server->waitForEcho()) {
             case Echo::Seen:
                 break;
@@ -208,11 +207,11 @@ void playComputerMove(Game& g) {
     }
 
     g.record.lastRecordedColor = me;
-    const std::string entry = computerMoveEntry(g);
-    rememberComputerMove(g, move);
+    const std::string entry = computerMoveEntry(t, me, g.progress.moveNumber);
+    rememberComputerMove(g.progress, me, move);
     g.lastComputerMove = {notation, false};
 
-    if (!g.progress.gameOver && repeatsThirdTime(g, move)) {
+    if (!g.progress.gameOver && repeatsThirdTime(g.progress, me, move)) {
         if (g.settings.serverMode) {
             // A won game is not given away: the draw is claimed only while the
             // computer's own score is below a pawn.
@@ -250,7 +249,7 @@ bool playBookMove(Game& g, std::string_view text) {
             g.progress.gameOver = 1;
             return true;  // the game is over: there is nothing to play
         }
-        sendServerLine(g, text.substr(0, 4));
+        sendServerLine(*g.server, g.console, text.substr(0, 4));
         g.server->sendLine("whisper Opening Book");
     }
     g.record.lastRecordedColor = me;
@@ -258,15 +257,14 @@ bool playBookMove(Game& g, std::string_view text) {
     if (isPromotion(pos.board[move.fromFile][move.fromRow], move.toRow)) {
         t.lists.promotionChoice[1] = makePiece(Queen, me);
     }
-    const bool check = leavesKingAttacked(pos, t.attacks, 0, 0, pos.opponentColor, move.fromFile,
-                                          move.fromRow, move.toFile, move.toRow);
+    const bool check = leavesKingAttacked(pos, t.attacks, pos.opponentColor, move);
     std::string entry;
     if (me == White) entry = std::to_string(g.progress.moveNumber) + ". ";
     const std::string notation = notationAtPly(pos.board, t.lists, 1, check, move);
     entry += notation;
 
     showGameMove(g, move, me);
-    rememberComputerMove(g, move);
+    rememberComputerMove(g.progress, me, move);
     g.lastComputerMove = {notation, true};
     recordHalfMove(g.record, entry, me);
     return true;
@@ -275,7 +273,8 @@ bool playBookMove(Game& g, std::string_view text) {
 bool startPondering(Game& g) {
     Position& pos = g.pos;
     SearchTables& t = g.engine;
-    if (!g.settings.serverMode || g.server == nullptr || g.progress.gameOver || g.ponder.echoCutShort) {
+    if (!g.settings.serverMode || g.server == nullptr || g.progress.gameOver ||
+        g.ponder.echoCutShort) {
         return false;
     }
     if (decidedLineLength(t) < 2) return false;
@@ -302,11 +301,9 @@ bool startPondering(Game& g) {
     return true;
 }
 
-void endPondering(Game& g) {
-    Position& pos = g.pos;
-    const PonderState::Backup& b = g.ponder.backup;
-    pos.board = b.board;
-    pos.castlingState() = b.castling;
+void endPondering(Position& pos, const PonderState::Backup& backup) {
+    pos.board = backup.board;
+    pos.castlingState() = backup.castling;
     buildPieceList(pos);
     countPawnsOnFiles(pos);
 }
@@ -328,7 +325,7 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
     } else {
         g.settings.bookEnabled = 0;
     }
-    prepareEngine(g);
+    prepareEngine(t, g.pos, g.settings, g.progress);
     if (t.observer != nullptr) t.observer->thinkStarted();
     if (usableBookText(bookText) && playBookMove(g, bookText)) return;
     g.settings.bookEnabled = 0;
@@ -339,13 +336,13 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
     request.afterPondering = afterPondering;
     request.mayAnswerAtOnce = g.progress.predictedReplyPlayed != 0;
     for (;;) {
-        prepareEngine(g);
-        if (request.ponder) expectPredictedReply(g);
+        prepareEngine(t, g.pos, g.settings, g.progress);
+        if (request.ponder) expectPredictedReply(t, g.progress, g.pos.opponentColor);
         const ThinkOutcome outcome = think(g.pos, t, request);
         if (outcome == ThinkOutcome::Pondered) {
             g.ponder.ponderedLastReply = 1;
             if (t.search.gameEndedWhilePondering) g.progress.gameOver = 1;
-            endPondering(g);
+            endPondering(g.pos, g.ponder.backup);
             return;
         }
         if (outcome == ThinkOutcome::NoMove) {
@@ -361,7 +358,7 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
         if (g.settings.testMode && !t.think.fromPondering) {
             judgeAnswer(g.tests, t.pv.pvText[1][1].view(), t.iterationDepth,
                         t.search.elapsedSeconds);
-            showTestVerdict(g);
+            showTestVerdict(g.console, g.notices, g.tests, g.settings);
         }
 
         playComputerMove(g);

@@ -26,8 +26,9 @@ void playComputerMove(Game& g);
 // false, doing nothing, when the text is not a legal move in the position.
 bool playBookMove(Game& g, std::string_view text);
 
-// The record entry of the move about to be played ("12. Nf3 {score : 0.25 pv : e5}").
-std::string computerMoveEntry(const Game& g);
+// The record entry of the decision in t, about to be played by computer at the
+// game's move moveNumber ("12. Nf3 {score : 0.25 pv : e5}").
+std::string computerMoveEntry(const SearchTables& t, Color computer, int moveNumber);
 
 // The server text of a move: e2-e4, or e7-e8=Q for a promotion.
 std::string serverMoveText(const Move& move, std::string_view notation);
@@ -37,8 +38,9 @@ std::string serverMoveText(const Move& move, std::string_view notation);
 // no real, legal reply to ponder on.
 bool startPondering(Game& g);
 
-// Puts back the board and side state that pondering played the reply on.
-void endPondering(Game& g);
+// Puts back the board and side state that pondering played the reply on, and the
+// piece list and pawn counts of that board.
+void endPondering(Position& pos, const PonderState::Backup& backup);
 
 // Applies a move of side in the game, beeps unless it is the predicted reply or a
 // whole-suite run is going on, and redraws what changed: the squares of the large

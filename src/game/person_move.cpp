@@ -19,65 +19,56 @@ constexpr int moveBeepHertz = 500;
 constexpr int moveBeepMilliseconds = 100;
 
 // Sets the flags that end the game and the program.
-void quitGame(Game& g) {
-    g.progress.quitRequested = 1;
-    g.progress.gameOver = 1;
+void quitGame(GameState& progress) {
+    progress.quitRequested = 1;
+    progress.gameOver = 1;
 }
 
 // Whether the piece on the from-square may go to the to-square and the move leaves
-// the person's king safe.
-bool passesTest(Game& g, const Move& m) {
-    const AttackMaps& maps = g.engine.attacks;
-    return canPieceMove(g.pos, maps, m.fromFile, m.fromRow, m.toFile, m.toRow) &&
-           !leavesKingAttacked(g.pos, maps, 0, 0, g.pos.opponentColor, m.fromFile, m.fromRow,
-                               m.toFile, m.toRow);
+// the person's king safe; maps describe the position.
+bool passesTest(Position& pos, const AttackMaps& maps, const Move& m) {
+    return canPieceMove(pos, maps, m) && !leavesKingAttacked(pos, maps, pos.opponentColor, m);
 }
 
 // Whether some move of the person's list (ply 2) leaves the person's king safe.
-bool hasLegalMove(Game& g) {
-    const MoveLists& lists = g.engine.lists;
-    for (const Move& m : movesAt(lists, personPly)) {
-        if (!leavesKingAttacked(g.pos, g.engine.attacks, 0, 0, g.pos.opponentColor, m.fromFile,
-                                m.fromRow, m.toFile, m.toRow)) {
-            return true;
-        }
+bool hasLegalMove(Position& pos, const SearchTables& engine) {
+    for (const Move& m : movesAt(engine.lists, personPly)) {
+        if (!leavesKingAttacked(pos, engine.attacks, pos.opponentColor, m)) return true;
     }
     return false;
 }
 
 // The notation of the person's move, with '+' when it checks the computer's king
-// (on kingFile, kingRow); a promotion is written and tested as a queen.
-std::string personNotation(Game& g, const Move& m, int kingFile, int kingRow) {
-    Board& board = g.pos.board;
-    const Color me = g.pos.opponentColor;
+// (on computerKing); a promotion is written and tested as a queen.
+std::string personNotation(Position& pos, SearchTables& engine, const Move& m,
+                           Square computerKing) {
+    Board& board = pos.board;
+    const Color me = pos.opponentColor;
     const PieceCode mover = board[m.fromFile][m.fromRow];
     const bool promotes = isPromotion(mover, m.toRow);
     if (promotes) board[m.fromFile][m.fromRow] = makePiece(Queen, me);
-    const bool check =
-        leavesKingAttacked(g.pos, g.engine.attacks, kingFile, kingRow, g.pos.computerColor,
-                           m.fromFile, m.fromRow, m.toFile, m.toRow);
+    const bool check = leavesKingAttacked(pos, engine.attacks, pos.computerColor, m, computerKing);
     board[m.fromFile][m.fromRow] = mover;
     // Generating the list forgets the promotion piece; the person's is always a queen.
-    if (promotes) g.engine.lists.promotionChoice[personPly] = makePiece(Queen, me);
-    return notationAtPly(board, g.engine.lists, personPly, check, m);
+    if (promotes) engine.lists.promotionChoice[personPly] = makePiece(Queen, me);
+    return notationAtPly(board, engine.lists, personPly, check, m);
 }
 
 // Generates the person's moves at ply 2 with fresh attack maps.
-void generatePersonMoves(Game& g) {
-    g.engine.attacks = AttackMaps{};
-    buildAttackMaps(g.pos, g.engine.attacks);
-    g.pos.sideToMove = g.pos.opponentColor;
-    generateMoves(g.pos, g.engine.lists, personPly, g.engine.iterationDepth);
+void generatePersonMoves(Position& pos, SearchTables& engine) {
+    buildAttackMaps(pos, engine.attacks);
+    pos.sideToMove = pos.opponentColor;
+    generateMoves(pos, engine.lists, personPly, engine.iterationDepth);
 }
 
 // Records, applies and shows the person's legal move.
-void playEnteredMove(Game& g, const Move& m, int kingFile, int kingRow) {
+void playEnteredMove(Game& g, const Move& m, Square computerKing) {
     GameState& progress = g.progress;
     Console& con = *g.console;
     const Color me = g.pos.opponentColor;
 
-    generatePersonMoves(g);
-    const std::string notation = personNotation(g, m, kingFile, kingRow);
+    generatePersonMoves(g.pos, g.engine);
+    const std::string notation = personNotation(g.pos, g.engine, m, computerKing);
     if (notation == g.engine.think.predictedReplyNotation) progress.predictedReplyPlayed = 1;
 
     std::string entry = notation;
@@ -98,38 +89,34 @@ void playEnteredMove(Game& g, const Move& m, int kingFile, int kingRow) {
 
 }  // namespace
 
-bool isLegalEntry(Game& g, const Move& m) {
-    if (!onBoard(m.fromFile, m.fromRow) || !onBoard(m.toFile, m.toRow)) return false;
-    Board& board = g.pos.board;
-    const Color me = g.pos.opponentColor;
-    const PieceCode mover = board[m.fromFile][m.fromRow];
+bool isLegalEntry(const Position& pos, const Move& m) {
+    if (!onBoard(m.from()) || !onBoard(m.to())) return false;
+    const Color me = pos.opponentColor;
+    const PieceCode mover = pos.board[m.fromFile][m.fromRow];
     if (pieceColor(mover) != me) return false;
-    if (pieceColor(board[m.toFile][m.toRow]) == me) return false;
-    // The person's castling reads the attack maps: they must show this position.
-    buildAttackMaps(g.pos, g.engine.attacks);
-    if (pieceKind(mover) != Queen) return passesTest(g, m);
-    board[m.fromFile][m.fromRow] = makePiece(Bishop, me);
-    bool legal = passesTest(g, m);
-    if (!legal) {
-        board[m.fromFile][m.fromRow] = makePiece(Rook, me);
-        legal = passesTest(g, m);
-    }
-    board[m.fromFile][m.fromRow] = mover;
-    return legal;
+    if (pieceColor(pos.board[m.toFile][m.toRow]) == me) return false;
+    // The tests play on a copy; the person's castling reads attack maps of this position.
+    Position work = pos;
+    AttackMaps maps;
+    buildAttackMaps(work, maps);
+    if (pieceKind(mover) != Queen) return passesTest(work, maps, m);
+    work.board[m.fromFile][m.fromRow] = makePiece(Bishop, me);
+    if (passesTest(work, maps, m)) return true;
+    work.board[m.fromFile][m.fromRow] = makePiece(Rook, me);
+    return passesTest(work, maps, m);
 }
 
 void enterMove(Game& g) {
     Position& pos = g.pos;
     g.progress.predictedReplyPlayed = 0;
     buildPieceList(pos);
-    const int kingFile = pos.kingFile[pos.computerColor];
-    const int kingRow = pos.kingRow[pos.computerColor];
+    const Square computerKing{pos.kingFile[pos.computerColor], pos.kingRow[pos.computerColor]};
 
     g.engine.iterationDepth = 2;
-    generatePersonMoves(g);
+    generatePersonMoves(pos, g.engine);
     // Out of check the list may hold only moves that leave the king attacked:
     // that is stalemate, and it ends the game as checkmate does.
-    if (g.engine.lists.moveCount[personPly] == 0 || !hasLegalMove(g)) {
+    if (g.engine.lists.moveCount[personPly] == 0 || !hasLegalMove(pos, g.engine)) {
         g.progress.gameOver = 1;
         g.gameEnd = inCheck(pos, g.engine.attacks, pos.opponentColor) ? GameEnd::PersonCheckmated
                                                                       : GameEnd::Stalemate;
@@ -140,19 +127,19 @@ void enterMove(Game& g) {
     const bool typed = g.settings.useKeyboard || g.mouse == nullptr;
     if (!typed && !g.mouse->present()) {
         waitWithoutMouse(screen);
-        quitGame(g);
+        quitGame(g.progress);
         return;
     }
     for (;;) {
         std::string text;
         if (!readMoveText(screen, typed, text)) {
-            quitGame(g);
+            quitGame(g.progress);
             return;
         }
         const Move m = makeMove(text[0] - 'a' + 1, 9 - (text[1] - '0'), text[2] - 'a' + 1,
                                 9 - (text[3] - '0'));
-        if (isLegalEntry(g, m)) {
-            playEnteredMove(g, m, kingFile, kingRow);
+        if (isLegalEntry(pos, m)) {
+            playEnteredMove(g, m, computerKing);
             return;
         }
         clearClickNotices(*g.console, g.notices);

@@ -8,8 +8,7 @@ namespace vantrell {
 namespace {
 
 // Puts a problem on the live board and keeps its best moves for the judging.
-void placeProblem(Game& g, const EpdProblem& p) {
-    Position& pos = g.pos;
+void placeProblem(Position& pos, TestCounters& tests, const EpdProblem& p) {
     pos.board = p.position.board;
     pos.sideToMove = p.position.sideToMove;
     pos.kingMoved = p.position.kingMoved;
@@ -17,32 +16,32 @@ void placeProblem(Game& g, const EpdProblem& p) {
     pos.kingRookMoved = p.position.kingRookMoved;
     pos.hasCastled = p.position.hasCastled;
     pos.doublePushed = p.position.doublePushed;
-    g.tests.bestMoves = p.bestMoves;
-    g.tests.testAnswer.clear();
-    g.tests.answerJudged = false;
-    g.tests.answerRight = false;
+    tests.bestMoves = p.bestMoves;
+    tests.testAnswer.clear();
+    tests.answerJudged = false;
+    tests.answerRight = false;
 }
 
 // The number the person knows the problem by: its place in the suite.
-int shownProblemNumber(const Game& g) {
-    return g.settings.testProblemNumber > 0 ? g.settings.testProblemNumber : g.tests.problemsRun;
+int shownProblemNumber(const Settings& settings, const TestCounters& tests) {
+    return settings.testProblemNumber > 0 ? settings.testProblemNumber : tests.problemsRun;
 }
 
 }  // namespace
 
-void showSuiteProgress(Game& g) {
-    if (g.console == nullptr) return;
-    const TestCounters& t = g.tests;
-    std::string count = "Problem " + std::to_string(shownProblemNumber(g));
+void showSuiteProgress(Console* console, GameNotices& notices, const TestCounters& t,
+                       const Settings& settings) {
+    if (console == nullptr) return;
+    std::string count = "Problem " + std::to_string(shownProblemNumber(settings, t));
     if (t.problemsInSuite > 0) count += " of " + std::to_string(t.problemsInSuite);
     count += ", " + std::to_string(t.problemsCorrect) + " solved";
-    setNotice(*g.console, g.notices, problemCountLine, count, true);
-    setNotice(*g.console, g.notices, lastAnswerLine, t.lastVerdict, true);
+    setNotice(*console, notices, problemCountLine, count, true);
+    setNotice(*console, notices, lastAnswerLine, t.lastVerdict, true);
 }
 
-void showTestVerdict(Game& g) {
-    TestCounters& t = g.tests;
-    std::string verdict = std::to_string(shownProblemNumber(g)) + ": " +
+void showTestVerdict(Console* console, GameNotices& notices, TestCounters& t,
+                     const Settings& settings) {
+    std::string verdict = std::to_string(shownProblemNumber(settings, t)) + ": " +
                           printableText(t.testAnswer.empty() ? "(none)" : t.testAnswer);
     if (t.answerRight) {
         verdict += " right";
@@ -53,9 +52,9 @@ void showTestVerdict(Game& g) {
         }
     }
     t.lastVerdict = verdict;
-    showSuiteProgress(g);
-    if (g.console != nullptr && g.settings.testProblemNumber > 0) {
-        setNotice(*g.console, g.notices, gameKeysLine, "Any key: the report");
+    showSuiteProgress(console, notices, t, settings);
+    if (console != nullptr && settings.testProblemNumber > 0) {
+        setNotice(*console, notices, gameKeysLine, "Any key: the report");
     }
 }
 
@@ -74,20 +73,18 @@ int countSuiteProblems(const std::string& fileName) {
     return count;
 }
 
-bool loadTestProblem(Game& g, int k) {
+bool loadTestProblem(Settings& settings, EpdState& epd, TestCounters& tests, Position& pos, int k) {
     EpdProblem problem;
-    const bool single = g.settings.testProblemNumber > 0;
-    const std::string fileName = suiteFileName(g.settings);
-    const bool loaded = readSuiteProblem(g.epd, fileName, k, single, problem,
-                                         single ? g.settings.testProblemText : std::string_view());
-    if (loaded && g.tests.problemsInSuite == 0) {
-        g.tests.problemsInSuite = countSuiteProblems(fileName);
-    }
-    if (!g.epd.epdFile) g.settings.testSuiteActive = 0;
+    const bool single = settings.testProblemNumber > 0;
+    const std::string fileName = suiteFileName(settings);
+    const bool loaded = readSuiteProblem(epd, fileName, k, single, problem,
+                                         single ? settings.testProblemText : std::string_view());
+    if (loaded && tests.problemsInSuite == 0) tests.problemsInSuite = countSuiteProblems(fileName);
+    if (!epd.epdFile) settings.testSuiteActive = 0;
     if (loaded) {
-        placeProblem(g, problem);
-    } else if (g.tests.problemsRun > 0) {
-        --g.tests.problemsRun;
+        placeProblem(pos, tests, problem);
+    } else if (tests.problemsRun > 0) {
+        --tests.problemsRun;
     }
     return loaded;
 }

@@ -23,8 +23,8 @@ int keepLegalMoves(Position& pos, MoveLists& lists, Color side) {
     for (int i = 1; i <= count; ++i) {
         const Move m = list[i];
         if (kept > 0 && list[kept] == m) continue;  // the other copies of a promotion
-        if (moveLeavesKingAttacked(pos.board, pos.kingFile[side], pos.kingRow[side], side,
-                                   m.fromFile, m.fromRow, m.toFile, m.toRow)) {
+        if (moveLeavesKingAttacked(pos.board, Square{pos.kingFile[side], pos.kingRow[side]}, side,
+                                   m)) {
             continue;
         }
         list[++kept] = m;

@@ -47,7 +47,11 @@ constexpr bool mayTake(PieceCode target, Color mover) {
 }
 
 // Whether every square strictly between the two squares (on one line) is empty.
-bool pathIsClear(const Board& board, int ff, int fr, int tf, int tr) {
+bool pathIsClear(const Board& board, Move move) {
+    const int ff = move.fromFile;
+    const int fr = move.fromRow;
+    const int tf = move.toFile;
+    const int tr = move.toRow;
     const int df = (tf > ff) - (tf < ff);
     const int dr = (tr > fr) - (tr < fr);
     int f = ff + df;
@@ -236,8 +240,12 @@ void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move) {
     checkConsistency(pos);
 }
 
-bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int kingRow,
-                        Color color, int fromFile, int fromRow, int toFile, int toRow) {
+bool leavesKingAttacked(Position& pos, const AttackMaps& maps, Color color, Move move,
+                        std::optional<Square> king) {
+    const int fromFile = move.fromFile;
+    const int fromRow = move.fromRow;
+    const int toFile = move.toFile;
+    const int toRow = move.toRow;
     Board& board = pos.board;
     const PieceCode mover = board[fromFile][fromRow];
     const PieceCode taken = board[toFile][toRow];
@@ -285,18 +293,13 @@ bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int
     pos.squareIndex[toSq] = moverIndex;
     pos.squareIndex[fromSq] = 0;
 
-    if (kingFile == 0 && kingRow == 0) {
-        if (mover == makePiece(King, color)) {
-            kingFile = toFile;
-            kingRow = toRow;
-        } else {
-            kingFile = pos.kingFile[color];
-            kingRow = pos.kingRow[color];
-        }
+    if (!king) {
+        king = mover == makePiece(King, color) ? move.to()
+                                               : Square{pos.kingFile[color], pos.kingRow[color]};
     }
 
     bool attacked = false;
-    if (onBoard(kingFile, kingRow)) {
+    if (onBoard(*king)) {
         const bool whiteAttacks = color == Black;
         const int first = whiteAttacks ? pos.firstWhiteIndex : pos.firstBlackIndex;
         const int last = whiteAttacks ? pos.firstBlackIndex - 1 : pos.pieceCount;
@@ -305,14 +308,15 @@ bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int
             const int f = squareFile(pos.pieceSquare[i]);
             const int r = squareRow(pos.pieceSquare[i]);
             const PieceCode code = board[f][r];
+            const Move toKing = makeMove(makeSquare(f, r), *king);
             if (pieceKind(code) == Queen) {
                 // A queen is asked as the rook or the bishop its line to the king needs.
-                const bool straight = f == kingFile || r == kingRow;
+                const bool straight = f == king->file || r == king->row;
                 board[f][r] = makePiece(straight ? Rook : Bishop, pieceColor(code));
-                attacked = canPieceMove(pos, maps, f, r, kingFile, kingRow);
+                attacked = canPieceMove(pos, maps, toKing);
                 board[f][r] = code;
             } else {
-                attacked = canPieceMove(pos, maps, f, r, kingFile, kingRow);
+                attacked = canPieceMove(pos, maps, toKing);
             }
         }
     }
@@ -337,15 +341,15 @@ bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int
     return attacked;
 }
 
-bool moveLeavesKingAttacked(Board& board, int kingFile, int kingRow, Color color, int fromFile,
-                            int fromRow, int toFile, int toRow) {
+bool moveLeavesKingAttacked(Board& board, Square king, Color color, Move move) {
+    const int fromFile = move.fromFile;
+    const int fromRow = move.fromRow;
+    const int toFile = move.toFile;
+    const int toRow = move.toRow;
     const PieceCode mover = board[fromFile][fromRow];
     const PieceCode taken = board[toFile][toRow];
     const PieceKind kind = pieceKind(mover);
-    if (mover == makePiece(King, color)) {
-        kingFile = toFile;
-        kingRow = toRow;
-    }
+    if (mover == makePiece(King, color)) king = move.to();
     // En passant takes the pawn beside the mover; castling brings the rook beside the king.
     const bool enPassant = kind == Pawn && fromFile != toFile && taken == Empty;
     const bool castling = kind == King && std::abs(toFile - fromFile) > 1;
@@ -367,7 +371,7 @@ bool moveLeavesKingAttacked(Board& board, int kingFile, int kingRow, Color color
     board[fromFile][fromRow] = Empty;
 
     const bool attacked =
-        onBoard(kingFile, kingRow) && squareAttacked(board, kingFile, kingRow, otherColor(color));
+        onBoard(king) && squareAttacked(board, king.file, king.row, otherColor(color));
 
     board[fromFile][fromRow] = mover;
     board[toFile][toRow] = taken;
@@ -379,8 +383,11 @@ bool moveLeavesKingAttacked(Board& board, int kingFile, int kingRow, Color color
     return attacked;
 }
 
-bool canPieceMove(const Position& pos, const AttackMaps& maps, int fromFile, int fromRow,
-                  int toFile, int toRow) {
+bool canPieceMove(const Position& pos, const AttackMaps& maps, Move move) {
+    const int fromFile = move.fromFile;
+    const int fromRow = move.fromRow;
+    const int toFile = move.toFile;
+    const int toRow = move.toRow;
     if (!onBoard(fromFile, fromRow) || !onBoard(toFile, toRow)) return false;
     const Board& board = pos.board;
     const PieceCode piece = board[fromFile][fromRow];
@@ -427,11 +434,9 @@ bool canPieceMove(const Position& pos, const AttackMaps& maps, int fromFile, int
             return false;
         }
         case Rook:
-            return mayTake(target, own) && (df == 0) != (dr == 0) &&
-                   pathIsClear(board, fromFile, fromRow, toFile, toRow);
+            return mayTake(target, own) && (df == 0) != (dr == 0) && pathIsClear(board, move);
         case Bishop:
-            return mayTake(target, own) && df == dr && df != 0 &&
-                   pathIsClear(board, fromFile, fromRow, toFile, toRow);
+            return mayTake(target, own) && df == dr && df != 0 && pathIsClear(board, move);
         default:
             return false;  // queens are asked as a rook or a bishop; empty squares never move
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "board/attack_sets.h"
 #include "board/position.h"
@@ -50,22 +51,21 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
 // Takes the move back from the save record of ply p; starts with ply = p.
 void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move);
 
-// Whether the king of color (on kingFile, kingRow, or found when both are 0)
-// would be attacked after the move. Leaves the position as it found it; castling
+// Whether the king of color would be attacked after the move: the king on `king`
+// when it is given, otherwise where it stands after the move (a king's own move
+// carries it to the to-square). Leaves the position as it found it; castling
 // reads the attack maps, which must describe the position.
-bool leavesKingAttacked(Position& pos, const AttackMaps& maps, int kingFile, int kingRow,
-                        Color color, int fromFile, int fromRow, int toFile, int toRow);
+bool leavesKingAttacked(Position& pos, const AttackMaps& maps, Color color, Move move,
+                        std::optional<Square> king = std::nullopt);
 
-// The answer of leavesKingAttacked for a king on (kingFile, kingRow), which a
-// king's own move carries to its to-square, worked out on the board alone: the
-// move is played on the board, the king's square is looked at from outwards, and
-// the board is put back. The piece list is neither read nor changed.
-bool moveLeavesKingAttacked(Board& board, int kingFile, int kingRow, Color color, int fromFile,
-                            int fromRow, int toFile, int toRow);
+// The answer of leavesKingAttacked for a king on `king`, which a king's own move
+// carries to its to-square, worked out on the board alone: the move is played on
+// the board, the king's square is looked at from outwards, and the board is put
+// back. The piece list is neither read nor changed.
+bool moveLeavesKingAttacked(Board& board, Square king, Color color, Move move);
 
-// Whether the piece on the from-square may go to the to-square by its own
+// Whether the piece on the move's from-square may go to its to-square by its own
 // movement rule (castling included); false for a queen and an empty square.
-bool canPieceMove(const Position& pos, const AttackMaps& maps, int fromFile, int fromRow,
-                  int toFile, int toRow);
+bool canPieceMove(const Position& pos, const AttackMaps& maps, Move move);
 
 }  // namespace vantrell

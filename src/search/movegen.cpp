@@ -17,17 +17,16 @@ constexpr int knightSteps[8][2] = {{2, 1}, {2, -1}, {-2, 1}, {-2, -1},
 // One generation: the side, the ply, and whether candidates must pass the legality test.
 class Generator {
   public:
-    Generator(Position& pos, MoveLists& lists, int ply, Color side, bool legalOnly, int kingFile,
-              int kingRow)
+    Generator(Position& pos, MoveLists& lists, int ply, Color side, bool legalOnly,
+              Square kingSquare)
         : pos_(pos),
           lists_(lists),
           board_(pos.board),
           ply_(ply),
           side_(side),
           legalOnly_(legalOnly),
-          kingFile_(kingFile),
-          kingRow_(kingRow) {
-        if (legalOnly && onBoard(kingFile, kingRow)) findEvasionSquares();
+          king_(kingSquare) {
+        if (legalOnly && onBoard(kingSquare)) findEvasionSquares();
     }
 
     // Adds every candidate of the piece on (f, r), in the engine's order.
@@ -71,16 +70,18 @@ class Generator {
     void findEvasionSquares() {
         PackedSquare checker = 0;
         const int checkers =
-            countAttackers(board_, kingFile_, kingRow_, otherColor(side_), checker);
+            countAttackers(board_, king_.file, king_.row, otherColor(side_), checker);
         if (checkers != 1) return;
         const int cf = squareFile(checker);
         const int cr = squareRow(checker);
         evasionSquares_ = std::uint64_t{1} << checker;
         const PieceKind kind = pieceKind(board_[cf][cr]);
         if (kind != Rook && kind != Bishop && kind != Queen) return;
-        const int sf = (kingFile_ > cf) - (kingFile_ < cf);
-        const int sr = (kingRow_ > cr) - (kingRow_ < cr);
-        for (int f = cf + sf, r = cr + sr; f != kingFile_ || r != kingRow_; f += sf, r += sr) {
+        const int kf = king_.file;
+        const int kr = king_.row;
+        const int sf = (kf > cf) - (kf < cf);
+        const int sr = (kr > cr) - (kr < cr);
+        for (int f = cf + sf, r = cr + sr; f != kf || r != kr; f += sf, r += sr) {
             evasionSquares_ |= std::uint64_t{1} << packSquare(f, r);
         }
     }
@@ -88,37 +89,35 @@ class Generator {
     // Whether a move of a piece other than the king surely stays in check: it
     // neither takes the one checker nor steps between it and the king. En passant
     // takes a piece that is not on its to-square and always gets the whole test.
-    bool surelyStaysInCheck(int ff, int fr, int tf, int tr) const {
-        const bool enPassant =
-            pieceKind(board_[ff][fr]) == Pawn && ff != tf && board_[tf][tr] == Empty;
+    bool surelyStaysInCheck(Move m) const {
+        const bool enPassant = pieceKind(board_[m.fromFile][m.fromRow]) == Pawn &&
+                               m.fromFile != m.toFile && board_[m.toFile][m.toRow] == Empty;
         if (enPassant) return false;
-        return ((evasionSquares_ >> packSquare(tf, tr)) & 1) == 0;
+        return ((evasionSquares_ >> packSquare(m.to())) & 1) == 0;
     }
 
-    // Whether the candidate passes the tests of a generation in check.
-    bool passes(int ff, int fr, int tf, int tr, bool kingMove) const {
+    // Whether the candidate passes the tests of a generation in check. The king's
+    // own move carries the king's square along (moveLeavesKingAttacked sees it).
+    bool passes(Move m, bool kingMove) const {
         if (!legalOnly_) return true;
-        if (!kingMove && surelyStaysInCheck(ff, fr, tf, tr)) return false;
-        const int kf = kingMove ? 0 : kingFile_;
-        const int kr = kingMove ? 0 : kingRow_;
-        return !moveLeavesKingAttacked(pos_.board, kf, kr, side_, ff, fr, tf, tr);
+        if (!kingMove && surelyStaysInCheck(m)) return false;
+        return !moveLeavesKingAttacked(pos_.board, king_, side_, m);
     }
 
-    void add(int ff, int fr, int tf, int tr, bool kingMove) {
-        if (passes(ff, fr, tf, tr, kingMove))
-            addMove(board_, lists_, ply_, makeMove(ff, fr, tf, tr));
+    void add(Move m, bool kingMove) {
+        if (passes(m, kingMove)) addMove(board_, lists_, ply_, m);
     }
 
     // The same for a piece that is no pawn, so never promotes: what addMove does
     // for it, the origin's mobility counted and the move appended unless the list
     // is full.
-    void addPieceMove(int ff, int fr, int tf, int tr) {
-        if (!passes(ff, fr, tf, tr, false)) return;
-        if (countsMobility_) ++lists_.mobilityCount[ff][fr];
+    void addPieceMove(Move m) {
+        if (!passes(m, false)) return;
+        if (countsMobility_) ++lists_.mobilityCount[m.fromFile][m.fromRow];
         std::uint8_t& count = lists_.moveCount[ply_];
         if (count >= maxMovesPerPly) return;
         ++count;
-        lists_.moveList[ply_][count] = makeMove(ff, fr, tf, tr);
+        lists_.moveList[ply_][count] = m;
     }
 
     void pawn(int f, int r) {
@@ -131,17 +130,17 @@ class Generator {
         const int enPassantRow = side_ == White ? 4 : 5;
         const Color enemy = otherColor(side_);
         if (board_[f][ahead] == Empty) {
-            add(f, r, f, ahead, false);
+            add(makeMove(f, r, f, ahead), false);
             if (r == start && board_[f][ahead + forward] == Empty)
-                add(f, r, f, ahead + forward, false);
+                add(makeMove(f, r, f, ahead + forward), false);
         }
-        if (f < 8 && isEnemy(board_[f + 1][ahead])) add(f, r, f + 1, ahead, false);
-        if (f > 1 && isEnemy(board_[f - 1][ahead])) add(f, r, f - 1, ahead, false);
+        if (f < 8 && isEnemy(board_[f + 1][ahead])) add(makeMove(f, r, f + 1, ahead), false);
+        if (f > 1 && isEnemy(board_[f - 1][ahead])) add(makeMove(f, r, f - 1, ahead), false);
         if (r == enPassantRow) {
             if (f < 8 && board_[f + 1][ahead] == Empty && pos_.doublePushed[enemy][f + 1] == 1)
-                add(f, r, f + 1, ahead, false);
+                add(makeMove(f, r, f + 1, ahead), false);
             if (f > 1 && board_[f - 1][ahead] == Empty && pos_.doublePushed[enemy][f - 1] == 1)
-                add(f, r, f - 1, ahead, false);
+                add(makeMove(f, r, f - 1, ahead), false);
         }
     }
 
@@ -149,7 +148,7 @@ class Generator {
         for (const auto& step : knightSteps) {
             const int tf = f + step[0];
             const int tr = r + step[1];
-            if (onBoard(tf, tr) && mayLand(board_[tf][tr])) addPieceMove(f, r, tf, tr);
+            if (onBoard(tf, tr) && mayLand(board_[tf][tr])) addPieceMove(makeMove(f, r, tf, tr));
         }
     }
 
@@ -163,10 +162,10 @@ class Generator {
                 const int tr = ray.squares[static_cast<std::size_t>(i)].row;
                 const PieceCode code = board_[tf][tr];
                 if (code != Empty) {
-                    if (isEnemy(code)) addPieceMove(f, r, tf, tr);
+                    if (isEnemy(code)) addPieceMove(makeMove(f, r, tf, tr));
                     break;
                 }
-                addPieceMove(f, r, tf, tr);
+                addPieceMove(makeMove(f, r, tf, tr));
             }
         }
     }
@@ -177,7 +176,7 @@ class Generator {
                 if (df == 0 && dr == 0) continue;
                 const int tf = f + df;
                 const int tr = r + dr;
-                if (onBoard(tf, tr) && mayLand(board_[tf][tr])) add(f, r, tf, tr, true);
+                if (onBoard(tf, tr) && mayLand(board_[tf][tr])) add(makeMove(f, r, tf, tr), true);
             }
         }
         if (!mayCastle) return;
@@ -189,13 +188,13 @@ class Generator {
         const auto attacked = [&](int file) { return squareAttacked(board_, file, h, enemy); };
         if (pos.kingRookMoved[side_] == 0 && board_[8][h] == rook && board_[6][h] == Empty &&
             board_[7][h] == Empty && !attacked(6) && !attacked(7)) {
-            add(5, h, 7, h, true);
+            add(makeMove(5, h, 7, h), true);
         }
         // Queen side: the knight's square must be free of attacks too.
         if (pos.queenRookMoved[side_] == 0 && board_[1][h] == rook && board_[2][h] == Empty &&
             board_[3][h] == Empty && board_[4][h] == Empty && !attacked(2) && !attacked(3) &&
             !attacked(4)) {
-            add(5, h, 3, h, true);
+            add(makeMove(5, h, 3, h), true);
         }
     }
 
@@ -205,8 +204,7 @@ class Generator {
     int ply_;
     Color side_;
     bool legalOnly_;
-    int kingFile_;
-    int kingRow_;
+    Square king_;
     // Generations at plies 1 and 2 count each origin's moves.
     bool countsMobility_ = ply_ == 1 || ply_ == 2;
     std::uint64_t evasionSquares_ = 0;
@@ -230,20 +228,18 @@ void generateMoves(Position& pos, MoveLists& lists, int ply, int iterationDepth,
     const int first = side == White ? pos.firstWhiteIndex : pos.firstBlackIndex;
     const int last = side == White ? pos.firstBlackIndex - 1 : pos.pieceCount;
     const PieceCode ownKing = makePiece(King, side);
-    int kingFile = 0;
-    int kingRow = 0;
+    Square king;
     for (int i = first; i <= last; ++i) {
         if (pos.pieceCaptured[i]) continue;
         const PackedSquare sq = pos.pieceSquare[i];
         if (pos.board[squareFile(sq)][squareRow(sq)] == ownKing) {
-            kingFile = squareFile(sq);
-            kingRow = squareRow(sq);
+            king = unpackSquare(sq);
             break;
         }
     }
 
     const bool inCheckNow = sideInCheck;
-    Generator gen(pos, lists, ply, side, inCheckNow, kingFile, kingRow);
+    Generator gen(pos, lists, ply, side, inCheckNow, king);
     for (int i = first; i <= last; ++i) {
         if (pos.pieceCaptured[i]) continue;
         const PackedSquare sq = pos.pieceSquare[i];

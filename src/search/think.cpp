@@ -23,8 +23,10 @@ constexpr int rowsPerIteration = 3;
 // The computer's move and the opponent's reply, played between two decisions.
 constexpr int playedPlies = 2;
 
-// Clears the tables, rebuilds the piece list and generates the root moves.
-void prepareSearch(Position& pos, SearchTables& t, bool ponderCall, bool resume) {
+// Clears the tables, rebuilds the piece list and generates the root moves for the
+// think the request asks for (its ponder and resume flags).
+void prepareSearch(Position& pos, SearchTables& t, const ThinkRequest& request) {
+    const bool resume = request.resume;
     SearchState& s = t.search;
     s.searchAborted = 0;
     // A stop left by the last think (its depth limit, or its time) must not end
@@ -41,7 +43,7 @@ void prepareSearch(Position& pos, SearchTables& t, bool ponderCall, bool resume)
     t.think.thinkRow = 1;
     s.elapsedSeconds = 0;
     s.abortedOnFirstRootMove = 0;
-    if (!ponderCall && !resume) {
+    if (!request.ponder && !resume) {
         s.timeCredit = 0;
         t.iterationDepth = 0;
     } else {
@@ -88,8 +90,7 @@ std::string freshNotation(Position& pos, SearchTables& t, const Move& m, std::st
         t.lists.promotionChoice[1] = promoted;
         pos.board[m.fromFile][m.fromRow] = promoted;
     }
-    const bool check = leavesKingAttacked(pos, t.attacks, 0, 0, otherColor(me), m.fromFile,
-                                          m.fromRow, m.toFile, m.toRow);
+    const bool check = leavesKingAttacked(pos, t.attacks, otherColor(me), m);
     pos.board[m.fromFile][m.fromRow] = piece;
     return notationAtPly(pos.board, t.lists, 1, check, m);
 }
@@ -171,9 +172,10 @@ void reportIteration(SearchTables& tables, std::int32_t iterationStart,
 enum class IterationsEnd { Done, NeedFreshSearch };
 
 // Runs depth after depth until time, depth, a decisive score or the link ends the
-// series, then keeps what the next decision needs.
-IterationsEnd runIterations(Position& pos, SearchTables& tables, bool ponderCall, bool resume,
-                            bool afterPondering) {
+// series, then keeps what the next decision needs. Of the request it reads the
+// ponder, resume and afterPondering flags.
+IterationsEnd runIterations(Position& pos, SearchTables& tables, const ThinkRequest& request) {
+    const bool ponderCall = request.ponder;
     SearchState& s = tables.search;
     ThinkState& t = tables.think;
     t.ponderTimeUp = 0;
@@ -201,9 +203,9 @@ IterationsEnd runIterations(Position& pos, SearchTables& tables, bool ponderCall
         }
 
         std::string prepared;
-        preparedAnswer =
-            resume && tables.iterationDepth == t.resumeDepth + 1 && s.abortedOnFirstRootMove;
-        if (preparedAnswer && !takePreparedAnswer(pos, tables, afterPondering, prepared)) {
+        preparedAnswer = request.resume && tables.iterationDepth == t.resumeDepth + 1 &&
+                         s.abortedOnFirstRootMove;
+        if (preparedAnswer && !takePreparedAnswer(pos, tables, request.afterPondering, prepared)) {
             return IterationsEnd::NeedFreshSearch;
         }
         reportIteration(tables, iterationStart, preparedAnswer ? &prepared : nullptr);
@@ -284,8 +286,9 @@ void searchPosition(Position& pos, SearchTables& t, std::int32_t thinkLimitSecon
     t.search.thinkLimitSeconds = thinkLimitSeconds;
     t.think.fromPondering = 0;
     if (t.observer != nullptr) t.observer->thinkStarted();
-    prepareSearch(pos, t, false, false);
-    runIterations(pos, t, false, false, false);
+    const ThinkRequest fresh;
+    prepareSearch(pos, t, fresh);
+    runIterations(pos, t, fresh);
 }
 
 ThinkOutcome think(Position& pos, SearchTables& t, const ThinkRequest& request) {
@@ -293,17 +296,16 @@ ThinkOutcome think(Position& pos, SearchTables& t, const ThinkRequest& request) 
         return request.ponder ? ThinkOutcome::Pondered : ThinkOutcome::NoMove;
     }
     t.search.thinkLimitSeconds = request.thinkLimitSeconds;
-    bool resume = request.resume;
+    ThinkRequest attempt = request;
     for (;;) {
-        prepareSearch(pos, t, request.ponder, resume);
+        prepareSearch(pos, t, attempt);
         if (!request.ponder && t.think.ponderTimeUp && request.mayAnswerAtOnce &&
             takeImmediateAnswer(pos, t)) {
             return ThinkOutcome::Decided;
         }
-        if (runIterations(pos, t, request.ponder, resume, request.afterPondering) ==
-            IterationsEnd::NeedFreshSearch) {
+        if (runIterations(pos, t, attempt) == IterationsEnd::NeedFreshSearch) {
             // The prepared answer is not a move here: think afresh.
-            resume = false;
+            attempt.resume = false;
             continue;
         }
         if (request.ponder) return ThinkOutcome::Pondered;

@@ -87,8 +87,7 @@ std::string opponentMoveNotation(const Position& pos, const Board& before, const
     const PieceCode promoted =
         promotes ? makePiece(promotion == NoKind ? Queen : promotion, them) : Empty;
     if (promotes) work.board[move.fromFile][move.fromRow] = promoted;
-    const bool check = leavesKingAttacked(work, maps, 0, 0, pos.computerColor, move.fromFile,
-                                          move.fromRow, move.toFile, move.toRow);
+    const bool check = leavesKingAttacked(work, maps, pos.computerColor, move);
     work.board[move.fromFile][move.fromRow] = mover;
     return moveNotation(work.board, movesAt(lists, sparePly), promoted, check, move);
 }

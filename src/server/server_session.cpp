@@ -472,7 +472,8 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     while (!progress.gameOver) {
         parseBoardLine(g, clocks, link, side);
         drawCompactBoard(*g.console, pos.board);
-        if (firstLine && progress.moveNumber == 1 && !progress.nonStandardStart && differsFromStart(pos)) {
+        if (firstLine && progress.moveNumber == 1 && !progress.nonStandardStart &&
+            differsFromStart(pos)) {
             progress.nonStandardStart = 1;
         }
         firstLine = false;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/chess_rules.h"
 #include "console/game_notices.h"
@@ -28,16 +29,16 @@ std::string startFen(const Board& board) {
 }
 
 // A game from another array: its record alone cannot be read back as a game, so
-// its first position is saved beside it. A file that cannot be written is told,
-// not fatal: the record itself is whole.
-void saveStart(Game& g) {
+// its first position (board) is saved beside it. A file that cannot be written is
+// told among the notices, not fatal: the record itself is whole.
+void saveStart(RecordState& record, const Board& board, std::vector<std::string>& notices) {
     std::string error;
-    if (saveStartPosition(g.record, startFen(g.pos.board), error)) {
-        auto& saved = g.record.startsSaved;
-        if (std::find(saved.begin(), saved.end(), g.record.gameNumber) == saved.end())
-            saved.push_back(g.record.gameNumber);
+    if (saveStartPosition(record, startFen(board), error)) {
+        auto& saved = record.startsSaved;
+        if (std::find(saved.begin(), saved.end(), record.gameNumber) == saved.end())
+            saved.push_back(record.gameNumber);
     } else {
-        g.epd.notices.push_back(error);
+        notices.push_back(error);
     }
 }
 
@@ -80,7 +81,7 @@ void startGame(Game& g) {
     ++g.record.gameNumber;
     if (s.testMode) return;
     if (g.pos.board != g.pos.startBoard) {
-        saveStart(g);
+        saveStart(g.record, g.pos.board, g.epd.notices);
     } else {
         forgetStaleStart(g.record);
     }
@@ -104,11 +105,11 @@ std::string_view gameEndText(GameEnd end) {
 }
 
 // Whether the person, to move now, is checkmated.
-bool personMated(const Game& g) {
+bool personMated(const Position& pos) {
     ChessPosition position;
-    position.board = g.pos.board;
-    position.sideToMove = g.pos.opponentColor;
-    const auto& pushed = g.pos.doublePushed[g.pos.computerColor];
+    position.board = pos.board;
+    position.sideToMove = pos.opponentColor;
+    const auto& pushed = pos.doublePushed[pos.computerColor];
     for (int file = 1; file <= 8; ++file) {
         if (pushed[static_cast<std::size_t>(file)] != 0) position.enPassantFile = file;
     }
@@ -117,8 +118,8 @@ bool personMated(const Game& g) {
 
 // The computer's move as the notice names it: a check that mates is marked '#',
 // as the think rows mark the mate in their line.
-std::string noticeNotation(const Game& g, const std::string& notation) {
-    if (notation.empty() || notation.back() != '+' || !personMated(g)) return notation;
+std::string noticeNotation(const Position& pos, const std::string& notation) {
+    if (notation.empty() || notation.back() != '+' || !personMated(pos)) return notation;
     return notation.substr(0, notation.size() - 1) + "#";
 }
 
@@ -132,7 +133,7 @@ void halfMove(Game& g, Color color) {
         // A test problem shows only its think rows.
         const ComputerMoveNotice& played = g.lastComputerMove;
         if (!g.settings.testMode && !played.notation.empty()) {
-            showComputerMove(*g.console, g.notices, noticeNotation(g, played.notation),
+            showComputerMove(*g.console, g.notices, noticeNotation(g.pos, played.notation),
                              played.fromBook);
         }
     } else {
@@ -178,7 +179,7 @@ char playLocalGame(Game& g) {
     if (!saveGameNumber(g.record, error) && !g.record.numberSaveFailed) {
         // Said once a run: every later game would only repeat it.
         g.record.numberSaveFailed = true;
-        g.epd.notices.push_back(error + "; the next run may write over progress." +
+        g.epd.notices.push_back(error + "; the next run may write over game." +
                                 std::to_string(g.record.gameNumber));
     }
 

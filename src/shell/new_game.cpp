@@ -26,7 +26,7 @@ bool setUpNewGame(Game& g) {
         ++g.tests.problemsRun;
         const int k =
             g.settings.testProblemNumber != 0 ? g.settings.testProblemNumber : g.tests.problemsRun;
-        if (!loadTestProblem(g, k)) return false;
+        if (!loadTestProblem(g.settings, g.epd, g.tests, pos, k)) return false;
     } else {
         setStandardStart(pos);
         setUpWild(pos.board, g.settings.wildVariant, con);
@@ -44,7 +44,7 @@ bool setUpNewGame(Game& g) {
     drawBoard(con, g.pointer(), pos.board);
     drawRankDigits(con, g.notices);
     if (g.settings.testMode) {
-        showSuiteProgress(g);
+        showSuiteProgress(g.console, g.notices, g.tests, g.settings);
     } else {
         showSide(con, g.notices, pos.opponentColor);
     }

@@ -14,13 +14,9 @@
 
 namespace vantrell::testing {
 
-// The square (file, row) named by algebraic text such as "d5".
-struct Square {
-    int file;
-    int row;
-};
+// The square named by algebraic text such as "d5".
 inline Square at(std::string_view name) {
-    return {name[0] - 'a' + 1, '9' - name[1]};
+    return makeSquare(name[0] - 'a' + 1, '9' - name[1]);
 }
 
 // One evaluation of a position with its breakdown kept.
@@ -32,7 +28,7 @@ struct Scored {
     // The piece-list index of the piece on the named square.
     int index(std::string_view name) const {
         const Square s = at(name);
-        const int i = pos->squareIndex[packSquare(s.file, s.row)];
+        const int i = pos->squareIndex[packSquare(s)];
         EXPECT_NE(i, 0) << "no piece on " << name;
         return i;
     }

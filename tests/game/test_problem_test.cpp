@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game.h"
 #include "support/temp_dir.h"
 
 namespace vantrell {
@@ -33,7 +34,7 @@ struct SuiteRun {
         ++g.tests.problemsRun;
         const int k =
             g.settings.testProblemNumber != 0 ? g.settings.testProblemNumber : g.tests.problemsRun;
-        return loadTestProblem(g, k);
+        return loadTestProblem(g.settings, g.epd, g.tests, g.pos, k);
     }
     // Runs the whole suite; one entry per problem: "line:first best move".
     std::vector<std::string> runAll() {

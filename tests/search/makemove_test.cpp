@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "search/attacks.h"
 #include "search_fixture.h"
 
@@ -171,7 +173,7 @@ TEST(MakeMoveTest, LastMovedAndRootMoveNumber) {
 
 struct AttackCase {
     const char* fen;
-    int kingFile, kingRow;  // 0, 0: let the routine find the king
+    std::optional<Square> king;  // none: let the routine find the king
     Color color;
     const char* move;
     bool attacked;
@@ -180,31 +182,43 @@ struct AttackCase {
 
 TEST(MakeMoveTest, LeavesKingAttacked) {
     const AttackCase cases[] = {
-        {"4k3/8/8/b7/8/8/3B4/4K3 w - - 0 1", 0, 0, White, "d2e3", true,
+        {"4k3/8/8/b7/8/8/3B4/4K3 w - - 0 1",
+         {},
+         White,
+         "d2e3",
+         true,
          "pinned bishop leaves the line"},
-        {"4k3/8/8/b7/8/8/3B4/4K3 w - - 0 1", 0, 0, White, "d2c3", false,
-         "pinned bishop stays on it"},
-        {"8/8/8/3k4/8/3K4/8/8 w - - 0 1", 0, 0, White, "d3d4", true, "next to the enemy king"},
-        {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", 0, 0, White, "e1d2", false,
+        {"4k3/8/8/b7/8/8/3B4/4K3 w - - 0 1", {}, White, "d2c3", false, "pinned bishop stays on it"},
+        {"8/8/8/3k4/8/3K4/8/8 w - - 0 1", {}, White, "d3d4", true, "next to the enemy king"},
+        {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1",
+         {},
+         White,
+         "e1d2",
+         false,
          "king takes its only checker"},
-        {"4k3/8/8/8/8/2N5/3q4/4K3 w - - 0 1", 0, 0, White, "c3d1", true, "knight blocks nothing"},
-        {"4k3/8/8/8/8/2N5/4r3/4K3 w - - 0 1", 0, 0, White, "c3e2", false,
-         "knight takes the checker"},
-        {"4k3/8/8/8/8/8/8/q3K2R w K - 0 1", 0, 0, White, "e1g1", false,
+        {"4k3/8/8/8/8/2N5/3q4/4K3 w - - 0 1", {}, White, "c3d1", true, "knight blocks nothing"},
+        {"4k3/8/8/8/8/2N5/4r3/4K3 w - - 0 1", {}, White, "c3e2", false, "knight takes the checker"},
+        {"4k3/8/8/8/8/8/8/q3K2R w K - 0 1",
+         {},
+         White,
+         "e1g1",
+         false,
          "queen on the first rank hits f1 only"},
-        {"6rk/7p/8/8/8/8/8/4K2R w K - 0 1", 0, 0, White, "e1g1", true,
+        {"6rk/7p/8/8/8/8/8/4K2R w K - 0 1",
+         {},
+         White,
+         "e1g1",
+         true,
          "castling onto an attacked square"},
-        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", 5, 1, Black, "h1h8", true, "a move that gives check"},
-        {"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1", 0, 0, White, "b5c6", true,
-         "en passant opens the rank"},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", Square{5, 1}, Black, "h1h8", true,
+         "a move that gives check"},
+        {"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1", {}, White, "b5c6", true, "en passant opens the rank"},
     };
     for (const AttackCase& test : cases) {
         auto c = chessFor(test.fen);
         const Position before = c->pos;
         const Move m = mv(test.move);
-        EXPECT_EQ(leavesKingAttacked(c->pos, c->t.attacks, test.kingFile, test.kingRow, test.color,
-                                     m.fromFile, m.fromRow, m.toFile, m.toRow),
-                  test.attacked)
+        EXPECT_EQ(leavesKingAttacked(c->pos, c->t.attacks, test.color, m, test.king), test.attacked)
             << test.why;
         EXPECT_TRUE(samePositionState(c->pos, before)) << test.why;
     }
@@ -246,9 +260,7 @@ TEST(MakeMoveTest, CanPieceMove) {
         auto c = chessFor(test.fen);
         buildAttackMaps(c->pos, c->t.attacks);
         const Move m = mv(test.move);
-        EXPECT_EQ(canPieceMove(c->pos, c->t.attacks, m.fromFile, m.fromRow, m.toFile, m.toRow),
-                  test.allowed)
-            << test.why;
+        EXPECT_EQ(canPieceMove(c->pos, c->t.attacks, m), test.allowed) << test.why;
     }
 }
 

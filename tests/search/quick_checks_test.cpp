@@ -59,17 +59,18 @@ void addCandidates(Position& pos, const AttackMaps& maps, int f, int r, std::vec
     const PieceCode code = pos.board[f][r];
     for (int tf = 1; tf <= 8; ++tf) {
         for (int tr = 1; tr <= 8; ++tr) {
+            const Move m = makeMove(f, r, tf, tr);
             bool may = false;
             if (pieceKind(code) == Queen) {
                 for (const PieceKind as : {Rook, Bishop}) {
                     pos.board[f][r] = makePiece(as, pieceColor(code));
-                    may = may || canPieceMove(pos, maps, f, r, tf, tr);
+                    may = may || canPieceMove(pos, maps, m);
                 }
                 pos.board[f][r] = code;
             } else {
-                may = canPieceMove(pos, maps, f, r, tf, tr);
+                may = canPieceMove(pos, maps, m);
             }
-            if (may) out.push_back(makeMove(f, r, tf, tr));
+            if (may) out.push_back(m);
         }
     }
 }
@@ -129,10 +130,9 @@ void checkPosition(Chess& c, Coverage& seen, const std::string& where) {
     const Board before = pos.board;
     std::vector<std::string> legal;
     for (const Move& m : candidates) {
-        const bool plain =
-            leavesKingAttacked(pos, maps, 0, 0, me, m.fromFile, m.fromRow, m.toFile, m.toRow);
-        const bool quick = moveLeavesKingAttacked(pos.board, pos.kingFile[me], pos.kingRow[me], me,
-                                                  m.fromFile, m.fromRow, m.toFile, m.toRow);
+        const bool plain = leavesKingAttacked(pos, maps, me, m);
+        const bool quick =
+            moveLeavesKingAttacked(pos.board, Square{pos.kingFile[me], pos.kingRow[me]}, me, m);
         ASSERT_EQ(quick, plain) << where << ": " << coordText(m).str();
         if (!plain) legal.push_back(coordText(m).str());
         ++seen.candidates;

@@ -150,7 +150,8 @@ TEST(BoardLineTest, TheOpponentsMoveIsMarkedRememberedAndRecorded) {
         PieceKind promotion = NoKind;
         ASSERT_TRUE(previousMoveOf(c.previous, otherColor(mover), m, promotion));
         const bool opponents = c.relation == 1;
-        EXPECT_EQ(g->progress.moveHistory[c.moveNumber][mover], opponents ? coordText(m) : CoordText{})
+        EXPECT_EQ(g->progress.moveHistory[c.moveNumber][mover],
+                  opponents ? coordText(m) : CoordText{})
             << c.what;
         EXPECT_EQ(g->progress.moveNumber, c.moveNumber + (opponents && mover == Black ? 1 : 0))
             << c.what;
@@ -192,7 +193,8 @@ TEST(BoardLineTest, TheRecentMoveWindowSlidesBeforeWhitesSixthMoveOnly) {
         std::string window;
         for (int row = 1; row <= 5; ++row) {
             if (row > 1) window += ' ';
-            window += g->progress.recentMoves[row][White].str() + g->progress.recentMoves[row][Black].str();
+            window += g->progress.recentMoves[row][White].str() +
+                      g->progress.recentMoves[row][Black].str();
         }
         EXPECT_EQ(window, c.window) << c.moveNumber;
         if (c.moveNumber <= maxHistoryMoves) {

@@ -27,22 +27,25 @@ class PlayTest : public ThinkFixture {
 TEST_F(PlayTest, RecordEntries) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     g.progress.moveNumber = 12;
+    const auto entry = [&] {
+        return computerMoveEntry(g.engine, g.pos.computerColor, g.progress.moveNumber);
+    };
     decide("g1f3", 25, {"Nf3"});
-    EXPECT_EQ(computerMoveEntry(g), "12. Nf3 {score : 0.25 pv : }");
+    EXPECT_EQ(entry(), "12. Nf3 {score : 0.25 pv : }");
 
     decide("g1f3", -150, {"Nf3", "e5", "Nxe5"});
-    EXPECT_EQ(computerMoveEntry(g), "12. Nf3 {score : -1.50 pv : e5 Nxe5}");
+    EXPECT_EQ(entry(), "12. Nf3 {score : -1.50 pv : e5 Nxe5}");
 
     // An aborted search: the line comes from the best line of its last root move.
     g.engine.think.lineAborted = 1;
     g.engine.search.bestLineLength = 2;
     g.engine.search.bestLineNotation[2].assign("d5");
-    EXPECT_EQ(computerMoveEntry(g), "12. Nf3 {score : -1.50 pv : d5}");
+    EXPECT_EQ(entry(), "12. Nf3 {score : -1.50 pv : d5}");
 
     g.pos.computerColor = Black;
     g.engine.think.lineAborted = 0;
     decide("g8f6", 9999995, {"Nf6", "e5", "Ng4"});
-    EXPECT_EQ(computerMoveEntry(g), "Nf6 {score : 99999.95 pv : e5 Ng4}");
+    EXPECT_EQ(entry(), "Nf6 {score : 99999.95 pv : e5 Ng4}");
 }
 
 TEST_F(PlayTest, HistoryAndRecordAfterMoveFive) {
