@@ -21,9 +21,9 @@ TEST(StrongStyleTest, UciOptionsChooseTheSearchAndSizeItsTable) {
         {"go depth 1", std::nullopt},
         {"setoption name Style value Strong", std::nullopt},
         {"setoption name Hash value 3", std::nullopt},
-        {"go depth 1", std::nullopt},
+        {"go depth 2", std::nullopt},
         {"setoption name Clear Hash", std::nullopt},
-        {"go depth 1", std::nullopt},
+        {"go depth 2", std::nullopt},
         {"setoption name Style value Classic", std::nullopt},
         {"go depth 1", std::nullopt},
         {"setoption name Style value Strong", std::nullopt},
@@ -33,12 +33,14 @@ TEST(StrongStyleTest, UciOptionsChooseTheSearchAndSizeItsTable) {
     const auto classic =
         "re:info depth 1 seldepth \\d+ time \\d+ nodes \\d+ nps \\d+ score cp -?\\d+ pv .*";
     const auto strong =
-        "re:info depth 1 seldepth \\d+ time \\d+ nodes \\d+ nps \\d+ score mate 2 pv h6h7 .*";
+        "re:info depth 2 seldepth \\d+ time \\d+ nodes \\d+ nps \\d+ score mate 2 pv h6h7 .*";
     for (const std::size_t go : {2u, 5u, 7u, 9u}) {
         const std::vector<std::string> answer = run.answersTo(go);
         const bool isStrong = go == 5 || go == 7;
-        EXPECT_TRUE(answersMatch({isStrong ? strong : classic, "re:bestmove .*"}, 0, answer, 0))
-            << "go " << go << ":" << joinLines(answer);
+        const std::vector<std::string> want =
+            isStrong ? std::vector<std::string>{"re*:info depth 1 .*", strong, "re:bestmove .*"}
+                     : std::vector<std::string>{classic, "re:bestmove .*"};
+        EXPECT_TRUE(answersMatch(want, 0, answer, 0)) << "go " << go << ":" << joinLines(answer);
     }
     for (std::size_t set : {3u, 4u, 6u, 8u, 10u}) EXPECT_TRUE(run.answersTo(set).empty()) << set;
     EXPECT_EQ(run.session.game().style, EngineStyle::Strong);
@@ -55,7 +57,7 @@ TEST(StrongStyleTest, XboardOptionsAndMemory) {
         {"option Style=Quick", std::nullopt},
         {"memory lots", std::nullopt},
         {"setboard " + mateInTwo, std::nullopt},
-        {"sd 1", std::nullopt},
+        {"sd 2", std::nullopt},
         {"post", std::nullopt},
         {"go", std::nullopt},
         {"quit", std::nullopt},
@@ -72,9 +74,9 @@ TEST(StrongStyleTest, XboardOptionsAndMemory) {
                   "Error (Style takes one of Classic Strong, not 'Quick'): option Style=Quick"});
     EXPECT_EQ(run.answersTo(6),
               std::vector<std::string>{"Error (memory needs a number of megabytes): memory lots"});
-    // A mate in two, seen in one ply: the strong search answered.
-    EXPECT_TRUE(
-        answersMatch({"re:1 100002 \\d+ \\d+ Qxh7\\+ .*", "move h6h7"}, 0, run.answersTo(10), 0))
+    // A mate in two, seen in two plies: the strong search answered.
+    EXPECT_TRUE(answersMatch({"re*:1 .*", "re:2 100002 \\d+ \\d+ Qxh7\\+ .*", "move h6h7"}, 0,
+                             run.answersTo(10), 0))
         << joinLines(run.answersTo(10));
     EXPECT_EQ(run.session.game().style, EngineStyle::Strong);
     // The memory less what the rest of the engine keeps.

@@ -13,6 +13,7 @@
 #include "search/makemove.h"
 #include "search/movegen.h"
 #include "search/movelist.h"
+#include "search/strong/strong_eval.h"
 
 namespace vantrell {
 
@@ -266,36 +267,16 @@ struct StrongSearch::Impl {
     // ------------------------------------------------------------------
     // Evaluation.
 
-    // The static score for the side to move; a position met before takes the
-    // part that is the position's own from the store. The mobility of bishops and
-    // rooks is counted from their sets.
+    // The static score for the side to move, from the strong style's own
+    // evaluation; a position met before takes it from the store.
     std::int32_t evaluateHere() {
         const PieceSets& pieces = make.pieces;
         const EvalKey key = evalKey(pos, pieces);
         EvalCache::Entry& slot = evalCache.slotFor(key);
-        std::int32_t withoutMobility = 0;
-        if (slot.holds(key) && !slot.inCheck()) {
-            withoutMobility = slot.score;
-        } else {
-            AttackSets attacks;
-            buildAttackSets(pieces, attacks);
-            withoutMobility = scoreWithoutMobility(pos, pieces, attacks);
-            EvalCache::keep(slot, key, false, withoutMobility);
-        }
-        for (const Color c : {White, Black}) {
-            const Bitboard own = pieces.byColor[c];
-            for (Bitboard set = pieces.byKind[c][Bishop]; set != 0; set &= set - 1) {
-                const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-                mobility[squareFile(sq)][squareRow(sq)] =
-                    static_cast<std::uint8_t>(squareCount(bishopReach(sq, pieces.occupied) & ~own));
-            }
-            for (Bitboard set = pieces.byKind[c][Rook]; set != 0; set &= set - 1) {
-                const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-                mobility[squareFile(sq)][squareRow(sq)] =
-                    static_cast<std::uint8_t>(squareCount(rookReach(sq, pieces.occupied) & ~own));
-            }
-        }
-        return withoutMobility + mobilityScore(pos, pieces, mobility);
+        if (slot.holds(key) && !slot.inCheck()) return slot.score;
+        const std::int32_t score = strongEvaluate(pieces, pos.sideToMove);
+        EvalCache::keep(slot, key, false, score);
+        return score;
     }
 
     // ------------------------------------------------------------------

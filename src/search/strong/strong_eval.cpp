@@ -1,0 +1,539 @@
+#include "search/strong/strong_eval.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+
+namespace vantrell {
+
+namespace {
+
+using Table = std::array<std::int16_t, 64>;
+
+// Piece values and square tables, each for the middlegame and the endgame: the
+// Texel-tuned numbers Ronald Friederich published for his engine PeSTO (chess
+// programming wiki, "PeSTO's Evaluation Function"). Only the numbers are taken.
+// Each table is drawn from White's side, rank 8 on top and file a on the left:
+// the order of the packed squares (a8 is 0), so White reads entry sq and Black
+// the entry of the square mirrored across the middle rows (sq ^ 56).
+
+constexpr Table pawnMg = {
+    0,   0,  0,   0,   0,   0,  0,  0,   98,  134, 61, 95,  68, 126, 34, -11,
+    -6,  7,  26,  31,  65,  56, 25, -20, -14, 13,  6,  21,  23, 12,  17, -23,
+    -27, -2, -5,  12,  17,  6,  10, -25, -26, -4,  -4, -10, 3,  3,   33, -12,
+    -35, -1, -20, -23, -15, 24, 38, -22, 0,   0,   0,  0,   0,  0,   0,  0,
+};
+constexpr Table pawnEg = {
+    0,  0,  0,  0,  0,  0, 0,  0,  178, 173, 158, 134, 147, 132, 165, 187, 94, 100, 85, 67, 56, 53,
+    82, 84, 32, 24, 13, 5, -2, 4,  17,  17,  13,  9,   -3,  -7,  -7,  -8,  3,  -1,  4,  7,  -6, 1,
+    0,  -5, -1, -8, 13, 8, 8,  10, 13,  0,   2,   -7,  0,   0,   0,   0,   0,  0,   0,  0,
+};
+constexpr Table knightMg = {
+    -167, -89, -34, -49, 61, -97, -15, -107, -73,  -41, 72,  36,  23,  62,  7,   -17,
+    -47,  60,  37,  65,  84, 129, 73,  44,   -9,   17,  19,  53,  37,  69,  18,  22,
+    -13,  4,   16,  13,  28, 19,  21,  -8,   -23,  -9,  12,  10,  19,  17,  25,  -16,
+    -29,  -53, -12, -3,  -1, 18,  -14, -19,  -105, -21, -58, -33, -17, -28, -19, -23,
+};
+constexpr Table knightEg = {
+    -58, -38, -13, -28, -31, -27, -63, -99, -25, -8,  -25, -2,  -9,  -25, -24, -52,
+    -24, -20, 10,  9,   -1,  -9,  -19, -41, -17, 3,   22,  22,  22,  11,  8,   -18,
+    -18, -6,  16,  25,  16,  17,  4,   -18, -23, -3,  -1,  15,  10,  -3,  -20, -22,
+    -42, -20, -10, -5,  -2,  -20, -23, -44, -29, -51, -23, -15, -22, -18, -50, -64,
+};
+constexpr Table bishopMg = {
+    -29, 4,  -82, -37, -25, -42, 7,  -8, -26, 16, -18, -13, 30,  59,  18,  -47,
+    -16, 37, 43,  40,  35,  50,  37, -2, -4,  5,  19,  50,  37,  37,  7,   -2,
+    -6,  13, 13,  26,  34,  12,  10, 4,  0,   15, 15,  15,  14,  27,  18,  10,
+    4,   15, 16,  0,   7,   21,  33, 1,  -33, -3, -14, -21, -13, -12, -39, -21,
+};
+constexpr Table bishopEg = {
+    -14, -21, -11, -8, -7, -9, -17, -24, -8,  -4, 7,   -12, -3, -13, -4, -14,
+    2,   -8,  0,   -1, -2, 6,  0,   4,   -3,  9,  12,  9,   14, 10,  3,  2,
+    -6,  3,   13,  19, 7,  10, -3,  -9,  -12, -3, 8,   10,  13, 3,   -7, -15,
+    -14, -18, -7,  -1, 4,  -9, -15, -27, -23, -9, -23, -5,  -9, -16, -5, -17,
+};
+constexpr Table rookMg = {
+    32,  42,  32,  51, 63, 9,  31, 43,  27,  32,  58,  62,  80, 67, 26,  44,
+    -5,  19,  26,  36, 17, 45, 61, 16,  -24, -11, 7,   26,  24, 35, -8,  -20,
+    -36, -26, -12, -1, 9,  -7, 6,  -23, -45, -25, -16, -17, 3,  0,  -5,  -33,
+    -44, -16, -20, -9, -1, 11, -6, -71, -19, -13, 1,   17,  16, 7,  -37, -26,
+};
+constexpr Table rookEg = {
+    13, 10,  18, 15,  12, 12, 8, 5, 11, 13, 13,  11, -3, 3, 8,  3,  7,  7,   7,  5,   4,  -3,
+    -5, -3,  4,  3,   13, 1,  2, 1, -1, 2,  3,   5,  8,  4, -5, -6, -8, -11, -4, 0,   -5, -1,
+    -7, -12, -8, -16, -6, -6, 0, 2, -9, -9, -11, -3, -9, 2, 3,  -1, -5, -13, 4,  -20,
+};
+constexpr Table queenMg = {
+    -28, 0,   29, 12,  59, 44, 43, 45, -24, -39, -5,  1,   -16, 57,  28,  54,
+    -13, -17, 7,  8,   29, 56, 47, 57, -27, -27, -16, -16, -1,  17,  -2,  1,
+    -9,  -26, -9, -10, -2, -4, 3,  -3, -14, 2,   -11, -2,  -5,  2,   14,  5,
+    -35, -8,  11, 2,   8,  15, -3, 1,  -1,  -18, -9,  10,  -15, -25, -31, -50,
+};
+constexpr Table queenEg = {
+    -9,  22,  22,  27,  27,  19,  10,  20,  -17, 20,  32,  41,  58, 25,  30,  0,
+    -20, 6,   9,   49,  47,  35,  19,  9,   3,   22,  24,  45,  57, 40,  57,  36,
+    -18, 28,  19,  47,  31,  34,  39,  23,  -16, -27, 15,  6,   9,  17,  10,  5,
+    -22, -23, -30, -16, -16, -23, -36, -32, -33, -28, -22, -43, -5, -32, -20, -41,
+};
+constexpr Table kingMg = {
+    -65, 23, 16,  -15, -56, -34, 2,   13,  29,  -1,  -20, -7,  -8,  -4,  -38, -29,
+    -9,  24, 2,   -16, -20, 6,   22,  -22, -17, -20, -12, -27, -30, -25, -14, -36,
+    -49, -1, -27, -39, -46, -44, -33, -51, -14, -14, -22, -46, -44, -30, -15, -27,
+    1,   7,  -8,  -64, -43, -16, 9,   8,   -15, 36,  12,  -54, 8,   -28, 24,  14,
+};
+constexpr Table kingEg = {
+    -74, -35, -18, -18, -11, 15, 4,  -17, -12, 17,  14,  17,  17,  38,  23,  11,
+    10,  17,  23,  15,  20,  45, 44, 13,  -8,  22,  24,  27,  26,  33,  26,  3,
+    -18, -4,  21,  24,  27,  23, 9,  -11, -19, -3,  11,  21,  23,  16,  7,   -9,
+    -27, -11, 4,   13,  14,  4,  -5, -17, -53, -34, -21, -11, -28, -14, -24, -43,
+};
+
+// Indexed by PieceKind (pawn, rook, bishop, knight, queen, king).
+constexpr std::array<int, 7> valueMg = {0, 82, 477, 365, 337, 1025, 0};
+constexpr std::array<int, 7> valueEg = {0, 94, 512, 297, 281, 936, 0};
+constexpr std::array<const Table*, 7> tablesMg = {nullptr,   &pawnMg,  &rookMg, &bishopMg,
+                                                  &knightMg, &queenMg, &kingMg};
+constexpr std::array<const Table*, 7> tablesEg = {nullptr,   &pawnEg,  &rookEg, &bishopEg,
+                                                  &knightEg, &queenEg, &kingEg};
+// How much of the middlegame a piece stands for: 24 with all pieces on.
+constexpr std::array<int, 7> phaseWeight = {0, 0, 2, 1, 1, 4, 0};
+constexpr int fullPhase = 24;
+
+// Value and square together: [color][kind][packed square].
+struct PlacedValues {
+    std::array<std::array<std::array<std::int16_t, 64>, 7>, 3> mg{};
+    std::array<std::array<std::array<std::int16_t, 64>, 7>, 3> eg{};
+};
+
+constexpr PlacedValues makePlacedValues() {
+    PlacedValues v;
+    for (std::size_t kind = Pawn; kind <= King; ++kind) {
+        for (std::size_t sq = 0; sq < 64; ++sq) {
+            v.mg[White][kind][sq] =
+                static_cast<std::int16_t>(valueMg[kind] + (*tablesMg[kind])[sq]);
+            v.eg[White][kind][sq] =
+                static_cast<std::int16_t>(valueEg[kind] + (*tablesEg[kind])[sq]);
+            v.mg[Black][kind][sq] =
+                static_cast<std::int16_t>(valueMg[kind] + (*tablesMg[kind])[sq ^ 56]);
+            v.eg[Black][kind][sq] =
+                static_cast<std::int16_t>(valueEg[kind] + (*tablesEg[kind])[sq ^ 56]);
+        }
+    }
+    return v;
+}
+constexpr PlacedValues placed = makePlacedValues();
+
+// --- the other terms, (middlegame, endgame) ---
+
+// Mobility: per square reached that no own piece holds and no enemy pawn guards,
+// counted from a typical number of squares.
+constexpr int knightMobility = 4, knightMobilityBase = 4;
+constexpr int bishopMobility = 5, bishopMobilityBase = 6;
+constexpr int rookMobilityMg = 2, rookMobilityEg = 4, rookMobilityBase = 7;
+constexpr int queenMobilityMg = 1, queenMobilityEg = 2, queenMobilityBase = 13;
+
+constexpr int bishopPairMg = 30, bishopPairEg = 50;
+constexpr int rookOpenFileMg = 25, rookOpenFileEg = 10;
+constexpr int rookHalfOpenFileMg = 12, rookHalfOpenFileEg = 6;
+constexpr int rookSeventhMg = 20, rookSeventhEg = 30;
+
+constexpr int doubledPawnMg = 8, doubledPawnEg = 18;
+constexpr int isolatedPawnMg = 10, isolatedPawnEg = 14;
+constexpr int guardedPawnMg = 5, guardedPawnEg = 7;
+
+// A passed pawn by its rank seen from its own side (2 to 7), and more when
+// nothing stands on its way.
+// (The square tables already pay for advanced pawns; these add what being
+// passed is worth.)
+constexpr std::array<int, 9> passedMg = {0, 0, 0, 5, 10, 15, 25, 40, 0};
+constexpr std::array<int, 9> passedEg = {0, 0, 5, 10, 20, 35, 60, 100, 0};
+constexpr std::array<int, 9> freePathEg = {0, 0, 0, 5, 10, 20, 30, 50, 0};
+// A passed pawn no piece can stop: the enemy has only its king (and pawns), and
+// the king is outside the pawn's square.
+constexpr int unstoppablePawnEg = 550;
+
+// King safety, middlegame only.
+constexpr int shieldNearMg = 12, shieldFarMg = 6;
+constexpr int kingFileOwnOpenMg = 14, kingFileOpenMg = 8;
+// Attack weight per square of the enemy king's zone a piece reaches.
+constexpr std::array<int, 7> kingAttackWeight = {0, 0, 3, 2, 2, 5, 0};
+constexpr int kingDangerCap = 500;
+
+constexpr int tempoBonus = 10;
+
+// --- square sets ---
+
+constexpr Bitboard fileA = 0x0101010101010101ULL;
+constexpr Bitboard fileH = fileA << 7;
+
+constexpr Bitboard fileSet(int file) {
+    return fileA << (file - 1);
+}
+constexpr Bitboard rowSet(int row) {
+    return Bitboard{0xFF} << (8 * (row - 1));
+}
+
+// The rank of a square as seen from a side: 1 is its back rank, 8 its last.
+// White's pawns move towards row 1.
+constexpr int relativeRank(Color c, int sq) {
+    return c == White ? 8 - (sq >> 3) : (sq >> 3) + 1;
+}
+
+struct PawnMasks {
+    // [color][packed square]
+    std::array<std::array<Bitboard, 64>, 3> ahead{};       // the same file, in front
+    std::array<std::array<Bitboard, 64>, 3> passedSpan{};  // that and the files beside
+    std::array<std::array<Bitboard, 64>, 3> shieldNear{};  // the three squares in front
+    std::array<std::array<Bitboard, 64>, 3> shieldFar{};   // the three squares after those
+    std::array<Bitboard, 10> besideFiles{};                // [file]
+};
+
+constexpr PawnMasks makePawnMasks() {
+    PawnMasks m;
+    for (int file = 1; file <= 8; ++file) {
+        if (file > 1) m.besideFiles[static_cast<std::size_t>(file)] |= fileSet(file - 1);
+        if (file < 8) m.besideFiles[static_cast<std::size_t>(file)] |= fileSet(file + 1);
+    }
+    for (const Color c : {Black, White}) {
+        const int step = c == White ? -1 : 1;
+        for (int sq = 0; sq < 64; ++sq) {
+            const int file = squareFile(static_cast<PackedSquare>(sq));
+            const int row = squareRow(static_cast<PackedSquare>(sq));
+            const auto s = static_cast<std::size_t>(sq);
+            for (int r = row + step; r >= 1 && r <= 8; r += step) {
+                m.ahead[c][s] |= bitOf(file, r);
+                for (int f = file - 1; f <= file + 1; ++f) {
+                    if (onBoard(f, r)) m.passedSpan[c][s] |= bitOf(f, r);
+                }
+            }
+            for (int f = file - 1; f <= file + 1; ++f) {
+                if (onBoard(f, row + step)) m.shieldNear[c][s] |= bitOf(f, row + step);
+                if (onBoard(f, row + 2 * step)) m.shieldFar[c][s] |= bitOf(f, row + 2 * step);
+            }
+        }
+    }
+    return m;
+}
+constexpr PawnMasks pawnMasks = makePawnMasks();
+
+// The king moves between two squares.
+constexpr std::array<std::array<std::uint8_t, 64>, 64> makeDistances() {
+    std::array<std::array<std::uint8_t, 64>, 64> d{};
+    for (int a = 0; a < 64; ++a) {
+        for (int b = 0; b < 64; ++b) {
+            const int df = (a & 7) > (b & 7) ? (a & 7) - (b & 7) : (b & 7) - (a & 7);
+            const int dr = (a >> 3) > (b >> 3) ? (a >> 3) - (b >> 3) : (b >> 3) - (a >> 3);
+            d[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
+                static_cast<std::uint8_t>(df > dr ? df : dr);
+        }
+    }
+    return d;
+}
+constexpr auto distances = makeDistances();
+
+int distance(int a, int b) {
+    return distances[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+}
+
+// How far a square lies from the four centre squares, 0 to 6.
+constexpr int centreDistance(int sq) {
+    const int f = sq & 7;
+    const int r = sq >> 3;
+    return std::max(3 - f, f - 4) + std::max(3 - r, r - 4);
+}
+
+Bitboard pawnAttacks(Bitboard pawns, Color c) {
+    if (c == White) return ((pawns & ~fileA) >> 9) | ((pawns & ~fileH) >> 7);
+    return ((pawns & ~fileA) << 7) | ((pawns & ~fileH) << 9);
+}
+
+int lowestSquare(Bitboard set) {
+    return std::countr_zero(set);
+}
+
+// Where the pieces stand and what the pawns guard, shared by every term.
+struct Scene {
+    const PieceSets& pieces;
+    Color toMove;
+    std::array<int, 3> king{};
+    std::array<Bitboard, 3> pawnGuard{};
+    std::array<int, 3> minorsAndMajors{};  // material without pawns, in pawns (3, 3, 5, 9)
+};
+
+// The terms of one side, added up apart for the two phases.
+struct Sums {
+    int mg = 0;
+    int eg = 0;
+    int kingAttackUnits = 0;  // against this side's king
+    int kingAttackers = 0;
+    int unstoppable = 99;  // moves of its quickest unstoppable pawn
+};
+
+void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums, int& phase) {
+    const Color them = otherColor(c);
+    const PieceSets& pieces = b.pieces;
+    const auto& kinds = pieces.byKind[c];
+    Sums& s = sums[c];
+    Sums& enemy = sums[them];
+    const Bitboard area = ~pieces.byColor[c] & ~b.pawnGuard[them];
+    const int enemyKing = b.king[them];
+    const Bitboard enemyZone = kingReach[static_cast<std::size_t>(enemyKing)] |
+                               bitOf(static_cast<PackedSquare>(enemyKing));
+
+    for (std::size_t kind = Pawn; kind <= King; ++kind) {
+        const auto& mgValues = placed.mg[c][kind];
+        const auto& egValues = placed.eg[c][kind];
+        for (Bitboard set = kinds[kind]; set != 0; set &= set - 1) {
+            const auto sq = static_cast<std::size_t>(std::countr_zero(set));
+            s.mg += mgValues[sq];
+            s.eg += egValues[sq];
+            phase += phaseWeight[kind];
+        }
+    }
+
+    const auto reached = [&](Bitboard reach, int kind) {
+        const Bitboard hits = reach & enemyZone;
+        if (hits != 0) {
+            ++enemy.kingAttackers;
+            enemy.kingAttackUnits +=
+                kingAttackWeight[static_cast<std::size_t>(kind)] * squareCount(hits);
+        }
+        return squareCount(reach & area);
+    };
+
+    for (Bitboard set = kinds[Knight]; set != 0; set &= set - 1) {
+        const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+        const int mobility = reached(knightReach[sq], Knight) - knightMobilityBase;
+        s.mg += knightMobility * mobility;
+        s.eg += knightMobility * mobility;
+    }
+    for (Bitboard set = kinds[Bishop]; set != 0; set &= set - 1) {
+        const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+        const int mobility = reached(bishopReach(sq, pieces.occupied), Bishop) - bishopMobilityBase;
+        s.mg += bishopMobility * mobility;
+        s.eg += bishopMobility * mobility;
+    }
+    if (squareCount(kinds[Bishop]) >= 2) {
+        s.mg += bishopPairMg;
+        s.eg += bishopPairEg;
+    }
+    const Bitboard ownPawns = kinds[Pawn];
+    const Bitboard enemyPawns = pieces.byKind[them][Pawn];
+    const int seventhRow = c == White ? 2 : 7;
+    const bool seventhMatters =
+        (enemyPawns & rowSet(seventhRow)) != 0 || relativeRank(c, enemyKing) == 8;
+    for (Bitboard set = kinds[Rook]; set != 0; set &= set - 1) {
+        const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+        const int mobility = reached(rookReach(sq, pieces.occupied), Rook) - rookMobilityBase;
+        s.mg += rookMobilityMg * mobility;
+        s.eg += rookMobilityEg * mobility;
+        const Bitboard file = fileSet(squareFile(sq));
+        if ((file & ownPawns) == 0) {
+            if ((file & enemyPawns) == 0) {
+                s.mg += rookOpenFileMg;
+                s.eg += rookOpenFileEg;
+            } else {
+                s.mg += rookHalfOpenFileMg;
+                s.eg += rookHalfOpenFileEg;
+            }
+        }
+        if (squareRow(sq) == seventhRow && seventhMatters) {
+            s.mg += rookSeventhMg;
+            s.eg += rookSeventhEg;
+        }
+    }
+    for (Bitboard set = kinds[Queen]; set != 0; set &= set - 1) {
+        const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+        const Bitboard reach = rookReach(sq, pieces.occupied) | bishopReach(sq, pieces.occupied);
+        const int mobility = reached(reach, Queen) - queenMobilityBase;
+        s.mg += queenMobilityMg * mobility;
+        s.eg += queenMobilityEg * mobility;
+    }
+}
+
+void addPawns(const Scene& b, Color c, Sums& s) {
+    const Color them = otherColor(c);
+    const PieceSets& pieces = b.pieces;
+    const Bitboard own = pieces.byKind[c][Pawn];
+    const Bitboard enemy = pieces.byKind[them][Pawn];
+    const int guarded = squareCount(own & b.pawnGuard[c]);
+    s.mg += guardedPawnMg * guarded;
+    s.eg += guardedPawnEg * guarded;
+    const bool enemyHasOnlyPawns = b.minorsAndMajors[them] == 0;
+
+    for (Bitboard set = own; set != 0; set &= set - 1) {
+        const int sq = lowestSquare(set);
+        const auto s64 = static_cast<std::size_t>(sq);
+        const int file = (sq & 7) + 1;
+        const Bitboard ahead = pawnMasks.ahead[c][s64];
+        const bool behindOwn = (ahead & own) != 0;
+        if (behindOwn) {
+            s.mg -= doubledPawnMg;
+            s.eg -= doubledPawnEg;
+        }
+        if ((pawnMasks.besideFiles[static_cast<std::size_t>(file)] & own) == 0) {
+            s.mg -= isolatedPawnMg;
+            s.eg -= isolatedPawnEg;
+        }
+        if (behindOwn || (pawnMasks.passedSpan[c][s64] & enemy) != 0) continue;
+
+        // A passed pawn.
+        const int rank = relativeRank(c, sq);
+        const auto r = static_cast<std::size_t>(rank);
+        s.mg += passedMg[r];
+        s.eg += passedEg[r];
+        const int front = c == White ? sq - 8 : sq + 8;
+        if (rank >= 4) {
+            // The kings' distance to the square in front: the enemy's far, ours near.
+            const int weight = rank - 3;
+            s.eg += (5 * distance(b.king[them], front) - 2 * distance(b.king[c], front)) * weight;
+        }
+        const bool pathFree = (ahead & pieces.occupied) == 0;
+        if (pathFree) s.eg += freePathEg[r];
+        if (pathFree && enemyHasOnlyPawns) {
+            // The rule of the square: the king cannot catch the pawn.
+            const int promotion = c == White ? (sq & 7) : 56 + (sq & 7);
+            const int movesToGo = std::min(8 - rank, 5);
+            const int kingMoves = distance(b.king[them], promotion) - (b.toMove == them ? 1 : 0);
+            if (kingMoves > movesToGo) s.unstoppable = std::min(s.unstoppable, movesToGo);
+        }
+    }
+}
+
+void addKingSafety(const Scene& b, Color c, Sums& s) {
+    const Color them = otherColor(c);
+    const Bitboard own = b.pieces.byKind[c][Pawn];
+    const Bitboard enemy = b.pieces.byKind[them][Pawn];
+    const int king = b.king[c];
+    const auto k = static_cast<std::size_t>(king);
+    if (relativeRank(c, king) <= 2) {
+        s.mg += shieldNearMg * squareCount(pawnMasks.shieldNear[c][k] & own);
+        s.mg += shieldFarMg * squareCount(pawnMasks.shieldFar[c][k] & own);
+    }
+    const int kingFile = (king & 7) + 1;
+    for (int f = std::max(1, kingFile - 1); f <= std::min(8, kingFile + 1); ++f) {
+        const Bitboard file = fileSet(f);
+        if ((file & own) == 0) {
+            s.mg -= kingFileOwnOpenMg;
+            if ((file & enemy) == 0) s.mg -= kingFileOpenMg;
+        }
+    }
+    if (s.kingAttackers >= 2) {
+        const int units = s.kingAttackUnits;
+        s.mg -= std::min(units * units * 4 / 25, kingDangerCap);
+    }
+}
+
+bool isLightSquare(int sq) {
+    return (((sq & 7) + (sq >> 3)) & 1) == 0;  // a8 is a light square
+}
+
+// How much of the score the stronger side keeps, out of 64: nothing with a lone
+// minor piece and no pawns, nor with pawns on one rook's file alone (and perhaps a
+// bishop that does not guard their queening square) when the other king holds
+// that corner; little a minor piece ahead without pawns; half with bishops of
+// opposite colours and nothing else but pawns.
+int scaleFor(const Scene& b, Color strong) {
+    const Color weak = otherColor(strong);
+    const auto& kinds = b.pieces.byKind[strong];
+    const int material = b.minorsAndMajors[strong];
+    const bool loneBishop = material == 3 && kinds[Bishop] != 0;
+    if (kinds[Pawn] != 0 && (material == 0 || loneBishop)) {
+        for (const int file : {1, 8}) {
+            if ((kinds[Pawn] & ~fileSet(file)) != 0) continue;
+            const int corner = strong == White ? file - 1 : 56 + file - 1;
+            const bool bishopGuards =
+                loneBishop && isLightSquare(lowestSquare(kinds[Bishop])) == isLightSquare(corner);
+            if (!bishopGuards && distance(b.king[weak], corner) <= 1) return 0;
+        }
+    }
+    if (kinds[Pawn] == 0) {
+        if (material <= 3) return 0;
+        const bool twoKnightsOnly = material == 6 && squareCount(kinds[Knight]) == 2;
+        if (twoKnightsOnly) return 0;
+        if (material - b.minorsAndMajors[weak] <= 3) return 12;
+    }
+    if (b.minorsAndMajors[White] == 3 && b.minorsAndMajors[Black] == 3) {
+        const Bitboard white = b.pieces.byKind[White][Bishop];
+        const Bitboard black = b.pieces.byKind[Black][Bishop];
+        if (white != 0 && black != 0) {
+            const int ws = lowestSquare(white);
+            const int bs = lowestSquare(black);
+            if (isLightSquare(ws) != isLightSquare(bs)) return 32;
+        }
+    }
+    return 64;
+}
+
+// Driving a bare king to the edge (to the corner of the bishop's colour with
+// bishop and knight), with the own king close by.
+int mopUp(const Scene& b, Color strong) {
+    const Color weak = otherColor(strong);
+    const auto& kinds = b.pieces.byKind[strong];
+    const int lone = b.king[weak];
+    int bonus = 10 * centreDistance(lone) + 4 * (14 - std::abs((lone & 7) - (b.king[strong] & 7)) -
+                                                 std::abs((lone >> 3) - (b.king[strong] >> 3)));
+    if (b.minorsAndMajors[strong] == 6 && squareCount(kinds[Bishop]) == 1 &&
+        squareCount(kinds[Knight]) == 1 && kinds[Pawn] == 0) {
+        const int bishop = lowestSquare(kinds[Bishop]);
+        // a8 and h1 are light squares, a1 and h8 dark ones.
+        const int corner = isLightSquare(bishop) ? std::min(distance(lone, 0), distance(lone, 63))
+                                                 : std::min(distance(lone, 56), distance(lone, 7));
+        bonus += 20 * (7 - corner);
+    }
+    return bonus;
+}
+
+}  // namespace
+
+std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove) {
+    Scene b{pieces, sideToMove, {}, {}, {}};
+    for (const Color c : {White, Black}) {
+        const auto& kinds = pieces.byKind[c];
+        b.king[c] = kinds[King] != 0 ? lowestSquare(kinds[King]) : 0;
+        b.pawnGuard[c] = pawnAttacks(kinds[Pawn], c);
+        b.minorsAndMajors[c] = 3 * squareCount(kinds[Knight] | kinds[Bishop]) +
+                               5 * squareCount(kinds[Rook]) + 9 * squareCount(kinds[Queen]);
+    }
+
+    std::array<Sums, 3> sums{};
+    int phase = 0;
+    for (const Color c : {White, Black}) addPieces(b, c, sums, phase);
+    for (const Color c : {White, Black}) {
+        addPawns(b, c, sums[c]);
+        addKingSafety(b, c, sums[c]);
+    }
+
+    // Unstoppable pawns: in a race the one that queens first counts.
+    const auto arrival = [&](Color c) {
+        return sums[c].unstoppable * 2 - (sideToMove == c ? 1 : 0);
+    };
+    for (const Color c : {White, Black}) {
+        const Color them = otherColor(c);
+        if (sums[c].unstoppable < 99 &&
+            (sums[them].unstoppable == 99 || arrival(c) < arrival(them))) {
+            sums[c].eg += unstoppablePawnEg;
+        }
+    }
+
+    phase = std::min(phase, fullPhase);
+    const int mg = sums[White].mg - sums[Black].mg;
+    const int eg = sums[White].eg - sums[Black].eg;
+    int score = (mg * phase + eg * (fullPhase - phase)) / fullPhase;
+
+    const Color strong = score >= 0 ? White : Black;
+    score = score * scaleFor(b, strong) / 64;
+    const Color weak = otherColor(strong);
+    const bool bareKing = (pieces.byColor[weak] & ~pieces.byKind[weak][King]) == 0;
+    if (bareKing && b.minorsAndMajors[strong] >= 5 && score != 0) {
+        const int bonus = mopUp(b, strong);
+        score += strong == White ? bonus : -bonus;
+    }
+
+    score += sideToMove == White ? tempoBonus : -tempoBonus;
+    score = std::clamp(score, -30000, 30000);
+    return sideToMove == White ? score : -score;
+}
+
+}  // namespace vantrell
