@@ -2,8 +2,10 @@
 // line's position is thought on for a fixed time, as a GUI's "go movetime"
 // would have it, and the move is judged against the line's "bm" moves.
 //
-//   vantrell-epd [--style Classic|Strong] [--ms N] [--depth N] [--hash MB] FILE
+//   vantrell-epd [--style Classic|Strong] [--ms N] [--depth N] [--nodes N] [--hash MB] FILE
 //
+// With --nodes the think ends after about so many nodes (and at the time, if it
+// comes first): a run that does not depend on the machine's speed.
 // One line per position (its id, solved or missed, the move, the depth and the
 // nodes of the last finished iteration, the milliseconds, the nodes a second), then "solved: S of
 // N". The book is not used.
@@ -81,7 +83,8 @@ std::vector<std::string> words(const std::string& text) {
 
 int usage() {
     std::fputs(
-        "usage: vantrell-epd [--style Classic|Strong] [--ms N] [--depth N] [--hash MB] FILE\n",
+        "usage: vantrell-epd [--style Classic|Strong] [--ms N] [--depth N] [--nodes N] [--hash MB] "
+        "FILE\n",
         stderr);
     return 2;
 }
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
     EngineStyle style = EngineStyle::Strong;
     std::int64_t ms = 1000;
     int depth = 0;
+    std::uint64_t nodes = 0;
     int hash = 16;
     std::string file;
     for (int i = 1; i < argc; ++i) {
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
             ms = std::atoll(argv[++i]);
         } else if (arg == "--depth" && hasValue) {
             depth = std::atoi(argv[++i]);
+        } else if (arg == "--nodes" && hasValue) {
+            nodes = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--hash" && hasValue) {
             hash = std::atoi(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && file.empty()) {
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
         ThinkLimits limits;
         limits.milliseconds = ms;
         limits.depth = depth;
+        limits.nodes = nodes;
         limits.fixedTime = true;
         const std::int64_t start = clock.milliseconds();
         const Decision decision = game.think(limits, listener);

@@ -91,6 +91,21 @@ TEST(StrongSearchTest, FindsTheTacticsOfTestPositions) {
     }
 }
 
+// Lines are followed past twenty plies: with queens checking on open boards,
+// the checks extended below the search reach beyond them.
+TEST(StrongSearchTest, FollowsLinesPastTwentyPlies) {
+    const ChessPosition chess = chessFrom("7k/8/6Q1/8/8/8/1q3PPP/6K1 w - - 0 1");
+    StrongSearch search;
+    FullDepth watch;
+    StrongRequest request;
+    request.maxDepth = 11;
+    search.think(engineFrom(chess), request, watch);
+    int deepest = 0;
+    for (const StrongIteration& it : watch.iterations)
+        deepest = std::max(deepest, it.selectiveDepth);
+    EXPECT_GT(deepest, 21);
+}
+
 // A game of the strong search against itself from positions rich in castling,
 // en passant and promotions: every move it chooses is legal, and it sees the
 // end of the game (no move) when there is one.

@@ -5,12 +5,17 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "board/attack_sets.h"
 #include "eval/evaluate.h"
 #include "search/attacks.h"
 #include "search/eval_cache.h"
-#include "search/makemove.h"
 #include "search/movegen.h"
 #include "search/movelist.h"
 #include "search/strong/strong_eval.h"
@@ -95,9 +100,9 @@ std::array<std::array<bool, 2>, 3> rightsOf(const Position& pos) {
     return rights;
 }
 
-// The key from the pieces as sets (what make and unmake keep) and the position's flags.
-std::uint64_t keyOf(const Position& pos, const PieceSets& pieces) {
-    std::uint64_t key = stateKey(pos.board, pos.sideToMove, rightsOf(pos), enPassantFileOf(pos));
+// The part of the key that is the pieces, from the pieces as sets.
+std::uint64_t pieceKeyOf(const PieceSets& pieces) {
+    std::uint64_t key = 0;
     for (const Color c : {White, Black}) {
         for (int kind = Pawn; kind <= King; ++kind) {
             const auto& table = keys.piece[makePiece(static_cast<PieceKind>(kind), c)];
@@ -108,6 +113,11 @@ std::uint64_t keyOf(const Position& pos, const PieceSets& pieces) {
         }
     }
     return key;
+}
+
+// The key from the pieces' part and the position's flags.
+std::uint64_t keyOf(const Position& pos, std::uint64_t pieceKey) {
+    return pieceKey ^ stateKey(pos.board, pos.sideToMove, rightsOf(pos), enPassantFileOf(pos));
 }
 
 // ---------------------------------------------------------------------------
@@ -140,18 +150,45 @@ std::int32_t scoreFromTable(std::int32_t score, int ply) {
 // Search constants.
 
 constexpr std::int32_t infinity = strongMateValue + 1;
-// The deepest ply a line reaches: the make and unmake records and the generator's
-// promotion cycle are kept per ply up to maxPly.
-constexpr int deepestPly = maxPly;
+// The deepest ply a line reaches; the search keeps its own make and unmake
+// records, so this is not bound to the program's own search.
+constexpr int deepestPly = 100;
 constexpr int maxMoves = 256;
 constexpr std::uint64_t nodesPerLook = 1024;
 
 constexpr std::array<int, 7> kindValue = {0, 100, 500, 330, 320, 950, 20000};
 
+// What a node saves before its moves are made, and its unmake reads back.
+struct NodeSave {
+    Board board{};
+    std::array<std::array<std::uint8_t, 9>, 3> pawnsOnFile{};
+    CastlingState castling{};
+    PieceSets pieces{};
+    std::uint64_t pieceKey = 0;
+    std::uint8_t kingFile = 0;  // of the side to move
+    std::uint8_t kingRow = 0;
+    std::uint8_t capturedIndex = 0;   // list index of the piece the move took, 0 if none
+    std::uint8_t enPassantIndex = 0;  // list index of a pawn taken en passant, 0 if none
+    Color side = NoColor;
+};
+
+// The pieces as sets and their part of the key, kept by make and unmake, and a
+// record per ply.
+struct LineState {
+    PieceSets pieces{};
+    std::uint64_t pieceKey = 0;
+    std::array<NodeSave, deepestPly + 2> saves{};
+};
+
+// A capture counts as losing when the exchange costs more than this (a bishop
+// for a knight does not).
+constexpr int losingMargin = 50;
+
 struct ScoredMove {
     StrongMove move;
     std::int32_t score = 0;
     bool capture = false;
+    bool losing = false;  // a capture that loses material in the exchange
 };
 
 struct MoveBuffer {
@@ -182,6 +219,38 @@ bool attackedOnSets(const PieceSets& pieces, PackedSquare sq, Color by) {
     return (from & kinds[Pawn]) != 0;
 }
 
+// [color][packed square]: the squares a pawn of that colour takes the square from.
+constexpr std::array<std::array<Bitboard, 64>, 3> makePawnTakersFrom() {
+    std::array<std::array<Bitboard, 64>, 3> from{};
+    for (const Color by : {White, Black}) {
+        for (int sq = 0; sq < 64; ++sq) {
+            const int file = squareFile(static_cast<PackedSquare>(sq));
+            const int row = squareRow(static_cast<PackedSquare>(sq)) + (by == White ? 1 : -1);
+            if (row < 1 || row > 8) continue;
+            Bitboard set = 0;
+            if (file > 1) set |= bitOf(file - 1, row);
+            if (file < 8) set |= bitOf(file + 1, row);
+            from[by][static_cast<std::size_t>(sq)] = set;
+        }
+    }
+    return from;
+}
+constexpr auto pawnTakersFrom = makePawnTakersFrom();
+
+// Every piece of either side that attacks the square, given the occupied squares.
+Bitboard attackersOf(const PieceSets& pieces, PackedSquare sq, Bitboard occupied) {
+    const auto& w = pieces.byKind[White];
+    const auto& b = pieces.byKind[Black];
+    const Bitboard queens = w[Queen] | b[Queen];
+    return (knightReach[sq] & (w[Knight] | b[Knight])) | (kingReach[sq] & (w[King] | b[King])) |
+           (rookReach(sq, occupied) & (w[Rook] | b[Rook] | queens)) |
+           (bishopReach(sq, occupied) & (w[Bishop] | b[Bishop] | queens)) |
+           (pawnTakersFrom[White][sq] & w[Pawn]) | (pawnTakersFrom[Black][sq] & b[Pawn]);
+}
+
+// The pieces from the least valuable to the most, as exchanges spend them.
+constexpr std::array<PieceKind, 6> cheapestFirst = {Pawn, Knight, Bishop, Rook, Queen, King};
+
 }  // namespace
 
 int strongMateMoves(std::int32_t score) {
@@ -204,7 +273,7 @@ std::uint64_t strongKey(const ChessPosition& pos) {
 std::uint64_t strongKey(const Position& pos) {
     PieceSets pieces;
     buildPieceSets(pos, pieces);
-    return keyOf(pos, pieces);
+    return keyOf(pos, pieceKeyOf(pieces));
 }
 
 struct StrongSearch::Impl {
@@ -219,7 +288,7 @@ struct StrongSearch::Impl {
     // One think.
     Position pos;
     MoveLists lists;
-    MakeState make;
+    LineState make;
     MobilityCounts mobility{};
     StrongWatch* watch = nullptr;
     std::uint64_t nodes = 0;
@@ -318,6 +387,89 @@ struct StrongSearch::Impl {
         }
     }
 
+    // The captures (en passant included) and queen promotions of the side to
+    // move, not in check, read from the piece sets.
+    void generateCaptures(int ply) {
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        buf.count = 0;
+        const Color me = pos.sideToMove;
+        const Color opp = otherColor(me);
+        const PieceSets& pieces = make.pieces;
+        const Bitboard enemies = pieces.byColor[opp];
+        const auto add = [&](int ff, int fr, int tf, int tr, PieceKind promotion, bool capture) {
+            if (buf.count < maxMoves) {
+                buf.moves[static_cast<std::size_t>(buf.count++)] =
+                    ScoredMove{StrongMove{makeMove(ff, fr, tf, tr), promotion}, 0, capture};
+            }
+        };
+        // White's pawns move towards row 1.
+        const int forward = me == White ? -1 : 1;
+        const int lastRow = me == White ? 1 : 8;
+        const int enPassantRow = me == White ? 4 : 5;
+        const PieceCode enemyPawn = makePiece(Pawn, opp);
+        for (Bitboard set = pieces.byKind[me][Pawn]; set != 0; set &= set - 1) {
+            const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+            const int f = squareFile(sq);
+            const int r = squareRow(sq);
+            const int ahead = r + forward;
+            if (ahead < 1 || ahead > 8) continue;
+            const PieceKind promotion = ahead == lastRow ? Queen : NoKind;
+            for (const int tf : {f - 1, f + 1}) {
+                if (tf < 1 || tf > 8) continue;
+                if ((enemies & bitOf(tf, ahead)) != 0) {
+                    add(f, r, tf, ahead, promotion, true);
+                } else if (r == enPassantRow && pos.doublePushed[opp][tf] == 1 &&
+                           pos.board[tf][r] == enemyPawn && pos.board[tf][ahead] == Empty) {
+                    add(f, r, tf, ahead, NoKind, true);
+                }
+            }
+            if (promotion != NoKind && pos.board[f][ahead] == Empty)
+                add(f, r, f, ahead, promotion, false);
+        }
+        for (const PieceKind kind : {Knight, Bishop, Rook, Queen, King}) {
+            for (Bitboard set = pieces.byKind[me][kind]; set != 0; set &= set - 1) {
+                const auto from = static_cast<PackedSquare>(std::countr_zero(set));
+                Bitboard reach = 0;
+                if (kind == Knight) reach = knightReach[from];
+                if (kind == King) reach = kingReach[from];
+                if (kind == Bishop || kind == Queen) reach |= bishopReach(from, pieces.occupied);
+                if (kind == Rook || kind == Queen) reach |= rookReach(from, pieces.occupied);
+                for (Bitboard targets = reach & enemies; targets != 0; targets &= targets - 1) {
+                    const auto to = static_cast<PackedSquare>(std::countr_zero(targets));
+                    add(squareFile(from), squareRow(from), squareFile(to), squareRow(to), NoKind,
+                        true);
+                }
+            }
+        }
+    }
+
+#ifndef NDEBUG
+    // The captures read from the sets are those of the generator.
+    void checkCaptures(int ply) {
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        std::vector<StrongMove> fromSets;
+        for (int i = 0; i < buf.count; ++i)
+            fromSets.push_back(buf.moves[static_cast<std::size_t>(i)].move);
+        generate(ply, false, true);
+        std::vector<StrongMove> fromGenerator;
+        for (int i = 0; i < buf.count; ++i)
+            fromGenerator.push_back(buf.moves[static_cast<std::size_t>(i)].move);
+        const auto order = [](const StrongMove& a, const StrongMove& b) {
+            return std::tie(a.move.fromFile, a.move.fromRow, a.move.toFile, a.move.toRow,
+                            a.promotion) < std::tie(b.move.fromFile, b.move.fromRow, b.move.toFile,
+                                                    b.move.toRow, b.promotion);
+        };
+        std::sort(fromSets.begin(), fromSets.end(), order);
+        std::sort(fromGenerator.begin(), fromGenerator.end(), order);
+        if (fromSets != fromGenerator) {
+            std::fprintf(stderr, "strong search: captures from the sets differ (%zu, %zu)\n",
+                         fromSets.size(), fromGenerator.size());
+            std::abort();
+        }
+        generateCaptures(ply);
+    }
+#endif
+
     void scoreMoves(int ply, const StrongMove& tableMove) {
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         const Color me = pos.sideToMove;
@@ -337,6 +489,9 @@ struct StrongSearch::Impl {
                     victim == Empty ? kindValue[Pawn] : kindValue[pieceKind(victim)];
                 const int attacker = pieceKind(pos.board[m.fromFile][m.fromRow]);
                 s = (1 << 26) + victimValue * 16 - attacker;
+                // A losing capture comes after the quiet moves.
+                sm.losing = mayLose(sm.move) && exchangeValue(sm.move) < -losingMargin;
+                if (sm.losing) s = -(1 << 24) + victimValue * 16 - attacker;
             } else if (sm.move == killer[0]) {
                 s = (1 << 25);
             } else if (sm.move == killer[1]) {
@@ -346,6 +501,70 @@ struct StrongSearch::Impl {
             }
             sm.score = s;
         }
+    }
+
+    // What the move wins (or, below 0, loses) when both sides go on taking on its
+    // to-square, each with its least valuable piece, and may stop when they like.
+    int exchangeValue(const StrongMove& sm) const {
+        const Move& m = sm.move;
+        const PackedSquare from = packSquare(m.fromFile, m.fromRow);
+        const PackedSquare to = packSquare(m.toFile, m.toRow);
+        const PieceCode piece = pos.board[m.fromFile][m.fromRow];
+        const PieceCode target = pos.board[m.toFile][m.toRow];
+        const PieceSets& pieces = make.pieces;
+        Bitboard occupied = pieces.occupied ^ bitOf(from);
+        std::array<int, 40> gain{};
+        gain[0] = target == Empty ? 0 : kindValue[pieceKind(target)];
+        int onSquare = kindValue[pieceKind(piece)];
+        if (pieceKind(piece) == Pawn && m.fromFile != m.toFile && target == Empty) {
+            gain[0] = kindValue[Pawn];
+            occupied ^= bitOf(m.toFile, m.fromRow);
+        }
+        if (sm.promotion != NoKind) {
+            gain[0] += kindValue[sm.promotion] - kindValue[Pawn];
+            onSquare = kindValue[sm.promotion];
+        }
+        Bitboard attackers = attackersOf(pieces, to, occupied) & occupied;
+        Color side = otherColor(pieceColor(piece));
+        int d = 0;
+        for (;;) {
+            const Bitboard mine = attackers & pieces.byColor[side];
+            if (mine == 0) break;
+            PieceKind kind = King;
+            Bitboard set = 0;
+            for (const PieceKind k : cheapestFirst) {
+                set = mine & pieces.byKind[side][k];
+                if (set != 0) {
+                    kind = k;
+                    break;
+                }
+            }
+            ++d;
+            gain[static_cast<std::size_t>(d)] = onSquare - gain[static_cast<std::size_t>(d - 1)];
+            if (std::max(-gain[static_cast<std::size_t>(d - 1)],
+                         gain[static_cast<std::size_t>(d)]) < 0 ||
+                d == static_cast<int>(gain.size()) - 1)
+                break;
+            onSquare = kindValue[kind];
+            occupied ^= set & (~set + 1);
+            attackers = attackersOf(pieces, to, occupied) & occupied;
+            side = otherColor(side);
+        }
+        while (--d > 0) {
+            gain[static_cast<std::size_t>(d - 1)] = -std::max(
+                -gain[static_cast<std::size_t>(d - 1)], gain[static_cast<std::size_t>(d)]);
+        }
+        return gain[0];
+    }
+
+    // Whether a capture may lose material: only a piece worth more than its
+    // victim can lose in the exchange.
+    bool mayLose(const StrongMove& sm) const {
+        const Move& m = sm.move;
+        if (sm.promotion != NoKind) return false;
+        const PieceCode target = pos.board[m.toFile][m.toRow];
+        const int victim = target == Empty ? kindValue[Pawn] : kindValue[pieceKind(target)];
+        return kindValue[pieceKind(pos.board[m.fromFile][m.fromRow])] > victim + losingMargin;
     }
 
     // Brings the best-scored of moves i..count to place i.
@@ -362,25 +581,171 @@ struct StrongSearch::Impl {
                       buf.moves[static_cast<std::size_t>(best)]);
     }
 
-    // Plays the move from the node at ply (its make record numbered ply); false,
-    // with nothing played, when it leaves the mover's king attacked.
+    // Saves what the moves of the node at ply change.
+    void saveHere(int ply) {
+        NodeSave& s = make.saves[static_cast<std::size_t>(ply)];
+        const Color me = pos.sideToMove;
+        s.board = pos.board;
+        s.pawnsOnFile = pos.pawnsOnFile;
+        s.castling = pos.castlingState();
+        s.pieces = make.pieces;
+        s.pieceKey = make.pieceKey;
+        s.kingFile = pos.kingFile[me];
+        s.kingRow = pos.kingRow[me];
+        s.side = me;
+    }
+
+    // Plays the move on the board, the piece list, the sets and the key, and hands
+    // the move to the other side. The node at ply has saved itself.
+    void makeLineMove(int ply, const StrongMove& sm) {
+        NodeSave& s = make.saves[static_cast<std::size_t>(ply)];
+        const Move& m = sm.move;
+        const int ff = m.fromFile;
+        const int fr = m.fromRow;
+        const int tf = m.toFile;
+        const int tr = m.toRow;
+        const PackedSquare fromSq = packSquare(ff, fr);
+        const PackedSquare toSq = packSquare(tf, tr);
+        const PieceCode piece = pos.board[ff][fr];
+        const PieceCode target = pos.board[tf][tr];
+        const Color me = pieceColor(piece);
+        const Color opp = otherColor(me);
+        const PieceKind kind = pieceKind(piece);
+        PieceSets& sets = make.pieces;
+        std::uint64_t key = make.pieceKey ^ keys.piece[piece][fromSq];
+
+        if (target != Empty) {
+            removePiece(sets, opp, pieceKind(target), toSq);
+            key ^= keys.piece[target][toSq];
+            if (pieceKind(target) == Pawn) --pos.pawnsOnFile[opp][tf];
+        }
+        s.capturedIndex = pos.squareIndex[toSq];
+        s.enPassantIndex = 0;
+        const std::uint8_t moverIndex = pos.squareIndex[fromSq];
+        pos.pieceSquare[moverIndex] = toSq;
+        if (s.capturedIndex != 0) pos.pieceCaptured[s.capturedIndex] = 1;
+        pos.squareIndex[toSq] = moverIndex;
+        pos.squareIndex[fromSq] = 0;
+        pos.sideToMove = opp;
+        // The mover's earlier two-row pushes can no longer be taken en passant.
+        pos.doublePushed[me].fill(0);
+
+        if (kind == Pawn && target != Empty) {
+            --pos.pawnsOnFile[me][ff];
+            ++pos.pawnsOnFile[me][tf];
+        }
+        if (kind == King && std::abs(tf - ff) > 1) {
+            const int rookFrom = tf == 7 ? 8 : 1;
+            const int rookTo = tf == 7 ? 6 : 4;
+            const PackedSquare rf = packSquare(rookFrom, fr);
+            const PackedSquare rt = packSquare(rookTo, fr);
+            const std::uint8_t rookIndex = pos.squareIndex[rf];
+            pos.pieceSquare[rookIndex] = rt;
+            pos.squareIndex[rt] = rookIndex;
+            pos.squareIndex[rf] = 0;
+            movePiece(sets, me, Rook, Rook, rf, rt);
+            const PieceCode rook = makePiece(Rook, me);
+            key ^= keys.piece[rook][rf] ^ keys.piece[rook][rt];
+            pos.board[rookTo][fr] = rook;
+            pos.board[rookFrom][fr] = Empty;
+            pos.hasCastled[me] = 1;
+            pos.kingMoved[me] = 1;
+            pos.kingFile[me] = static_cast<std::uint8_t>(tf);
+            pos.kingRow[me] = static_cast<std::uint8_t>(tr);
+        } else if (kind == Pawn && tf != ff && target == Empty) {
+            const PackedSquare victimSq = packSquare(tf, fr);
+            const std::uint8_t victim = pos.squareIndex[victimSq];
+            if (victim != 0) {
+                pos.pieceCaptured[victim] = 1;
+                removePiece(sets, opp, Pawn, victimSq);
+                key ^= keys.piece[makePiece(Pawn, opp)][victimSq];
+            }
+            s.enPassantIndex = victim;
+            pos.squareIndex[victimSq] = 0;
+            pos.board[tf][fr] = Empty;
+            --pos.pawnsOnFile[opp][tf];
+            ++pos.pawnsOnFile[me][tf];
+            --pos.pawnsOnFile[me][ff];
+        } else if (kind == Pawn && std::abs(tr - fr) == 2) {
+            pos.doublePushed[me][tf] = 1;
+        } else if (kind == King) {
+            pos.kingFile[me] = static_cast<std::uint8_t>(tf);
+            pos.kingRow[me] = static_cast<std::uint8_t>(tr);
+            pos.kingMoved[me] = 1;
+        }
+        // A move from or onto a corner ends the castling on that side of its row.
+        for (const auto& [file, row] : {std::pair{ff, fr}, std::pair{tf, tr}}) {
+            if ((file != 1 && file != 8) || (row != 1 && row != 8)) continue;
+            const Color owner = row == homeRow(White) ? White : Black;
+            (file == 8 ? pos.kingRookMoved : pos.queenRookMoved)[owner] = 1;
+        }
+
+        PieceCode landing = piece;
+        if (isPromotion(piece, tr)) {
+            --pos.pawnsOnFile[me][tf];
+            landing = makePiece(sm.promotion == NoKind ? Queen : sm.promotion, me);
+        }
+        pos.board[tf][tr] = landing;
+        movePiece(sets, me, kind, pieceKind(landing), fromSq, toSq);
+        key ^= keys.piece[landing][toSq];
+        pos.board[ff][fr] = Empty;
+        make.pieceKey = key;
+    }
+
+    // Takes the move made from the node at ply back.
+    void unmakeLineMove(int ply, const Move& m) {
+        const NodeSave& s = make.saves[static_cast<std::size_t>(ply)];
+        const PackedSquare fromSq = packSquare(m.fromFile, m.fromRow);
+        const PackedSquare toSq = packSquare(m.toFile, m.toRow);
+        pos.board = s.board;
+        make.pieces = s.pieces;
+        make.pieceKey = s.pieceKey;
+
+        const std::uint8_t moverIndex = pos.squareIndex[toSq];
+        pos.pieceSquare[moverIndex] = fromSq;
+        pos.squareIndex[fromSq] = moverIndex;
+        pos.squareIndex[toSq] = s.capturedIndex;
+        if (s.capturedIndex != 0) {
+            pos.pieceCaptured[s.capturedIndex] = 0;
+            pos.pieceSquare[s.capturedIndex] = toSq;
+        }
+        const PieceKind kind = pieceKind(pos.board[m.fromFile][m.fromRow]);
+        if (kind == King && std::abs(m.toFile - m.fromFile) > 1) {
+            const PackedSquare rf = packSquare(m.toFile == 7 ? 8 : 1, m.fromRow);
+            const PackedSquare rt = packSquare(m.toFile == 7 ? 6 : 4, m.fromRow);
+            const std::uint8_t rookIndex = pos.squareIndex[rt];
+            pos.pieceSquare[rookIndex] = rf;
+            pos.squareIndex[rf] = rookIndex;
+            pos.squareIndex[rt] = 0;
+        } else if (s.enPassantIndex != 0) {
+            const PackedSquare victimSq = packSquare(m.toFile, m.fromRow);
+            pos.pieceCaptured[s.enPassantIndex] = 0;
+            pos.pieceSquare[s.enPassantIndex] = victimSq;
+            pos.squareIndex[victimSq] = s.enPassantIndex;
+        }
+        pos.pawnsOnFile = s.pawnsOnFile;
+        pos.castlingState() = s.castling;
+        pos.kingFile[s.side] = s.kingFile;
+        pos.kingRow[s.side] = s.kingRow;
+        pos.sideToMove = s.side;
+#ifndef NDEBUG
+        std::string fault;
+        if (!positionIsConsistent(pos, &fault)) {
+            std::fprintf(stderr, "strong search: inconsistent position after unmake: %s\n",
+                         fault.c_str());
+            std::abort();
+        }
+#endif
+    }
+
+    // Plays the move from the node at ply; false, with nothing played, when it
+    // leaves the mover's king attacked.
     bool play(int ply, const StrongMove& sm, bool inCheck) {
         const Move& m = sm.move;
         const Color me = pos.sideToMove;
-        if (sm.promotion != NoKind) {
-            // The generator's promotion cycle runs queen, rook, bishop, knight:
-            // the piece before the one wanted is set as the last one made.
-            PieceKind before = NoKind;
-            if (sm.promotion == Rook) before = Queen;
-            if (sm.promotion == Bishop) before = Rook;
-            if (sm.promotion == Knight) before = Bishop;
-            lists.lastPromotionMove[static_cast<std::size_t>(ply)] = m;
-            lists.promotionChoice[static_cast<std::size_t>(ply)] =
-                before == NoKind ? 0 : makePiece(before, me);
-        }
-        makeSearchMove(pos, make, lists, ply, m, 1);
+        makeLineMove(ply, sm);
         if (kingAttackedAfterMove(pos, me, m, inCheck)) {
-            unmakeSearchMove(pos, make, ply, m);
+            unmakeLineMove(ply, m);
             return false;
         }
         return true;
@@ -432,7 +797,6 @@ struct StrongSearch::Impl {
         if (stopped) return 0;
         pvLength[static_cast<std::size_t>(ply)] = ply;
         if (ply > selectiveDepth) selectiveDepth = ply;
-        for (int f = 1; f <= 8; ++f) pos.doublePushed[pos.sideToMove][f] = 0;
         if (ply > deepestPly) return evaluateHere();
 
         std::int32_t best = -infinity;
@@ -443,16 +807,24 @@ struct StrongSearch::Impl {
             if (standPat > alpha) alpha = standPat;
             best = standPat;
         }
-        generate(ply, inCheck, !inCheck);
+        if (inCheck) {
+            generate(ply, true, false);
+        } else {
+            generateCaptures(ply);
+#ifndef NDEBUG
+            checkCaptures(ply);
+#endif
+        }
         scoreMoves(ply, StrongMove{});
-        saveNode(pos, make, ply);
+        saveHere(ply);
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         const Color me = pos.sideToMove;
         const Color opp = otherColor(me);
         bool anyLegal = false;
         for (int i = 0; i < buf.count; ++i) {
             pickNext(buf, i);
-            const StrongMove sm = buf.moves[static_cast<std::size_t>(i)].move;
+            const ScoredMove scored = buf.moves[static_cast<std::size_t>(i)];
+            const StrongMove sm = scored.move;
             const Move& m = sm.move;
             if (!inCheck) {
                 const PieceCode victim = pos.board[m.toFile][m.toRow];
@@ -463,19 +835,15 @@ struct StrongSearch::Impl {
                     victimValue + (sm.promotion != NoKind ? kindValue[Queen] - kindValue[Pawn] : 0);
                 // Hopeless even if the capture is free.
                 if (standPat + gain + 200 <= alpha) continue;
-                // A capture by a more valuable piece on a square the enemy guards.
-                const int attacker = kindValue[pieceKind(pos.board[m.fromFile][m.fromRow])];
-                if (sm.promotion == NoKind && attacker > victimValue + 50 &&
-                    attackedOnSets(make.pieces, packSquare(m.toFile, m.toRow), opp)) {
-                    continue;
-                }
+                // A capture that loses material.
+                if (scored.losing) continue;
             }
             if (!play(ply, sm, inCheck)) continue;
             anyLegal = true;
             const bool givesCheck = checksKing(opp);
             assert(givesCheck == kingAttacked(pos, opp));
             const std::int32_t score = -quiesce(ply + 1, -beta, -alpha, givesCheck);
-            unmakeSearchMove(pos, make, ply, m);
+            unmakeLineMove(ply, m);
             if (stopped) return 0;
             if (score > best) {
                 best = score;
@@ -505,9 +873,8 @@ struct StrongSearch::Impl {
         if (ply > selectiveDepth) selectiveDepth = ply;
         const Color me = pos.sideToMove;
         const Color opp = otherColor(me);
-        for (int f = 1; f <= 8; ++f) pos.doublePushed[me][f] = 0;
-
-        const std::uint64_t key = keyOf(pos, make.pieces);
+        const std::uint64_t key = keyOf(pos, make.pieceKey);
+        assert(key == keyOf(pos, pieceKeyOf(make.pieces)));
         lineKeys[rootIndex + p - 1] = key;
         if (ply > 1 && isDraw(ply, key)) return 0;
         if (ply > deepestPly) return evaluateHere();
@@ -544,15 +911,14 @@ struct StrongSearch::Impl {
             // The null move: even passing keeps the score above beta.
             if (mayNull && depth >= 3 && staticScore >= beta && hasPieces) {
                 const int r = 3 + depth / 6;
-                const auto doublePushed = pos.doublePushed;
+                const auto doublePushed = pos.doublePushed[me];
                 pos.sideToMove = opp;
-                make.ply = ply + 1;
+                pos.doublePushed[me].fill(0);
                 halfmoves[p + 1] = halfmoves[p] + 1;
                 const std::int32_t score =
                     -searchNode(ply + 1, -beta, -beta + 1, depth - 1 - r, false, false);
-                make.ply = ply;
                 pos.sideToMove = me;
-                pos.doublePushed = doublePushed;
+                pos.doublePushed[me] = doublePushed;
                 if (stopped) return 0;
                 if (score >= beta) return score >= strongMateBound ? beta : score;
             }
@@ -570,7 +936,7 @@ struct StrongSearch::Impl {
 
         generate(ply, inCheck, false);
         scoreMoves(ply, tableMove);
-        saveNode(pos, make, ply);
+        saveHere(ply);
         MoveBuffer& buf = buffers[p];
 
         const std::int32_t originalAlpha = alpha;
@@ -620,7 +986,7 @@ struct StrongSearch::Impl {
                     score = -searchNode(ply + 1, -beta, -alpha, depth - 1, givesCheck, true);
                 }
             }
-            unmakeSearchMove(pos, make, ply, m);
+            unmakeLineMove(ply, m);
             if (stopped) return 0;
 
             if (score > best) {
@@ -675,11 +1041,8 @@ struct StrongSearch::Impl {
         pos = root;
         buildPieceList(pos);
         countPawnsOnFiles(pos);
-        lists.promotionChoice.fill(0);
-        lists.lastPromotionMove.fill(Move{});
-        make = MakeState{};
-        make.ply = 1;
         buildPieceSets(pos, make.pieces);
+        make.pieceKey = pieceKeyOf(make.pieces);
         nodes = 0;
         nextLook = nodesPerLook;
         stopped = false;
@@ -701,13 +1064,13 @@ struct StrongSearch::Impl {
         const bool rootInCheck = kingAttacked(pos, pos.sideToMove);
         // The legal moves, in case no iteration finishes.
         generate(1, rootInCheck, false);
-        saveNode(pos, make, 1);
+        saveHere(1);
         {
             MoveBuffer& buf = buffers[1];
             for (int i = 0; i < buf.count; ++i) {
                 const StrongMove sm = buf.moves[static_cast<std::size_t>(i)].move;
                 if (!play(1, sm, rootInCheck)) continue;
-                unmakeSearchMove(pos, make, 1, sm.move);
+                unmakeLineMove(1, sm.move);
                 result.best = sm;
                 break;
             }
