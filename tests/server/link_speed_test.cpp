@@ -9,6 +9,7 @@
 
 #include "board/fen.h"
 #include "platform/pc/pc_emulator.h"
+#include "server/board_line.h"
 #include "shell/program_state.h"
 #include "support/memory_console.h"
 #include "support/serial_line_memory.h"
@@ -110,7 +111,7 @@ BurstRun runBurst(bool honoursRts, int busyMs) {
     g.engine.ponderWatch = session.side.get();
 
     con.delay(busyMs);
-    parseBoardLine(g, state.clocks, *session.link, *session.side);
+    applyNextBoardLine(g, state.clocks, *session.link, *session.side);
 
     BurstRun run;
     run.moveTaken = g.pos.board[5][4] == BlackPawn && g.progress.gameOver == 0;
