@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Position pos;
     setPieceValues(pos);
     std::string error;
-    if (!setUpFromFen(pos, t, text, &error)) {
+    if (!readFen(text, pos, t, &error)) {
         check(!error.empty(), "a refused FEN comes with a reason");
         return 0;
     }

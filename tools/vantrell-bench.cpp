@@ -75,7 +75,7 @@ BenchResult runPosition(std::string_view fen, int depth, bool verbose) {
     auto searcher = std::make_unique<Searcher>();
     SearchTables& t = searcher->tables;
     std::string error;
-    if (!setUpFromFen(searcher->pos, t, fen, &error)) {
+    if (!readFen(fen, searcher->pos, t, &error)) {
         std::fprintf(stderr, "vantrell-bench: %s\n", error.c_str());
         return result;
     }

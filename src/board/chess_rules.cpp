@@ -260,7 +260,7 @@ bool positionIsPossible(const Board& board, Color sideToMove, std::string* why) 
 
 bool readFen(std::string_view text, ChessPosition& out, std::string* why) {
     Position loaded;
-    if (!loadPositionFields(loaded, text, why)) return false;
+    if (!readFen(text, loaded, why)) return false;
 
     std::vector<std::string_view> fields;
     std::size_t at = 0;
@@ -556,7 +556,7 @@ void setEnginePosition(const ChessPosition& chess, Position& pos) {
     std::string fields = fenText(chess);
     fields.resize(fields.rfind(' ', fields.rfind(' ') - 1));  // the first four fields
     // The fields come from a position already checked, so they always load.
-    loadPositionFields(pos, fields, nullptr);
+    readFen(fields, pos, nullptr);
     setStandardStart(pos);
     setPieceValues(pos);
     buildPieceList(pos);

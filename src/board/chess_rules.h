@@ -47,11 +47,12 @@ enum class ChessEnd { None, Checkmate, Stalemate };
 // The standard array, White to move, every castling right.
 ChessPosition standardStart();
 
-// Reads a whole FEN line; the two clock fields may be missing. Returns false with
-// a one-line reason when the text is not a position (a king missing or doubled,
-// a pawn on the first or last rank, the side not to move in check). Castling
-// rights whose king or rook is not at home, and an en-passant square no pawn can
-// take on, are dropped rather than refused.
+// Reads a whole FEN line into a ChessPosition (board/fen.h's readFen reads the
+// first four fields into the engine's Position); the two clock fields may be
+// missing. Returns false with a one-line reason when the text is not a position (a
+// king missing or doubled, a pawn on the first or last rank, the side not to move
+// in check). Castling rights whose king or rook is not at home, and an en-passant
+// square no pawn can take on, are dropped rather than refused.
 bool readFen(std::string_view text, ChessPosition& out, std::string* why);
 
 // The FEN line of the position, all six fields.

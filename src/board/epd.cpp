@@ -176,7 +176,7 @@ bool readProblem(EpdState& s, EpdProblem& out) {
 }  // namespace
 
 // Splits an EPD line into its four position fields and its operations; the
-// position goes through loadPositionFields, and "bm" gives the best moves.
+// position goes through readFen, and "bm" gives the best moves.
 bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reason) {
     out = EpdProblem{};
     std::size_t at = 0;
@@ -191,7 +191,7 @@ bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reaso
         fields.append(field);
     }
     std::string error;
-    if (!loadPositionFields(out.position, fields, &error)) {
+    if (!readFen(fields, out.position, &error)) {
         reason = error.empty() ? "not a position" : error;
         return false;
     }

@@ -76,7 +76,7 @@ bool readBoard(std::string_view field, Board& board, std::string* error) {
 
 }  // namespace
 
-bool loadPositionFields(Position& pos, std::string_view text, std::string* error) {
+bool readFen(std::string_view text, Position& pos, std::string* error) {
     std::size_t at = 0;
     const std::string_view boardField = nextField(text, at);
     const std::string_view sideField = nextField(text, at);

@@ -61,7 +61,7 @@ std::string moveLabel(int ply) {
 ReplayResult replayOpening(ReplayBoard& board, const OpeningText& text, int maxPlies) {
     ReplayResult result;
     std::string error;
-    if (!setUpFromFen(board.pos, board.tables, startFen, &error)) {
+    if (!readFen(startFen, board.pos, board.tables, &error)) {
         result.failed = true;
         result.reason = "cannot set up the standard position: " + error;
         return result;

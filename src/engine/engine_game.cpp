@@ -391,7 +391,7 @@ std::vector<std::pair<std::string, std::uint64_t>> EngineGame::perftDivide(int d
     std::vector<std::pair<std::string, std::uint64_t>> out;
     std::string fields = fenText(current_);
     fields.resize(fields.rfind(' ', fields.rfind(' ') - 1));  // the first four fields
-    if (!setUpFromFen(walker->pos, walker->tables, fields, nullptr)) return out;
+    if (!readFen(fields, walker->pos, walker->tables, nullptr)) return out;
     const int n =
         vantrell::perftDivide(walker->pos, walker->tables,
                               std::clamp(depth, 1, static_cast<int>(maxPly)), walker->counts);

@@ -51,7 +51,7 @@ class SearchFixture : public ::testing::Test {
     // ordering tables stays) and builds what a think builds before its first search.
     void load(const std::string& fen) {
         std::string error;
-        ASSERT_TRUE(setUpFromFen(pos, t, fen, &error)) << fen << ": " << error;
+        ASSERT_TRUE(readFen(fen, pos, t, &error)) << fen << ": " << error;
         prepare();
     }
 

@@ -95,8 +95,8 @@ BurstRun runBurst(bool honoursRts, int busyMs) {
     Game& g = state.game;
     setPieceValues(g.pos);
     std::string error;
-    EXPECT_TRUE(loadPositionFields(
-        g.pos, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", &error))
+    EXPECT_TRUE(
+        readFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", g.pos, &error))
         << error;
     g.pos.computerColor = White;
     g.pos.opponentColor = Black;

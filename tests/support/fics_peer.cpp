@@ -523,7 +523,7 @@ struct FicsPeer::Impl {
         const Game& g = script();
         std::string error;
         const std::string_view fen = g.startFen.empty() ? standardArray : g.startFen;
-        if (!setUpFromFen(play->pos, *play->tables, fen, &error)) fault("start position: " + error);
+        if (!readFen(fen, play->pos, *play->tables, &error)) fault("start position: " + error);
         play->clock[White] = play->clock[Black] = opt.initialMinutes * 60;
         if (g.opponentSeconds > 0) play->clock[otherColor(g.programColor)] = g.opponentSeconds;
         play->seen[positionKey()] = 1;
