@@ -14,16 +14,13 @@
 #include "board/fen.h"
 #include "board/input_file.h"
 #include "board/printable.h"
+#include "board/text_space.h"
 
 namespace vantrell {
 namespace {
 
 // Longer lines are not read into memory; they are skipped as unusable.
 constexpr std::size_t maxLineLength = 65536;
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
 
 bool isBlank(std::string_view line) {
     return std::all_of(line.begin(), line.end(), isSpace);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "board/input_file.h"
+#include "board/text_space.h"
 #include "game/record_guard.h"
 
 namespace vantrell {
@@ -29,7 +29,7 @@ constexpr const char* linkRefusal = " is a link: records are not written through
 // Only its low 8 bits count, so 256 reads as 0 and -1 as 255.
 std::uint8_t parseGameNumber(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && isSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     const std::size_t digitsStart = i;
@@ -38,7 +38,7 @@ std::uint8_t parseGameNumber(const std::string& text) {
         value = (value * 10 + static_cast<unsigned long>(text[i] - '0')) & 0xFFFFu;
     }
     if (i == digitsStart) return 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && isSpace(text[i])) ++i;
     if (i != text.size()) return 0;
     if (negative) value = 0x10000u - value;
     return static_cast<std::uint8_t>(value & 0xFFu);
