@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every generated move made and taken back leaves the position as it was.
     const Color me = pos.sideToMove;
     const bool checked = kingAttacked(pos, me);
-    pos.doublePushed[me].fill(0);
+    pos.doublePushed[me].fill(false);
     generateMoves(pos, t.lists, 1, t.iterationDepth, checked);
     saveNode(pos, t.make, 1);
     const Position before = pos;

@@ -425,8 +425,8 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     // A game that ended before any move (aborted, adjourned at once) wrote no
     // file: its number is not used up.
     if (g.record.lastRecordedColor != NoColor) {
-        std::string unsaved;  // the server's games go on; the next one may reuse the number
-        saveGameNumber(g.record, unsaved);
+        // Not told: the server's games go on, and the next one may reuse the number.
+        saveGameNumber(g.record, nullptr);
     }
     showGameEnd(*g.console, pos.board, side.gameEndNotice(), 0);
     side.setHoldingGameEnd(true);

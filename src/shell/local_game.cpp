@@ -32,7 +32,7 @@ std::string startFen(const Board& board) {
 // not fatal: the record itself is whole.
 void saveStart(Game& g) {
     std::string error;
-    if (saveStartPosition(g.record, startFen(g.pos.board), error)) {
+    if (saveStartPosition(g.record, startFen(g.pos.board), &error)) {
         auto& saved = g.record.startsSaved;
         if (std::find(saved.begin(), saved.end(), g.record.gameNumber) == saved.end())
             saved.push_back(g.record.gameNumber);
@@ -175,7 +175,7 @@ char playLocalGame(Game& g) {
     }
     g.record.gameRecord.clear();
     std::string error;
-    if (!saveGameNumber(g.record, error) && !g.record.numberSaveFailed) {
+    if (!saveGameNumber(g.record, &error) && !g.record.numberSaveFailed) {
         // Said once a run: every later game would only repeat it.
         g.record.numberSaveFailed = true;
         g.epd.notices.push_back(error + "; the next run may write over game." +

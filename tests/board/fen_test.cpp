@@ -25,11 +25,11 @@ TEST(FenTest, ReadsTheFourFields) {
     EXPECT_EQ(pos.board[7][8], Empty);        // g1
     EXPECT_EQ(pos.board[8][8], WhiteRook);    // h1
     for (const Color c : {White, Black}) {
-        EXPECT_EQ(pos.kingMoved[c], 0);
-        EXPECT_EQ(pos.kingRookMoved[c], 0);
-        EXPECT_EQ(pos.queenRookMoved[c], 0);
-        EXPECT_EQ(pos.hasCastled[c], 0);
-        for (int f = 1; f <= 8; ++f) EXPECT_EQ(pos.doublePushed[c][f], 0);
+        EXPECT_FALSE(pos.kingMoved[c]);
+        EXPECT_FALSE(pos.kingRookMoved[c]);
+        EXPECT_FALSE(pos.queenRookMoved[c]);
+        EXPECT_FALSE(pos.hasCastled[c]);
+        for (int f = 1; f <= 8; ++f) EXPECT_FALSE(pos.doublePushed[c][f]);
     }
 }
 
@@ -64,15 +64,15 @@ TEST(FenTest, CastlingRights) {
 TEST(FenTest, EnPassantField) {
     Position pos;
     ASSERT_TRUE(readFen("4k3/8/8/8/4P3/8/8/4K3 b - e3", pos, nullptr));
-    EXPECT_EQ(pos.doublePushed[White][5], 1);
+    EXPECT_TRUE(pos.doublePushed[White][5]);
     ASSERT_TRUE(readFen("4k3/8/8/2p5/8/8/8/4K3 w - c6 0 1", pos, nullptr));
-    EXPECT_EQ(pos.doublePushed[Black][3], 1);
-    EXPECT_EQ(pos.doublePushed[White][5], 0);  // a new position clears the old flags
+    EXPECT_TRUE(pos.doublePushed[Black][3]);
+    EXPECT_FALSE(pos.doublePushed[White][5]);  // a new position clears the old flags
     // A square that no double push can have passed sets nothing.
     for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 b - e3", "4k3/8/8/8/4P3/4N3/8/4K3 b - e3",
                             "4k3/8/8/8/4P3/8/4P3/4K3 b - e3"}) {
         ASSERT_TRUE(readFen(fen, pos, nullptr)) << fen;
-        EXPECT_EQ(pos.doublePushed[White][5], 0) << fen;
+        EXPECT_FALSE(pos.doublePushed[White][5]) << fen;
     }
 }
 

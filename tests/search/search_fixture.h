@@ -60,9 +60,9 @@ class SearchFixture : public ::testing::Test {
         countPawnsOnFiles(pos);
         t.lists.promotionChoice.fill(0);
         t.make.ply = 1;
-        t.search.searchAborted = 0;
-        t.search.stopThinking = 0;
-        t.search.abortedOnFirstRootMove = 0;
+        t.search.searchAborted = false;
+        t.search.stopThinking = false;
+        t.search.abortedOnFirstRootMove = false;
         t.search.thinkLimitSeconds = 32767;
         t.search.timeCredit = 0;
         t.search.thinkStartHundredths = timeStamp(t);

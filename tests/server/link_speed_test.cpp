@@ -114,7 +114,7 @@ BurstRun runBurst(bool honoursRts, int busyMs) {
     applyNextBoardLine(g, state.clocks, *session.link, *session.side);
 
     BurstRun run;
-    run.moveTaken = g.pos.board[5][4] == BlackPawn && g.progress.gameOver == 0;
+    run.moveTaken = g.pos.board[5][4] == BlackPawn && !g.progress.gameOver;
     run.lost = session.serial.ports[Com1].droppedBytes;
     run.shown = con.textFlow;
     closeLink(session);

@@ -45,7 +45,7 @@ TEST_F(SessionTest, AChallengeIsAcceptedAndTheGameStarts) {
     EXPECT_TRUE(link.lines().inBoardLine());
     EXPECT_EQ(server->gameNumber(), 7);
     EXPECT_TRUE(beeped());
-    EXPECT_EQ(g.progress.gameOver, 0);
+    EXPECT_FALSE(g.progress.gameOver);
 }
 
 // Only the server's own notices count, at the start of a line: another
@@ -217,7 +217,7 @@ TEST_F(SessionTest, FlagOnceTheOpponentsClockRunsOutAndEveryHalfMinute) {
     const long lineAt = con.clock;
     link.arriveAfter("\n\r{Game 1 (Alice vs. Vantrell) Alice forfeits on time} 0-1\n\r", 7000);
     applyNextBoardLine(g, state->clocks, link, *server);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    EXPECT_TRUE(g.progress.gameOver);
     ASSERT_EQ(link.sent, (std::vector<std::string>{"flag", "flag", "flag", "flag", "flag"}));
     EXPECT_GE(link.sentAt[1] - lineAt, 300);
     EXPECT_LT(link.sentAt[1] - lineAt, 400);
@@ -236,7 +236,7 @@ TEST_F(SessionTest, AGameWithoutAFirstMoveIsAbortedNotFlagged) {
     link.arriveAfter("\n\r{Game 1 (Alice vs. Vantrell) Game courtesyaborted by Vantrell} *\n\r",
                      6500);
     applyNextBoardLine(g, state->clocks, link, *server);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    EXPECT_TRUE(g.progress.gameOver);
     ASSERT_EQ(link.sent, (std::vector<std::string>{"flag", "abort", "flag"}));
     EXPECT_GE(link.sentAt[1] - lineAt, 6000);
 }
@@ -252,7 +252,7 @@ TEST_F(SessionTest, AnAbortRequestAtTheFirstMoveIsAccepted) {
     link.arriveAfter("\n\r{Game 1 (Alice vs. Vantrell) Game aborted by mutual agreement} *\n\r",
                      200);
     playServerGame(g, state->clocks, link, *server);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    EXPECT_TRUE(g.progress.gameOver);
     EXPECT_EQ(link.sent, (std::vector<std::string>{"flag", "abort", "flag"}));
     EXPECT_FALSE(std::filesystem::exists("gamenum.txt"));
     EXPECT_FALSE(std::filesystem::exists("game.1"));
@@ -332,7 +332,7 @@ TEST_F(SessionTest, OnlyThisGamesEndNoticeEndsIt) {
         "{Game 7 (Vantrell vs. Alice) Creating unrated blitz match.}\n\r"
         "{Game 7 (Vantrell vs. Alice) Alice resigns} 1-0\n\r");
     applyNextBoardLine(g, state->clocks, link, *server);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    EXPECT_TRUE(g.progress.gameOver);
     EXPECT_TRUE(link.taken.ends_with("Alice resigns} 1-0\n"));
     EXPECT_EQ(link.sent, std::vector<std::string>{"flag"});
 }
