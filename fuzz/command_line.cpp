@@ -31,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(s.colorChoice == NoColor || s.colorChoice == White || s.colorChoice == Black,
           "a colour that is none");
     check(s.wildVariant == 99 || s.wildVariant <= 5 || s.wildVariant == 8, "an unknown variant");
-    check(s.bookEnabled <= 1 && s.useKeyboard <= 1 && s.serverMode <= 1 && s.testMode <= 1,
-          "a switch that is neither on nor off");
-    check(cl.testCountersReset == (s.testMode == 1), "a suite without its counters reset");
+    check(cl.testCountersReset == s.testMode, "a suite without its counters reset");
     check(cl.conflict.empty() == !(s.serverMode && s.testMode),
           "/server with /test: not refused, or a refusal without them");
     return 0;

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string::npos) end = text.size();
         EpdProblem problem;
         std::string reason;
-        if (parseProblemLine(std::string_view(text).substr(start, end - start), problem, reason)) {
+        if (parseProblemLine(std::string_view(text).substr(start, end - start), problem, &reason)) {
             checkProblem(problem);
         } else {
             check(!reason.empty(), "a refused line without a reason");

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Position pos;
     setPieceValues(pos);
     std::string error;
-    if (!setUpFromFen(pos, t, text, &error)) {
+    if (!readFen(text, pos, t, &error)) {
         check(!error.empty(), "a refused FEN comes with a reason");
         return 0;
     }
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every generated move made and taken back leaves the position as it was.
     const Color me = pos.sideToMove;
     const bool checked = kingAttacked(pos, me);
-    pos.doublePushed[me].fill(0);
+    pos.doublePushed[me].fill(false);
     generateMoves(pos, t.lists, 1, t.iterationDepth, checked);
     saveNode(pos, t.make, 1);
     const Position before = pos;

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Position pos;
     setPieceValues(pos);
-    if (!setUpFromFen(pos, t, text, nullptr)) {
+    if (!readFen(text, pos, t, nullptr)) {
         if (!readAnyBoard(text, pos)) return 0;
         if (positionIsPossible(pos.board, pos.sideToMove, nullptr)) return 0;
         const Position before = pos;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The next game's number is saved and read back unchanged.
     ++record.gameNumber;
     std::string error;
-    check(saveGameNumber(record, error), "gamenum.txt cannot be written:", error);
+    check(saveGameNumber(record, &error), "gamenum.txt cannot be written:", error);
     RecordState again;
     readGameNumber(again);
     check(again.gameNumber == static_cast<std::uint8_t>(first + 1),

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ServerConfig loaded;
     std::string error;
-    check(loadServerConfig(scratchFolder(), loaded, error), "server.cfg cannot be read:", error);
+    check(loadServerConfig(scratchFolder(), loaded, &error), "server.cfg cannot be read:", error);
     check(loaded.serverPort == config.serverPort && loaded.serverBaud == config.serverBaud &&
               loaded.phoneNumber == config.phoneNumber &&
               loaded.ratingFormula == config.ratingFormula,

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     ServerConfig serverConfig;
     if (commandLine.serverConfigRequested) {
         std::string error;
-        if (!loadServerConfig(std::filesystem::current_path(), serverConfig, error) ||
-            !loadServerLogIn(std::filesystem::current_path(), serverConfig.logIn, error)) {
+        if (!loadServerConfig(std::filesystem::current_path(), serverConfig, &error) ||
+            !loadServerLogIn(std::filesystem::current_path(), serverConfig.logIn, &error)) {
             std::fprintf(stderr, "vantrell: %s\n", error.c_str());
             return 2;
         }
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     // move has been played.
     {
         std::string error;
-        if (!recordFilesWritable(error)) {
+        if (!recordFilesWritable(&error)) {
             std::fprintf(stderr, "vantrell: %s\n", error.c_str());
             return 1;
         }

@@ -38,19 +38,19 @@ std::string rootLine(const SearchTables& t) {
 // Adds up the nodes of every iteration and, when asked, prints one line each.
 class BenchObserver final : public ThinkObserver {
   public:
-    BenchObserver(const SearchTables& tables, bool verbose) : t(tables), printLines(verbose) {}
+    BenchObserver(const SearchTables& tables, bool verbose) : t_(tables), printLines_(verbose) {}
     void iterationDone(const IterationReport& report) override {
         totalNodes += report.nodes;
-        if (!printLines) return;
+        if (!printLines_) return;
         std::printf("info depth %d nodes %u score %d pv %s\n", report.depth,
-                    static_cast<unsigned>(report.nodes), static_cast<int>(t.search.rootScore),
-                    rootLine(t).c_str());
+                    static_cast<unsigned>(report.nodes), static_cast<int>(t_.search.rootScore),
+                    rootLine(t_).c_str());
     }
     std::uint64_t totalNodes = 0;
 
   private:
-    const SearchTables& t;
-    bool printLines;
+    const SearchTables& t_;
+    bool printLines_;
 };
 
 struct BenchResult {
@@ -75,7 +75,7 @@ BenchResult runPosition(std::string_view fen, int depth, bool verbose) {
     auto searcher = std::make_unique<Searcher>();
     SearchTables& t = searcher->tables;
     std::string error;
-    if (!setUpFromFen(searcher->pos, t, fen, &error)) {
+    if (!readFen(fen, searcher->pos, t, &error)) {
         std::fprintf(stderr, "vantrell-bench: %s\n", error.c_str());
         return result;
     }

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         const std::string fen = fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];
         ChessPosition pos;
         std::string why;
-        if (!readEnginePosition(fen, pos, why)) {
+        if (!readEnginePosition(fen, pos, &why)) {
             std::fprintf(stderr, "vantrell-epd: bad position (%s): %s\n", why.c_str(),
                          line.c_str());
             continue;

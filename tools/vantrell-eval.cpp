@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     Position pos;
     auto tables = std::make_unique<SearchTables>();
     std::string error;
-    if (!setUpFromFen(pos, *tables, fen, &error)) {
+    if (!readFen(fen, pos, *tables, &error)) {
         std::fprintf(stderr, "vantrell-eval: %s\n", error.empty() ? "bad FEN" : error.c_str());
         return 2;
     }

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     vantrell::MakeBookOptions options;
     std::string message;
-    switch (vantrell::parseMakeBookArgs(args, options, message)) {
+    switch (vantrell::parseMakeBookArgs(args, options, &message)) {
         case vantrell::MakeBookArgs::Help:
             std::cout << vantrell::makeBookUsage();
             return 0;

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     };
     auto searcher = std::make_unique<Searcher>();
     std::string error;
-    if (!setUpFromFen(searcher->pos, searcher->tables, fen, &error)) return fail(error);
+    if (!readFen(fen, searcher->pos, searcher->tables, &error)) return fail(error);
 
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t total = 0;

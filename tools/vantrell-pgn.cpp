@@ -21,6 +21,7 @@
 
 #include "board/chess_rules.h"
 #include "board/epd.h"
+#include "board/error_text.h"
 #include "board/input_file.h"
 #include "board/printable.h"
 #include "board/record_pgn.h"
@@ -76,10 +77,10 @@ constexpr std::size_t maxInputBytes = 64u << 20;
 
 // Reads a record or suite file whole: a regular file only, opened without
 // blocking, up to maxInputBytes; false with the one-line reason otherwise.
-bool readWholeFile(const std::string& name, std::string& text, std::string& reason) {
-    switch (readInputFile(name, maxInputBytes, text, reason)) {
+bool readWholeFile(const std::string& name, std::string& text, std::string* error) {
+    switch (readInputFile(name, maxInputBytes, text, error)) {
         case InputFileResult::Missing:
-            reason = "no such file";
+            setError(error, "no such file");
             return false;
         case InputFileResult::Refused:
             return false;
@@ -112,7 +113,7 @@ bool readSuite(const Options& options, std::vector<SuiteProblem>& problems) {
     {
         std::string text;
         std::string reason;
-        if (!readWholeFile(options.suite, text, reason)) {
+        if (!readWholeFile(options.suite, text, &reason)) {
             std::fprintf(stderr, "vantrell-pgn: cannot read the suite %s: %s\n",
                          printableText(options.suite).c_str(), reason.c_str());
             return false;
@@ -226,7 +227,7 @@ int main(int argc, char** argv) {
     for (const std::string& fileName : options.files) {
         std::string text;
         std::string reason;
-        if (!readWholeFile(fileName, text, reason)) {
+        if (!readWholeFile(fileName, text, &reason)) {
             std::fprintf(stderr, "vantrell-pgn: cannot read %s: %s\n",
                          printableText(fileName).c_str(), reason.c_str());
             exitCode = 2;

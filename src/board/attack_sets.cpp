@@ -39,7 +39,7 @@ void buildPieceSets(const Position& pos, PieceSets& pieces) {
         // A captured entry adds nothing (its square may hold another piece by now).
         const PackedSquare sq = pos.pieceSquare[i];
         const PieceCode code = pos.board[squareFile(sq)][squareRow(sq)];
-        byCode[code <= BlackKing ? code : Empty] |= pos.pieceCaptured[i] != 0 ? 0 : bitOf(sq);
+        byCode[code <= BlackKing ? code : Empty] |= pos.pieceCaptured[i] ? 0 : bitOf(sq);
     }
     pieces.byColor[NoColor] = 0;
     pieces.byColor[White] = 0;

@@ -29,8 +29,8 @@ constexpr int lastRow(Color c) {
     return c == White ? 1 : 8;
 }
 
-bool fail(std::string* why, std::string message) {
-    if (why) *why = std::move(message);
+bool fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
     return false;
 }
 
@@ -231,7 +231,7 @@ bool chessSquareAttacked(const Board& board, int file, int row, Color side) {
            sliderAttacks(board, file, row, side, diagonalSteps, Bishop, Queen);
 }
 
-bool positionIsPossible(const Board& board, Color sideToMove, std::string* why) {
+bool positionIsPossible(const Board& board, Color sideToMove, std::string* error) {
     std::array<int, 3> kings{};
     std::array<int, 3> kingFile{};
     std::array<int, 3> kingRow{};
@@ -246,21 +246,21 @@ bool positionIsPossible(const Board& board, Color sideToMove, std::string* why) 
         }
     }
     if (kings[White] != 1 || kings[Black] != 1)
-        return fail(why, "each side needs exactly one king");
+        return fail(error, "each side needs exactly one king");
     if (std::abs(kingFile[White] - kingFile[Black]) <= 1 &&
         std::abs(kingRow[White] - kingRow[Black]) <= 1) {
-        return fail(why, "the kings stand side by side");
+        return fail(error, "the kings stand side by side");
     }
     const Color waiting = otherColor(sideToMove);
     if (chessSquareAttacked(board, kingFile[waiting], kingRow[waiting], sideToMove)) {
-        return fail(why, "the side not to move is in check");
+        return fail(error, "the side not to move is in check");
     }
     return true;
 }
 
-bool readFen(std::string_view text, ChessPosition& out, std::string* why) {
+bool readFen(std::string_view text, ChessPosition& out, std::string* error) {
     Position loaded;
-    if (!loadPositionFields(loaded, text, why)) return false;
+    if (!readFen(text, loaded, error)) return false;
 
     std::vector<std::string_view> fields;
     std::size_t at = 0;
@@ -282,18 +282,18 @@ bool readFen(std::string_view text, ChessPosition& out, std::string* why) {
     }
     if (fields[3] != "-") pos.enPassantFile = fields[3][0] - 'a' + 1;
     if (fields.size() > 4 && !readCount(fields[4], pos.halfmoveClock)) {
-        return fail(why, "bad FEN: the halfmove clock must be a number");
+        return fail(error, "bad FEN: the halfmove clock must be a number");
     }
     if (fields.size() > 5 &&
         (!readCount(fields[5], pos.fullmoveNumber) || pos.fullmoveNumber < 1)) {
-        return fail(why, "bad FEN: the move number must be a number from 1");
+        return fail(error, "bad FEN: the move number must be a number from 1");
     }
-    if (fields.size() > 6) return fail(why, "bad FEN: more than six fields");
+    if (fields.size() > 6) return fail(error, "bad FEN: more than six fields");
 
     for (int f = 1; f <= 8; ++f) {
         for (const int r : {1, 8}) {
             if (pieceKind(pos.board[f][r]) == Pawn) {
-                return fail(why, "bad FEN: a pawn on the first or last rank");
+                return fail(error, "bad FEN: a pawn on the first or last rank");
             }
         }
     }
@@ -556,7 +556,7 @@ void setEnginePosition(const ChessPosition& chess, Position& pos) {
     std::string fields = fenText(chess);
     fields.resize(fields.rfind(' ', fields.rfind(' ') - 1));  // the first four fields
     // The fields come from a position already checked, so they always load.
-    loadPositionFields(pos, fields, nullptr);
+    readFen(fields, pos, nullptr);
     setStandardStart(pos);
     setPieceValues(pos);
     buildPieceList(pos);

@@ -47,12 +47,13 @@ enum class ChessEnd { None, Checkmate, Stalemate };
 // The standard array, White to move, every castling right.
 ChessPosition standardStart();
 
-// Reads a whole FEN line; the two clock fields may be missing. Returns false with
-// a one-line reason when the text is not a position (a king missing or doubled,
-// a pawn on the first or last rank, the side not to move in check). Castling
-// rights whose king or rook is not at home, and an en-passant square no pawn can
-// take on, are dropped rather than refused.
-bool readFen(std::string_view text, ChessPosition& out, std::string* why);
+// Reads a whole FEN line into a ChessPosition (board/fen.h's readFen reads the
+// first four fields into the engine's Position); the two clock fields may be
+// missing. Returns false with a one-line reason when the text is not a position (a
+// king missing or doubled, a pawn on the first or last rank, the side not to move
+// in check). Castling rights whose king or rook is not at home, and an en-passant
+// square no pawn can take on, are dropped rather than refused.
+bool readFen(std::string_view text, ChessPosition& out, std::string* error);
 
 // The FEN line of the position, all six fields.
 std::string fenText(const ChessPosition& pos);
@@ -71,7 +72,7 @@ bool sideToMoveInCheck(const ChessPosition& pos);
 // king could be taken). False with a one-line reason otherwise. Every reader of
 // a position from outside (FEN and EPD text, a server's board line) refuses
 // what fails it, and the engine does not think on it.
-bool positionIsPossible(const Board& board, Color sideToMove, std::string* why);
+bool positionIsPossible(const Board& board, Color sideToMove, std::string* error);
 
 // Plays a legal move: castling moves the rook, en passant removes the pawn, a
 // promotion puts the chosen piece (a queen when none is named); the rights, the

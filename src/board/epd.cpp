@@ -11,19 +11,17 @@
 #include <sstream>
 #include <string_view>
 
+#include "board/error_text.h"
 #include "board/fen.h"
 #include "board/input_file.h"
 #include "board/printable.h"
+#include "board/text_space.h"
 
 namespace vantrell {
 namespace {
 
 // Longer lines are not read into memory; they are skipped as unusable.
 constexpr std::size_t maxLineLength = 65536;
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
 
 bool isBlank(std::string_view line) {
     return std::all_of(line.begin(), line.end(), isSpace);
@@ -70,7 +68,7 @@ constexpr std::size_t maxSuiteBytes = 64u << 20;
 // read (a pipe or a device would hold the program up or fill its memory), whole,
 // into memory.
 std::shared_ptr<std::istream> openSuite(const std::string& fileName, std::string& openedName,
-                                        std::string& failure) {
+                                        std::string* error) {
     namespace fs = std::filesystem;
     const fs::path wanted(fileName);
     std::error_code ec;
@@ -96,13 +94,13 @@ std::shared_ptr<std::istream> openSuite(const std::string& fileName, std::string
         }
     }
     if (chosen.empty()) {
-        failure = "no such file";
+        setError(error, "no such file");
         return nullptr;
     }
     std::string text;
-    switch (readInputFile(chosen.string(), maxSuiteBytes, text, failure)) {
+    switch (readInputFile(chosen.string(), maxSuiteBytes, text, error)) {
         case InputFileResult::Missing:
-            failure = "no such file";
+            setError(error, "no such file");
             return nullptr;
         case InputFileResult::Refused:
             return nullptr;
@@ -163,7 +161,7 @@ bool readProblem(EpdState& s, EpdProblem& out) {
         std::string reason;
         if (tooLong) {
             reason = "longer than " + std::to_string(maxLineLength) + " characters";
-        } else if (parseProblemLine(line, out, reason)) {
+        } else if (parseProblemLine(line, out, &reason)) {
             out.lineNumber = number;
             return true;
         }
@@ -176,23 +174,23 @@ bool readProblem(EpdState& s, EpdProblem& out) {
 }  // namespace
 
 // Splits an EPD line into its four position fields and its operations; the
-// position goes through loadPositionFields, and "bm" gives the best moves.
-bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reason) {
+// position goes through readFen, and "bm" gives the best moves.
+bool parseProblemLine(std::string_view line, EpdProblem& out, std::string* error) {
     out = EpdProblem{};
     std::size_t at = 0;
     std::string fields;
     for (int i = 0; i < 4; ++i) {
         const std::string_view field = nextWord(line, at, false);
         if (field.empty()) {
-            reason = "fewer than the four position fields";
+            setError(error, "fewer than the four position fields");
             return false;
         }
         if (i > 0) fields += ' ';
         fields.append(field);
     }
-    std::string error;
-    if (!loadPositionFields(out.position, fields, &error)) {
-        reason = error.empty() ? "not a position" : error;
+    std::string why;
+    if (!readFen(fields, out.position, &why)) {
+        setError(error, why.empty() ? "not a position" : why);
         return false;
     }
 
@@ -218,7 +216,7 @@ bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reaso
         if (ended) ++at;
         if (opcode == "bm" && !haveBestMoves) {
             if (!ended) {
-                reason = "its \"bm\" operation has no closing ';'";
+                setError(error, "its \"bm\" operation has no closing ';'");
                 return false;
             }
             std::size_t o = 0;
@@ -228,7 +226,7 @@ bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reaso
                 out.bestMoves[k].assign(move.substr(0, bestMoveWidth));
             }
             if (out.bestMoves[1].empty()) {
-                reason = "its \"bm\" operation names no move";
+                setError(error, "its \"bm\" operation names no move");
                 return false;
             }
             haveBestMoves = true;
@@ -243,7 +241,7 @@ bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reaso
         }
     }
     if (!haveBestMoves) {
-        reason = "no \"bm\" operation";
+        setError(error, "no \"bm\" operation");
         return false;
     }
     return true;
@@ -258,7 +256,7 @@ bool readSuiteProblem(EpdState& s, const std::string& fileName, int k, bool sing
         std::vector<std::string> notices = std::move(s.notices);
         s = EpdState{};
         s.notices = std::move(notices);
-        s.epdFile = openSuite(fileName, s.fileName, failure);
+        s.epdFile = openSuite(fileName, s.fileName, &failure);
         if (!s.epdFile) {
             s.notices.push_back("Cannot open the test suite " + fileName + " in " +
                                 folderOf(fileName) + ": " + failure);

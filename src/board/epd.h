@@ -54,6 +54,6 @@ bool readSuiteProblem(EpdState& s, const std::string& fileName, int k, bool sing
 
 // Reads the problem on one suite line. Returns false with a one-line reason when
 // the line cannot be used (the position fields, or a missing or unended "bm").
-bool parseProblemLine(std::string_view line, EpdProblem& out, std::string& reason);
+bool parseProblemLine(std::string_view line, EpdProblem& out, std::string* error);
 
 }  // namespace vantrell

@@ -76,7 +76,7 @@ bool readBoard(std::string_view field, Board& board, std::string* error) {
 
 }  // namespace
 
-bool loadPositionFields(Position& pos, std::string_view text, std::string* error) {
+bool readFen(std::string_view text, Position& pos, std::string* error) {
     std::size_t at = 0;
     const std::string_view boardField = nextField(text, at);
     const std::string_view sideField = nextField(text, at);
@@ -95,29 +95,29 @@ bool loadPositionFields(Position& pos, std::string_view text, std::string* error
     if (!positionIsPossible(board, side, &reason)) return fail(error, "bad FEN: " + reason);
 
     // Every flag starts in the no-castling state; each right clears its flags.
-    ColorFlags kingMoved{0, 1, 1};
-    ColorFlags queenRookMoved{0, 1, 1};
-    ColorFlags kingRookMoved{0, 1, 1};
-    ColorFlags hasCastled{0, 1, 1};
+    ColorFlags kingMoved{false, true, true};
+    ColorFlags queenRookMoved{false, true, true};
+    ColorFlags kingRookMoved{false, true, true};
+    ColorFlags hasCastled{false, true, true};
     if (castlingField.empty()) return fail(error, "bad FEN: no castling field");
     if (castlingField != "-") {
         for (const char c : castlingField) {
             const Color own = (c == 'K' || c == 'Q') ? White : Black;
             if (c == 'K' || c == 'k') {
-                kingRookMoved[own] = 0;
+                kingRookMoved[own] = false;
             } else if (c == 'Q' || c == 'q') {
-                queenRookMoved[own] = 0;
+                queenRookMoved[own] = false;
             } else {
                 return fail(error, "bad FEN: castling field must be - or letters of KQkq");
             }
-            kingMoved[own] = 0;
-            hasCastled[own] = 0;
+            kingMoved[own] = false;
+            hasCastled[own] = false;
         }
     }
 
     // A pawn that has just moved two squares, recorded only when the board shows
     // that move: the pawn beyond the square, the square and the pawn's start empty.
-    std::array<std::array<std::uint8_t, 9>, 3> doublePushed{};
+    std::array<std::array<bool, 9>, 3> doublePushed{};
     if (enPassantField.empty()) return fail(error, "bad FEN: no en passant field");
     if (enPassantField != "-") {
         if (enPassantField.size() != 2 || enPassantField[0] < 'a' || enPassantField[0] > 'h' ||
@@ -132,7 +132,7 @@ bool loadPositionFields(Position& pos, std::string_view text, std::string* error
         const int startRow = whitePushed ? 7 : 2;
         if (board[file][pawnRow] == makePiece(Pawn, pusher) && board[file][passedRow] == Empty &&
             board[file][startRow] == Empty) {
-            doublePushed[pusher][file] = 1;
+            doublePushed[pusher][file] = true;
         }
     }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "board/error_text.h"
+
 namespace vantrell {
 
 namespace {
@@ -31,28 +33,28 @@ class Descriptor {
 }  // namespace
 
 InputFileResult readInputFile(const std::string& name, std::size_t maxBytes, std::string& text,
-                              std::string& reason) {
+                              std::string* error) {
     text.clear();
     // Without blocking: opening a pipe that no one writes to would wait for ever.
     const Descriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int code = errno;
         if (code == ENOENT) return InputFileResult::Missing;
-        reason = std::strerror(code);
+        setError(error, std::strerror(code));
         return InputFileResult::Refused;
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) {
-        reason = std::strerror(errno);
+        setError(error, std::strerror(errno));
         return InputFileResult::Refused;
     }
     if (!S_ISREG(status.st_mode)) {
-        reason = S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file";
+        setError(error, S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
         return InputFileResult::Refused;
     }
     const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<unsigned long long>(status.st_size) > maxBytes) {
-        reason = tooLarge;
+        setError(error, tooLarge);
         return InputFileResult::Refused;
     }
     // The file may grow while it is read: no more than one byte past the limit
@@ -68,14 +70,14 @@ InputFileResult readInputFile(const std::string& name, std::size_t maxBytes, std
         const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            reason = std::strerror(errno);
+            setError(error, std::strerror(errno));
             return InputFileResult::Refused;
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     if (got > maxBytes) {
-        reason = tooLarge;
+        setError(error, tooLarge);
         return InputFileResult::Refused;
     }
     bytes.resize(got);

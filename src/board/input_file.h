@@ -13,10 +13,10 @@ namespace vantrell {
 enum class InputFileResult { Read, Missing, Refused };
 
 // Reads the file into text. Missing when nothing is there under the name (a
-// dangling link included); Refused, with reason set ("not a regular file",
+// dangling link included); Refused, with error set ("not a regular file",
 // "larger than 65536 bytes", or the system's word), when it is there but is not
 // read. text is left empty unless the file was read.
 InputFileResult readInputFile(const std::string& name, std::size_t maxBytes, std::string& text,
-                              std::string& reason);
+                              std::string* error);
 
 }  // namespace vantrell

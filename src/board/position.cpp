@@ -28,7 +28,7 @@ void setPieceValues(Position& pos) {
 
 void buildPieceList(Position& pos) {
     pos.pieceSquare.fill(0);
-    pos.pieceCaptured.fill(0);
+    pos.pieceCaptured.fill(false);
     pos.squareIndex.fill(0);
     pos.nonPawnMaterial = 0;
     int count = 0;
@@ -99,15 +99,15 @@ std::string squareName(int file, int row) {
     return {fileLetter(file), rankDigit(row)};
 }
 
-bool fail(std::string* why, const std::string& text) {
-    if (why != nullptr) *why = text;
+bool fail(std::string* error, const std::string& text) {
+    if (error != nullptr) *error = text;
     return false;
 }
 
 }  // namespace
 
-bool positionIsConsistent(const Position& pos, std::string* why) {
-    if (pos.pieceCount > 32) return fail(why, "piece list not built");
+bool positionIsConsistent(const Position& pos, std::string* error) {
+    if (pos.pieceCount > 32) return fail(error, "piece list not built");
     // Every listed piece stands on its square, indexed there, in its colour's block.
     for (int i = 1; i <= pos.pieceCount; ++i) {
         if (pos.pieceCaptured[i]) continue;
@@ -116,12 +116,13 @@ bool positionIsConsistent(const Position& pos, std::string* why) {
         const int r = squareRow(sq);
         const PieceCode code = pos.board[f][r];
         if (code == Empty)
-            return fail(why, "list entry " + std::to_string(i) + " on empty " + squareName(f, r));
+            return fail(error, "list entry " + std::to_string(i) + " on empty " + squareName(f, r));
         if (pos.squareIndex[sq] != i)
-            return fail(why, "squareIndex of " + squareName(f, r) + " is not " + std::to_string(i));
+            return fail(error,
+                        "squareIndex of " + squareName(f, r) + " is not " + std::to_string(i));
         const bool inWhiteBlock = i < pos.firstBlackIndex;
         if (inWhiteBlock != isWhitePiece(code))
-            return fail(why, "list entry " + std::to_string(i) + " in the wrong colour's block");
+            return fail(error, "list entry " + std::to_string(i) + " in the wrong colour's block");
     }
     // Every piece on the board has its entry (a board of more than 32 keeps the first 32).
     int onBoardCount = 0;
@@ -143,19 +144,19 @@ bool positionIsConsistent(const Position& pos, std::string* why) {
                 const std::uint8_t index = pos.squareIndex[packSquare(f, r)];
                 if (index == 0 || index > pos.pieceCount || pos.pieceCaptured[index] ||
                     pos.pieceSquare[index] != packSquare(f, r)) {
-                    return fail(why, "the piece on " + squareName(f, r) + " has no list entry");
+                    return fail(error, "the piece on " + squareName(f, r) + " has no list entry");
                 }
             }
         }
     }
     for (const Color c : {White, Black}) {
         if (kings[c] == 1 && pos.board[pos.kingFile[c]][pos.kingRow[c]] != makePiece(King, c)) {
-            return fail(why,
+            return fail(error,
                         std::string(c == White ? "White" : "Black") + "'s king square is stale");
         }
         for (int f = 1; f <= 8; ++f) {
             if (pos.pawnsOnFile[c][f] != pawns[c][f]) {
-                return fail(why,
+                return fail(error,
                             "pawn count of file " + std::string(1, fileLetter(f)) + " is wrong");
             }
         }

@@ -10,19 +10,19 @@
 
 namespace vantrell {
 
-using ColorFlags = std::array<std::uint8_t, 3>;  // indexed by Color, element 0 unused
+using ColorFlags = std::array<bool, 3>;  // indexed by Color, element 0 unused
 
 // What a position holds beyond its pieces for castling and en passant: the flags
 // that make and unmake, the ponder backup and the like save and restore whole.
 struct CastlingState {
-    // Flags 0/1 by colour.
+    // Flags by colour.
     ColorFlags kingMoved{};
     ColorFlags queenRookMoved{};
     ColorFlags kingRookMoved{};
     ColorFlags hasCastled{};
 
     // doublePushed[color][file]: that colour's pawn on that file just moved two rows.
-    std::array<std::array<std::uint8_t, 9>, 3> doublePushed{};
+    std::array<std::array<bool, 9>, 3> doublePushed{};
 };
 
 // The castling state is a base, so its fields read as the position's own
@@ -38,7 +38,7 @@ struct Position : CastlingState {
     // Piece list, entries 1..pieceCount; 99 means "not built yet".
     std::uint8_t pieceCount = 99;
     std::array<PackedSquare, 33> pieceSquare{};
-    std::array<std::uint8_t, 33> pieceCaptured{};
+    std::array<bool, 33> pieceCaptured{};
     std::array<std::uint8_t, 64> squareIndex{};
     std::uint8_t firstWhiteIndex = 1;
     std::uint8_t firstBlackIndex = 1;
@@ -61,11 +61,11 @@ struct GameState {
     std::array<std::array<CoordText, 3>, maxHistoryMoves + 1> moveHistory{};
     // recentMoves[row 1..5][color]: the last five full moves, for the repetition test.
     std::array<std::array<CoordText, 3>, 6> recentMoves{};
-    std::uint8_t nonStandardStart = 0;
-    std::uint8_t gameOver = 0;
-    std::uint8_t quitRequested = 0;
+    bool nonStandardStart = false;
+    bool gameOver = false;
+    bool quitRequested = false;
     // The person's last move was the reply the computer's line predicted.
-    std::uint8_t predictedReplyPlayed = 0;
+    bool predictedReplyPlayed = false;
 };
 
 // Fills startBoard with the standard initial array.
@@ -86,7 +86,7 @@ void countPawnsOnFiles(Position& pos);
 
 // Whether the piece list, squareIndex, the king squares and the pawn counts all
 // agree with the board; when they do not, why names the first disagreement.
-bool positionIsConsistent(const Position& pos, std::string* why = nullptr);
+bool positionIsConsistent(const Position& pos, std::string* error = nullptr);
 
 // Stores a played move in moveHistory and recentMoves under the mover's colour.
 void rememberMove(GameState& game, const Move& move, Color side);

@@ -7,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "board/error_text.h"
 #include "book/book_format.h"
 
 namespace vantrell {
@@ -40,7 +41,7 @@ std::vector<Opening> groupByFirstMoves(const std::vector<BookLine>& lines, int& 
 }
 
 // Writes one file through a temporary name; false with a reason on failure.
-bool writeFile(const fs::path& path, const std::string& bytes, std::string& error) {
+bool writeFile(const fs::path& path, const std::string& bytes, std::string* error) {
     fs::path temporary = path;
     temporary += ".tmp";
     {
@@ -48,7 +49,7 @@ bool writeFile(const fs::path& path, const std::string& bytes, std::string& erro
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
-            error = "cannot write " + temporary.string();
+            setError(error, "cannot write " + temporary.string());
             std::error_code ignored;
             fs::remove(temporary, ignored);
             return false;
@@ -57,7 +58,7 @@ bool writeFile(const fs::path& path, const std::string& bytes, std::string& erro
     std::error_code ec;
     fs::rename(temporary, path, ec);
     if (ec) {
-        error = "cannot replace " + path.string() + ": " + ec.message();
+        setError(error, "cannot replace " + path.string() + ": " + ec.message());
         fs::remove(temporary, ec);
         return false;
     }
@@ -135,9 +136,9 @@ BookImage buildBookImage(const std::vector<BookLine>& lines) {
     return image;
 }
 
-bool writeBookFiles(const BookImage& image, const fs::path& folder, std::string& error) {
+bool writeBookFiles(const BookImage& image, const fs::path& folder, std::string* error) {
     if (image.library.size() > std::numeric_limits<std::uint32_t>::max()) {
-        error = "the library would pass 4 GiB, beyond what an index offset can reach";
+        setError(error, "the library would pass 4 GiB, beyond what an index offset can reach");
         return false;
     }
     return writeFile(folder / bookIndexName, image.index, error) &&

@@ -38,6 +38,6 @@ BookImage buildBookImage(const std::vector<BookLine>& lines);
 // Writes openindx.dat and openlib.dat into folder, each through a temporary file
 // that replaces the old one only when complete. False with a reason on failure.
 bool writeBookFiles(const BookImage& image, const std::filesystem::path& folder,
-                    std::string& error);
+                    std::string* error);
 
 }  // namespace vantrell

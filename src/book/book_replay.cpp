@@ -18,7 +18,7 @@ void playLineMove(Position& pos, const Move& m, Color side) {
     Board& board = pos.board;
     const PieceCode piece = board[m.fromFile][m.fromRow];
     const PieceKind kind = pieceKind(piece);
-    pos.doublePushed[side].fill(0);  // this side's last double push can no longer be taken
+    pos.doublePushed[side].fill(false);  // this side's last double push can no longer be taken
 
     if (kind == King) {
         if (m.toFile - m.fromFile == 2 || m.fromFile - m.toFile == 2) {
@@ -26,24 +26,24 @@ void playLineMove(Position& pos, const Move& m, Color side) {
             const int rookTo = m.toFile == 7 ? 6 : 4;
             board[rookTo][m.fromRow] = board[rookFrom][m.fromRow];
             board[rookFrom][m.fromRow] = Empty;
-            pos.hasCastled[side] = 1;
+            pos.hasCastled[side] = true;
         }
-        pos.kingMoved[side] = 1;
+        pos.kingMoved[side] = true;
     } else if (kind == Rook) {
-        if (m.fromFile == 8) pos.kingRookMoved[side] = 1;
-        if (m.fromFile == 1) pos.queenRookMoved[side] = 1;
+        if (m.fromFile == 8) pos.kingRookMoved[side] = true;
+        if (m.fromFile == 1) pos.queenRookMoved[side] = true;
     } else if (kind == Pawn) {
         if (m.fromFile != m.toFile && board[m.toFile][m.toRow] == Empty) {
             board[m.toFile][m.fromRow] = Empty;  // en passant
         }
         if (m.toRow - m.fromRow == 2 || m.fromRow - m.toRow == 2)
-            pos.doublePushed[side][m.toFile] = 1;
+            pos.doublePushed[side][m.toFile] = true;
     }
     // A rook taken on its corner can castle no more.
     const Color enemy = otherColor(side);
     const int enemyHome = enemy == White ? 8 : 1;
-    if (m.toRow == enemyHome && m.toFile == 8) pos.kingRookMoved[enemy] = 1;
-    if (m.toRow == enemyHome && m.toFile == 1) pos.queenRookMoved[enemy] = 1;
+    if (m.toRow == enemyHome && m.toFile == 8) pos.kingRookMoved[enemy] = true;
+    if (m.toRow == enemyHome && m.toFile == 1) pos.queenRookMoved[enemy] = true;
 
     board[m.toFile][m.toRow] = isPromotion(piece, m.toRow) ? makePiece(Queen, side) : piece;
     board[m.fromFile][m.fromRow] = Empty;
@@ -61,7 +61,7 @@ std::string moveLabel(int ply) {
 ReplayResult replayOpening(ReplayBoard& board, const OpeningText& text, int maxPlies) {
     ReplayResult result;
     std::string error;
-    if (!setUpFromFen(board.pos, board.tables, startFen, &error)) {
+    if (!readFen(startFen, board.pos, board.tables, &error)) {
         result.failed = true;
         result.reason = "cannot set up the standard position: " + error;
         return result;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "board/error_text.h"
 #include "book/book_builder.h"
 #include "book/book_format.h"
 #include "book/book_replay.h"
@@ -134,7 +135,7 @@ void reportSkipped(const BookImage& image, const Tally& tally, const MakeBookOpt
 }  // namespace
 
 MakeBookArgs parseMakeBookArgs(std::span<const std::string_view> args, MakeBookOptions& options,
-                               std::string& message) {
+                               std::string* error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "-h" || arg == "--help") return MakeBookArgs::Help;
@@ -145,7 +146,7 @@ MakeBookArgs parseMakeBookArgs(std::span<const std::string_view> args, MakeBookO
         } else if (arg == "-o" || arg == "--output" || arg == "--max-plies" ||
                    arg == "--min-plies") {
             if (i + 1 >= args.size()) {
-                message = std::string(arg) + " needs a value";
+                setError(error, std::string(arg) + " needs a value");
                 return MakeBookArgs::Error;
             }
             const std::string_view value = args[++i];
@@ -153,22 +154,22 @@ MakeBookArgs parseMakeBookArgs(std::span<const std::string_view> args, MakeBookO
                 options.outputFolder = std::string(value);
             } else if (!readNumber(value, 2, 140,
                                    arg == "--max-plies" ? options.maxPlies : options.minPlies)) {
-                message = std::string(arg) + " wants a number from 2 to 140";
+                setError(error, std::string(arg) + " wants a number from 2 to 140");
                 return MakeBookArgs::Error;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            message = "unknown option " + std::string(arg);
+            setError(error, "unknown option " + std::string(arg));
             return MakeBookArgs::Error;
         } else {
             options.inputs.emplace_back(arg);
         }
     }
     if (options.inputs.empty()) {
-        message = "no input file";
+        setError(error, "no input file");
         return MakeBookArgs::Error;
     }
     if (options.minPlies > options.maxPlies) {
-        message = "--min-plies is above --max-plies";
+        setError(error, "--min-plies is above --max-plies");
         return MakeBookArgs::Error;
     }
     return MakeBookArgs::Run;
@@ -213,7 +214,7 @@ int runMakeBook(const MakeBookOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
     std::string error;
-    if (!writeBookFiles(image, options.outputFolder, error)) {
+    if (!writeBookFiles(image, options.outputFolder, &error)) {
         err << "vantrell-makebook: " << error << '\n';
         return 1;
     }

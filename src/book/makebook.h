@@ -23,9 +23,9 @@ struct MakeBookOptions {
 enum class MakeBookArgs { Run, Help, Error };
 
 // Reads the command-line arguments (without the program name) into options; on
-// Error, message says what is wrong.
+// Error, error says what is wrong.
 MakeBookArgs parseMakeBookArgs(std::span<const std::string_view> args, MakeBookOptions& options,
-                               std::string& message);
+                               std::string* error);
 
 // The help text.
 std::string makeBookUsage();

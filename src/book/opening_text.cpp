@@ -2,14 +2,12 @@
 
 #include <cctype>
 
+#include "board/text_space.h"
+
 namespace vantrell {
 namespace {
 
 constexpr std::string_view standardStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w";
-
-bool isSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
 
 bool isResult(std::string_view word) {
     return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";

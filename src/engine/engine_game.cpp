@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/error_text.h"
 #include "board/notation.h"
 #include "search/perft.h"
 #include "search/pv.h"
@@ -44,11 +45,11 @@ bool tooManyPieces(const ChessPosition& pos) {
 
 }  // namespace
 
-bool readEnginePosition(std::string_view fen, ChessPosition& out, std::string& why) {
+bool readEnginePosition(std::string_view fen, ChessPosition& out, std::string* error) {
     ChessPosition pos;
-    if (!readFen(fen, pos, &why)) return false;
+    if (!readFen(fen, pos, error)) return false;
     if (tooManyPieces(pos)) {
-        why = "more than sixteen pieces of one side";
+        setError(error, "more than sixteen pieces of one side");
         return false;
     }
     out = pos;
@@ -130,7 +131,7 @@ class ThinkHooks final : public Clock, public ThinkObserver {
         // An iteration stopped in its first root move has nothing new: its line
         // is the last one's.
         const SearchState& s = game_.tables_->search;
-        if (s.searchAborted != 0 && s.abortedOnFirstRootMove != 0) return;
+        if (s.searchAborted && s.abortedOnFirstRootMove) return;
         IterationLine line;
         line.depth = report.depth;
         line.selectiveDepth = std::max(deepest_, report.depth);
@@ -138,7 +139,7 @@ class ThinkHooks final : public Clock, public ThinkObserver {
         line.nodes = nodes_;
         line.score = report.score;
         line.mateMoves = mateMoves(report.score);
-        line.line = game_.searchLine(game_.tables_->search.searchAborted != 0);
+        line.line = game_.searchLine(game_.tables_->search.searchAborted);
         deepest_ = 0;
         listener_.iterationDone(line);
     }
@@ -231,7 +232,7 @@ void EngineGame::setGame(const ChessPosition& start, const std::vector<ChessMove
     moves_.clear();
     keys_.assign(1, positionKey(start));
     game_ = GameState{};
-    game_.nonStandardStart = standardStart_ ? 0 : 1;
+    game_.nonStandardStart = !standardStart_;
     for (const ChessMove& m : moves) playMove(m);
 }
 
@@ -349,8 +350,8 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
     t.limits.keepFirstIterationTime = false;
     t.history.moveNumber = game_.moveNumber;
     t.history.recentMoves = game_.recentMoves;
-    t.search.pondering = 0;
-    t.think.fromPondering = 0;
+    t.search.pondering = false;
+    t.think.fromPondering = false;
     // In a GUI's game chess's rules decide: repetitions and the fifty-move rule
     // are draws in the search too.
     draws_.setGame(drawKeysSinceReset(), current_.halfmoveClock);
@@ -370,7 +371,7 @@ Decision EngineGame::think(const ThinkLimits& limits, ThinkListener& listener) {
 
     if (outcome == ThinkOutcome::Decided) {
         decision.move = chessMoveFor(current_, t.search.rootBestMove, t.pv.pvText[1][1].view());
-        const std::vector<ChessMove> line = searchLine(t.think.lineAborted != 0);
+        const std::vector<ChessMove> line = searchLine(t.think.lineAborted);
         if (decision.move && line.size() >= 2 && line[0] == *decision.move) {
             decision.ponder = line[1];
         }
@@ -391,7 +392,7 @@ std::vector<std::pair<std::string, std::uint64_t>> EngineGame::perftDivide(int d
     std::vector<std::pair<std::string, std::uint64_t>> out;
     std::string fields = fenText(current_);
     fields.resize(fields.rfind(' ', fields.rfind(' ') - 1));  // the first four fields
-    if (!setUpFromFen(walker->pos, walker->tables, fields, nullptr)) return out;
+    if (!readFen(fields, walker->pos, walker->tables, nullptr)) return out;
     const int n =
         vantrell::perftDivide(walker->pos, walker->tables,
                               std::clamp(depth, 1, static_cast<int>(maxPly)), walker->counts);

@@ -76,7 +76,7 @@ struct Decision {
 
 // Reads a FEN position the engine can play from: false with the reason when it
 // is not one.
-bool readEnginePosition(std::string_view fen, ChessPosition& out, std::string& why);
+bool readEnginePosition(std::string_view fen, ChessPosition& out, std::string* error);
 
 // How the search reaches the engine's clock and the GUI's lines while it thinks.
 class ThinkHooks;

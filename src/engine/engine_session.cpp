@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/error_text.h"
 #include "engine/words.h"
 
 namespace vantrell {
@@ -26,13 +27,13 @@ const std::vector<EngineOption>& EngineSession::options() {
     return list;
 }
 
-bool EngineSession::setOption(std::string_view name, std::string_view value, std::string& why) {
+bool EngineSession::setOption(std::string_view name, std::string_view value, std::string* error) {
     const EngineOption* option = findOption(options(), name);
     if (option == nullptr) {
-        why = "unknown option " + std::string(name);
+        setError(error, "unknown option " + std::string(name));
         return false;
     }
-    const std::optional<std::string> taken = optionValue(*option, value, why);
+    const std::optional<std::string> taken = optionValue(*option, value, error);
     if (!taken) return false;
     applyOption(*option, *taken);
     return true;

@@ -33,9 +33,9 @@ class EngineSession final : private ThinkListener {
 
     // The options offered to the GUI, both protocols.
     static const std::vector<EngineOption>& options();
-    // Sets the named option to the value text; false, with why, when there is no
+    // Sets the named option to the value text; false, with error, when there is no
     // such option or the value does not fit it.
-    bool setOption(std::string_view name, std::string_view value, std::string& why);
+    bool setOption(std::string_view name, std::string_view value, std::string* error);
 
   private:
     enum class Protocol { Undecided, Uci, Xboard };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/error_text.h"
 #include "engine/words.h"
 
 namespace vantrell {
@@ -60,18 +61,19 @@ std::string xboardOptionText(const EngineOption& option) {
 }
 
 std::optional<std::string> optionValue(const EngineOption& option, std::string_view text,
-                                       std::string& why) {
+                                       std::string* error) {
     switch (option.kind) {
         case EngineOption::Kind::Check:
             if (text == "true" || text == "1") return "true";
             if (text == "false" || text == "0") return "false";
-            why = option.name + " takes true or false, not '" + std::string(text) + "'";
+            setError(error, option.name + " takes true or false, not '" + std::string(text) + "'");
             return std::nullopt;
         case EngineOption::Kind::Spin: {
             const std::optional<std::int64_t> n = readInteger(text);
             if (!n || *n < option.min || *n > option.max) {
-                why = option.name + " takes a number from " + std::to_string(option.min) + " to " +
-                      std::to_string(option.max) + ", not '" + std::string(text) + "'";
+                setError(error, option.name + " takes a number from " + std::to_string(option.min) +
+                                    " to " + std::to_string(option.max) + ", not '" +
+                                    std::string(text) + "'");
                 return std::nullopt;
             }
             return std::to_string(*n);
@@ -80,10 +82,13 @@ std::optional<std::string> optionValue(const EngineOption& option, std::string_v
             for (const std::string& choice : option.choices) {
                 if (sameName(choice, text)) return choice;
             }
-            why = option.name + " takes one of";
-            for (const std::string& choice : option.choices) why += " " + choice;
-            why += ", not '" + std::string(text) + "'";
-            return std::nullopt;
+            {
+                std::string choices;
+                for (const std::string& choice : option.choices) choices += " " + choice;
+                setError(error, option.name + " takes one of" + choices + ", not '" +
+                                    std::string(text) + "'");
+                return std::nullopt;
+            }
         case EngineOption::Kind::Button:
             return std::string();
     }

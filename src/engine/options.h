@@ -30,10 +30,10 @@ std::string xboardOptionText(const EngineOption& option);
 
 // The value text as the option takes it (a check's true or false, a spin's number
 // in its range, one of a combo's choices; nothing for a button); nothing, with
-// why, when the text is not one. xboard's 1 and 0 are taken for a check's true and
+// error, when the text is not one. xboard's 1 and 0 are taken for a check's true and
 // false.
 std::optional<std::string> optionValue(const EngineOption& option, std::string_view text,
-                                       std::string& why);
+                                       std::string* error);
 
 // The option of this name (names compare without regard to case, as UCI asks).
 const EngineOption* findOption(const std::vector<EngineOption>& options, std::string_view name);

@@ -63,7 +63,7 @@ void EngineSession::uciPosition(const std::vector<std::string>& words) {
         at = static_cast<std::size_t>(moves - words.begin());
         const std::string fen = joinWords(words, 2, at);
         std::string why;
-        if (!readEnginePosition(fen, start, why)) {
+        if (!readEnginePosition(fen, start, &why)) {
             say("info string bad position (" + why + "): " + fen);
             return;
         }
@@ -110,7 +110,7 @@ void EngineSession::uciSetOption(const std::vector<std::string>& words) {
     const auto value = std::find(words.begin(), words.end(), "value");
     const std::size_t valueAt = static_cast<std::size_t>(value - words.begin());
     std::string why;
-    if (!setOption(joinWords(words, 2, valueAt), joinWords(words, valueAt + 1), why)) {
+    if (!setOption(joinWords(words, 2, valueAt), joinWords(words, valueAt + 1), &why)) {
         say("info string " + why);
     }
 }

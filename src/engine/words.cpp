@@ -2,15 +2,9 @@
 
 #include <charconv>
 
+#include "board/text_space.h"
+
 namespace vantrell {
-
-namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-}  // namespace
 
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;

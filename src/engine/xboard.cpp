@@ -154,7 +154,7 @@ void EngineSession::xboardCommand(const std::vector<std::string>& words, const s
         const std::size_t equals = text.find('=');
         std::string why;
         if (!setOption(text.substr(0, equals),
-                       equals == std::string::npos ? "" : text.substr(equals + 1), why)) {
+                       equals == std::string::npos ? "" : text.substr(equals + 1), &why)) {
             say("Error (" + why + "): " + line);
         }
     } else if (command == "?" || command == "accepted" || command == "rejected" ||
@@ -189,7 +189,7 @@ void EngineSession::xboardSetBoard(const std::string& line) {
     const std::string fen = restOfLine(line);
     ChessPosition start;
     std::string why;
-    if (!readEnginePosition(fen, start, why)) {
+    if (!readEnginePosition(fen, start, &why)) {
         say("Error (illegal position: " + why + "): " + line);
         return;
     }

@@ -12,21 +12,21 @@ ChangedSquares applyGameMove(Position& pos, const Move& move, Color side) {
     PieceCode& from = pos.board[ff][fr];
     switch (pieceKind(from)) {
         case King:
-            pos.kingMoved[side] = 1;
+            pos.kingMoved[side] = true;
             break;
         case Rook:
             // Decided by the file alone, whatever the row.
             if (ff == 8) {
-                pos.kingRookMoved[side] = 1;
+                pos.kingRookMoved[side] = true;
             } else if (ff == 1) {
-                pos.queenRookMoved[side] = 1;
+                pos.queenRookMoved[side] = true;
             }
             break;
         case Pawn:
             if (tr == 1 || tr == 8) {
                 from = makePiece(Queen, pieceColor(from));
             } else if (std::abs(tr - fr) > 1) {
-                pos.doublePushed[side][tf] = 1;
+                pos.doublePushed[side][tf] = true;
             }
             break;
         default:
@@ -35,7 +35,7 @@ ChangedSquares applyGameMove(Position& pos, const Move& move, Color side) {
 
     const PieceCode moving = from;
     if (pieceKind(moving) == King && std::abs(tf - ff) > 1) {
-        pos.hasCastled[pieceColor(moving)] = 1;
+        pos.hasCastled[pieceColor(moving)] = true;
         const int rookFrom = tf > ff ? 8 : 1;
         const int rookTo = tf > ff ? 6 : 4;
         pos.board[rookTo][fr] = pos.board[rookFrom][fr];

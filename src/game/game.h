@@ -27,10 +27,10 @@ namespace vantrell {
 struct PonderState {
     // The last think that searched was a pondering one (its best move answers the
     // predicted reply).
-    std::uint8_t ponderedLastReply = 0;
+    bool ponderedLastReply = false;
     // The echo wait ended early (the opponent's next board line, or ESC): no
     // pondering after this move.
-    std::uint8_t echoCutShort = 0;
+    bool echoCutShort = false;
 
     // The board and side state before the predicted reply was played on it.
     struct Backup {

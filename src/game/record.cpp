@@ -7,14 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "board/error_text.h"
 #include "board/input_file.h"
+#include "board/text_space.h"
 #include "game/record_guard.h"
 
 namespace vantrell {
@@ -29,7 +30,7 @@ constexpr const char* linkRefusal = " is a link: records are not written through
 // Only its low 8 bits count, so 256 reads as 0 and -1 as 255.
 std::uint8_t parseGameNumber(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && isSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     const std::size_t digitsStart = i;
@@ -38,7 +39,7 @@ std::uint8_t parseGameNumber(const std::string& text) {
         value = (value * 10 + static_cast<unsigned long>(text[i] - '0')) & 0xFFFFu;
     }
     if (i == digitsStart) return 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && isSpace(text[i])) ++i;
     if (i != text.size()) return 0;
     if (negative) value = 0x10000u - value;
     return static_cast<std::uint8_t>(value & 0xFFu);
@@ -47,28 +48,28 @@ std::uint8_t parseGameNumber(const std::string& text) {
 // Whether the file can be written the way the record routines write it, tried
 // without changing it: an existing file is opened for appending and closed with
 // nothing written, a missing one is created and removed again. reason says why not.
-bool canWriteFile(const std::string& name, std::string& reason) {
+bool canWriteFile(const std::string& name, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ignored;
     if (fs::is_symlink(fs::symlink_status(name, ignored))) {
-        reason = name + linkRefusal;
+        setError(error, name + linkRefusal);
         return false;
     }
     const fs::file_status status = fs::status(name, ignored);
     if (fs::is_directory(status)) {
-        reason = name + " is a folder";
+        setError(error, name + " is a folder");
         return false;
     }
     if (fs::exists(status)) {
         // A pipe would hold the program up for good; a device such as /dev/null is fine.
         if (!fs::is_regular_file(status) && !fs::is_character_file(status)) {
-            reason = name + " is not a file";
+            setError(error, name + " is not a file");
             return false;
         }
         errno = 0;
         std::FILE* file = std::fopen(name.c_str(), "ab");
         if (file == nullptr) {
-            reason = name + ": " + std::strerror(errno);
+            setError(error, name + ": " + std::strerror(errno));
             return false;
         }
         std::fclose(file);
@@ -80,7 +81,7 @@ bool canWriteFile(const std::string& name, std::string& reason) {
         // Made in the meantime, or a link to a file yet to be made: the game's own
         // write will tell.
         if (errno == EEXIST) return true;
-        reason = name + ": " + std::strerror(errno);
+        setError(error, name + ": " + std::strerror(errno));
         return false;
     }
     std::fclose(file);
@@ -93,25 +94,25 @@ bool canWriteFile(const std::string& name, std::string& reason) {
 // number written over, whatever it points at) and without blocking on a pipe.
 // Only a regular file or a character device (/dev/null) is written to. Returns
 // the stream, or nullptr with reason set to the file's name and why.
-std::FILE* openRecordFile(const std::string& name, bool append, std::string& reason) {
+std::FILE* openRecordFile(const std::string& name, bool append, std::string* error) {
     const int mode =
         O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     errno = 0;
     const int fd = ::open(name.c_str(), mode, 0666);
     if (fd < 0) {
         const int code = errno;
-        reason = code == ELOOP ? name + linkRefusal : name + ": " + std::strerror(code);
+        setError(error, code == ELOOP ? name + linkRefusal : name + ": " + std::strerror(code));
         return nullptr;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
         ::close(fd);
-        reason = name + " is not a file";
+        setError(error, name + " is not a file");
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
     if (file == nullptr) {
-        reason = name + ": " + std::strerror(errno);
+        setError(error, name + ": " + std::strerror(errno));
         ::close(fd);
     }
     return file;
@@ -127,12 +128,12 @@ std::string startFileName(std::uint8_t number) {
     return gameFileName(number) + ".fen";
 }
 
-bool saveStartPosition(const RecordState& record, std::string_view fen, std::string& error) {
+bool saveStartPosition(const RecordState& record, std::string_view fen, std::string* error) {
     const std::string name = startFileName(record.gameNumber);
     std::string reason;
-    std::FILE* file = openRecordFile(name, false, reason);
+    std::FILE* file = openRecordFile(name, false, &reason);
     if (file == nullptr) {
-        error = "cannot write " + reason;
+        setError(error, "cannot write " + reason);
         return false;
     }
     errno = 0;
@@ -142,7 +143,8 @@ bool saveStartPosition(const RecordState& record, std::string_view fen, std::str
     const bool closed = std::fclose(file) == 0;
     if (written && closed) return true;
     const int code = writeErrno != 0 ? writeErrno : errno;
-    error = "cannot write " + name + ": " + (code != 0 ? std::strerror(code) : "write failed");
+    setError(error,
+             "cannot write " + name + ": " + (code != 0 ? std::strerror(code) : "write failed"));
     return false;
 }
 
@@ -178,18 +180,18 @@ std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::
 
 // Tries gamenum.txt and the game file the next game would write, leaving both as
 // they were.
-bool recordFilesWritable(std::string& error) {
+bool recordFilesWritable(std::string* error) {
     std::error_code unknown;
     const std::filesystem::path folder = std::filesystem::current_path(unknown);
     const std::string folderName = unknown ? std::string(".") : folder.string();
     RecordState next;
     std::string reason;
-    if (canWriteFile(gameNumberFile, reason) && readGameNumber(next, &reason) &&
-        canWriteFile(gameFileName(static_cast<std::uint8_t>(next.gameNumber + 1)), reason)) {
+    if (canWriteFile(gameNumberFile, &reason) && readGameNumber(next, &reason) &&
+        canWriteFile(gameFileName(static_cast<std::uint8_t>(next.gameNumber + 1)), &reason)) {
         return true;
     }
-    error = "cannot write the game records in " + folderName + " (" + reason +
-            "); start the program in a folder where it can write.";
+    setError(error, "cannot write the game records in " + folderName + " (" + reason +
+                        "); start the program in a folder where it can write.");
     return false;
 }
 
@@ -198,11 +200,11 @@ bool readGameNumber(RecordState& record, std::string* error) {
     record.gameNumber = 0;
     std::string text;
     std::string reason;
-    switch (readInputFile(gameNumberFile, maxGameNumberBytes, text, reason)) {
+    switch (readInputFile(gameNumberFile, maxGameNumberBytes, text, &reason)) {
         case InputFileResult::Missing:
             return true;
         case InputFileResult::Refused:
-            if (error) *error = std::string(gameNumberFile) + ": " + reason;
+            setError(error, std::string(gameNumberFile) + ": " + reason);
             return false;
         case InputFileResult::Read:
             break;
@@ -220,7 +222,7 @@ void appendRecordLine(RecordState& record, std::string_view text) {
     const record_guard::HoldSignals hold;
     record_guard::forget();
     std::string reason;
-    std::FILE* file = openRecordFile(name, true, reason);
+    std::FILE* file = openRecordFile(name, true, &reason);
     if (file == nullptr) throw RecordIoError("cannot open game record " + reason);
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
@@ -234,8 +236,7 @@ void appendRecordLine(RecordState& record, std::string_view text) {
     }
     if (record.openedNumber != record.gameNumber) {
         // A failure here is told at the game's end, when the number is written again.
-        std::string ignored;
-        saveGameNumber(record, ignored);
+        saveGameNumber(record, nullptr);
         record.openedNumber = record.gameNumber;
     }
     auto& files = record.filesWritten;
@@ -245,11 +246,11 @@ void appendRecordLine(RecordState& record, std::string_view text) {
 }
 
 // Writes gameNumber in decimal, without a line end, into a new gamenum.txt.
-bool saveGameNumber(const RecordState& record, std::string& error) {
+bool saveGameNumber(const RecordState& record, std::string* error) {
     std::string reason;
-    std::FILE* file = openRecordFile(gameNumberFile, false, reason);
+    std::FILE* file = openRecordFile(gameNumberFile, false, &reason);
     if (file == nullptr) {
-        error = "cannot write " + reason;
+        setError(error, "cannot write " + reason);
         return false;
     }
     const std::string text = std::to_string(record.gameNumber);
@@ -260,8 +261,8 @@ bool saveGameNumber(const RecordState& record, std::string& error) {
     const bool closed = std::fclose(file) == 0;
     if (written && closed) return true;
     const int code = writeErrno != 0 ? writeErrno : errno;
-    error = std::string("cannot write ") + gameNumberFile + ": " +
-            (code != 0 ? std::strerror(code) : "write failed");
+    setError(error, std::string("cannot write ") + gameNumberFile + ": " +
+                        (code != 0 ? std::strerror(code) : "write failed"));
     return false;
 }
 

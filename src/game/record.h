@@ -55,7 +55,7 @@ std::string startFileName(std::uint8_t number);
 // Writes fen and a line end into the start file of gameNumber, replacing what it
 // held. False (with error set to a line that names the file and the reason)
 // when it cannot be written.
-bool saveStartPosition(const RecordState& record, std::string_view fen, std::string& error);
+bool saveStartPosition(const RecordState& record, std::string_view fen, std::string* error);
 
 // One line on the game files a run wrote in folder ("~/" standing for home when
 // folder lies in it): "Game 7 saved in ~/games/game.7", or for several
@@ -68,14 +68,14 @@ std::string savedGamesLine(const std::vector<std::uint8_t>& numbers, const std::
 
 // Writes gameNumber into a new gamenum.txt; false (with error set to a line that
 // names the file and the reason) when it cannot be written.
-bool saveGameNumber(const RecordState& record, std::string& error);
+bool saveGameNumber(const RecordState& record, std::string* error);
 
 // Whether the next game's record can be written in the current folder: gamenum.txt
 // can be rewritten, and the game file after the one it names can be appended to or
 // created. Found out without changing anything: a game file made to try it is
 // removed again and gamenum.txt keeps its bytes. False, with error set to a line
 // that names the folder and the file that fails, when a game would stop on it.
-bool recordFilesWritable(std::string& error);
+bool recordFilesWritable(std::string* error);
 
 // Keeps White's entry until Black's arrives, then writes the full-move line.
 // While White's entry waits, a SIGTERM, SIGINT or SIGHUP writes it before the

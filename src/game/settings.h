@@ -13,11 +13,11 @@ struct Settings {
     std::int16_t maxDepth = 20;
     Color colorChoice = NoColor;    // 0: a random colour each game
     std::uint8_t wildVariant = 99;  // 99: normal chess
-    std::uint8_t bookEnabled = 1;
-    std::uint8_t useKeyboard = 1;
-    std::uint8_t serverMode = 0;
-    std::uint8_t testMode = 0;
-    std::uint8_t testSuiteActive = 0;
+    bool bookEnabled = true;
+    bool useKeyboard = true;
+    bool serverMode = false;
+    bool testMode = false;
+    bool testSuiteActive = false;
     std::string testSuiteName;
     // Where the suite's file is looked for, without ".epd": testSuiteName as the
     // folder of the person who started the program resolves it; empty means

@@ -14,11 +14,11 @@ constexpr int homeRow(Color c) {
 // The castling rights the flags and the board still give: king side, queen side.
 std::uint8_t castlingBits(const Position& pos, Color c, int shift) {
     const int row = homeRow(c);
-    if (pos.kingMoved[c] != 0 || pos.board[5][row] != makePiece(King, c)) return 0;
+    if (pos.kingMoved[c] || pos.board[5][row] != makePiece(King, c)) return 0;
     const PieceCode rook = makePiece(Rook, c);
     std::uint8_t bits = 0;
-    if (pos.kingRookMoved[c] == 0 && pos.board[8][row] == rook) bits |= 1;
-    if (pos.queenRookMoved[c] == 0 && pos.board[1][row] == rook) bits |= 2;
+    if (!pos.kingRookMoved[c] && pos.board[8][row] == rook) bits |= 1;
+    if (!pos.queenRookMoved[c] && pos.board[1][row] == rook) bits |= 2;
     return static_cast<std::uint8_t>(bits << shift);
 }
 
@@ -30,7 +30,7 @@ std::uint8_t enPassantFile(const Position& pos) {
     const int row = pusher == White ? 5 : 4;
     const PieceCode myPawn = makePiece(Pawn, me);
     for (int f = 1; f <= 8; ++f) {
-        if (pos.doublePushed[pusher][f] == 0) continue;
+        if (!pos.doublePushed[pusher][f]) continue;
         const bool beside = (f > 1 && pos.board[f - 1][row] == myPawn) ||
                             (f < 8 && pos.board[f + 1][row] == myPawn);
         return beside ? static_cast<std::uint8_t>(f) : 0;

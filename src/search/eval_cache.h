@@ -32,8 +32,8 @@ inline EvalKey evalKey(const Position& pos, const PieceSets& pieces) {
     key.nonPawnMaterial = pos.nonPawnMaterial;
     key.kings = {pos.kingFile[White], pos.kingRow[White], pos.kingFile[Black], pos.kingRow[Black]};
     key.state = static_cast<std::uint8_t>((pos.sideToMove == White ? 1 : 0) |
-                                          (pos.hasCastled[White] != 0 ? 2 : 0) |
-                                          (pos.hasCastled[Black] != 0 ? 4 : 0));
+                                          (pos.hasCastled[White] ? 2 : 0) |
+                                          (pos.hasCastled[Black] ? 4 : 0));
     return key;
 }
 

@@ -13,7 +13,7 @@ namespace {
 // whether the side to move is in check.
 bool enterNode(Position& pos, SearchTables& t, int ply) {
     const Color me = pos.sideToMove;
-    pos.doublePushed[me].fill(0);
+    pos.doublePushed[me].fill(false);
     const bool checked = kingAttacked(pos, me);
     generateMoves(pos, t.lists, ply, t.iterationDepth, checked);
     saveNode(pos, t.make, ply);
@@ -23,7 +23,7 @@ bool enterNode(Position& pos, SearchTables& t, int ply) {
 
 std::uint64_t perftNode(Position& pos, SearchTables& t, int ply, int depth) {
     if (depth == 0) {
-        pos.doublePushed[pos.sideToMove].fill(0);
+        pos.doublePushed[pos.sideToMove].fill(false);
         return 1;
     }
     const Color me = pos.sideToMove;

@@ -15,9 +15,9 @@ namespace {
 // Marks the search as stopped so that every node unwinds at once.
 void stopSearch(SearchTables& t) {
     SearchState& s = t.search;
-    if (t.make.rootMoveNumber == 1) s.abortedOnFirstRootMove = 1;
-    s.stopThinking = 1;
-    s.searchAborted = 1;
+    if (t.make.rootMoveNumber == 1) s.abortedOnFirstRootMove = true;
+    s.stopThinking = true;
+    s.searchAborted = true;
 }
 
 // Whether the think must stop now: time up, or while pondering the opponent's
@@ -28,8 +28,8 @@ bool timeToStop(SearchTables& t) {
     if (t.ponderWatch == nullptr) return false;
     const PonderSignal signal = t.ponderWatch->pollWhilePondering();
     if (signal == PonderSignal::Nothing) return false;
-    s.pondering = 0;
-    if (signal == PonderSignal::GameEnded) s.gameEndedWhilePondering = 1;
+    s.pondering = false;
+    if (signal == PonderSignal::GameEnded) s.gameEndedWhilePondering = true;
     return true;
 }
 
@@ -138,7 +138,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     const Color me = pos.sideToMove;
     const Color opp = otherColor(me);
     // This side's double pushes of two plies ago can no longer be taken en passant.
-    for (int f = 1; f <= 8; ++f) pos.doublePushed[me][f] = 0;
+    for (int f = 1; f <= 8; ++f) pos.doublePushed[me][f] = false;
     if (t.drawRules != nullptr && drawnByRules(pos, t, ply)) return 0;
 
     // The tables end at the last ply: a node there is scored as it stands.
@@ -182,7 +182,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
     if (ply == 1) {
         t.make.rootMoveNumber = 1;
         s.rootMoveCount = t.lists.moveCount[1];
-        s.rootLegalMoveFound = 0;
+        s.rootLegalMoveFound = false;
     }
     // The root's list is kept from one iteration to the next: it is sorted whole.
     // Below it a node that cuts off early needs only its first moves in order, so
@@ -221,7 +221,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
         ++s.nodeCount;
         anyLegal = true;
         if (ply == 1) {
-            s.rootLegalMoveFound = 1;
+            s.rootLegalMoveFound = true;
             if (t.observer != nullptr) t.observer->rootMoveStarted(move, ++rootLegalMoves);
         }
 
@@ -230,7 +230,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
         // Only a move that raises alpha is written down, and only its notation
         // needs to know whether it gives check.
         const bool raises = !s.searchAborted && score > alpha && score < beta;
-        if (raises) s.givesCheck = kingAttacked(pos, opp) ? 1 : 0;
+        if (raises) s.givesCheck = kingAttacked(pos, opp);
         unmakeSearchMove(pos, t.make, ply, move);
         if (s.searchAborted) return alpha;
 
@@ -250,8 +250,7 @@ std::int32_t searchNode(Position& pos, SearchTables& t, std::int32_t alpha, std:
                 sorted = true;
             }
             alpha = score;
-            const std::string text =
-                notationAtPly(pos.board, t.lists, ply, s.givesCheck != 0, move);
+            const std::string text = notationAtPly(pos.board, t.lists, ply, s.givesCheck, move);
             updatePv(t.pv, ply, move, text);
             if (ply == 1) recordRootBest(t, move, score);
         }

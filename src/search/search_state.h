@@ -59,13 +59,13 @@ struct OrderingTables {
 };
 
 struct SearchState {
-    std::uint8_t searchAborted = 0;
-    std::uint8_t stopThinking = 0;
-    std::uint8_t abortedOnFirstRootMove = 0;
-    std::uint8_t pondering = 0;
+    bool searchAborted = false;
+    bool stopThinking = false;
+    bool abortedOnFirstRootMove = false;
+    bool pondering = false;
     // While pondering, the watch saw the game end ('{').
-    std::uint8_t gameEndedWhilePondering = 0;
-    std::uint8_t givesCheck = 0;
+    bool gameEndedWhilePondering = false;
+    bool givesCheck = false;
     std::uint32_t nodeCount = 0;
     // Whole seconds since the think started, recomputed at every node.
     std::int32_t elapsedSeconds = 0;
@@ -85,7 +85,7 @@ struct SearchState {
     std::int16_t bestLineLength = 0;
     // Whether the last root node that ran found a legal move (a stalemated side
     // has pseudo-legal root moves that are all illegal).
-    std::uint8_t rootLegalMoveFound = 0;
+    bool rootLegalMoveFound = false;
 };
 
 // What the think driver keeps within and between decisions.
@@ -94,7 +94,7 @@ struct ThinkState {
     std::int32_t elapsedAtIterationStart = 0;
     std::int32_t iterationSeconds = 0;
     std::int64_t nodesPerSecond = 0;
-    std::uint8_t ponderTimeUp = 0;
+    bool ponderTimeUp = false;
     Move plannedMove{};
     std::string plannedMoveNotation;
     std::string whisperStatsLine;
@@ -102,10 +102,10 @@ struct ThinkState {
     int thinkRow = 1;
 
     // The decision was taken straight from the pondering search.
-    std::uint8_t fromPondering = 0;
+    bool fromPondering = false;
     // The line behind the move about to be played comes from an aborted search,
     // so bestLine holds it rather than row 1 of the pv table.
-    std::uint8_t lineAborted = 0;
+    bool lineAborted = false;
 
     // The opponent's reply the last decision's line expects.
     Move predictedReplyMove{};

@@ -4,9 +4,9 @@
 
 namespace vantrell {
 
-bool setUpFromFen(Position& pos, SearchTables& t, std::string_view fen, std::string* error) {
+bool readFen(std::string_view fen, Position& pos, SearchTables& t, std::string* error) {
     Position loaded = pos;
-    if (!loadPositionFields(loaded, fen, error)) return false;
+    if (!readFen(fen, loaded, error)) return false;
     loaded.computerColor = loaded.sideToMove;
     loaded.opponentColor = otherColor(loaded.sideToMove);
     setPieceValues(loaded);

@@ -14,10 +14,14 @@
 #include "search/makemove.h"
 #include "search/movegen.h"
 #include "search/movelist.h"
+#include "server/server_notices.h"
 
 namespace vantrell {
 
 namespace {
+
+// A pass of the wait for a board line that found nothing leaves the line this long.
+constexpr int boardWaitPassMilliseconds = 5;
 
 // The ply the opponent's moves are listed at for their notation: the one the
 // search never uses, so the engine's own lists stay as they are.
@@ -58,6 +62,29 @@ void markOpponentMove(Position& pos, PieceCode mover, const Move& m) {
             break;
         default:
             break;
+    }
+}
+
+// Takes one character without showing it; true when there was one.
+bool readPass(Link& link) {
+    link.setLastReceived(noCharacter);
+    link.readIfWaiting();
+    return link.lastReceived() != noCharacter;
+}
+
+// After a board line: whose clock runs. The opponent on move has theirs counted
+// down from now; with the program on move the opponent's count starts once the
+// program's move has gone out. An abort request is welcome at the first move.
+void watchOpponentClock(const Game& g, const ServerClocks& clocks, const BoardLine& board,
+                        LinkServerSide& side) {
+    const Color opponent = g.pos.opponentColor;
+    const long left = 100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
+    side.setAbortWelcome(board.moveNumber <= 1);
+    if (g.pos.sideToMove == opponent) {
+        side.opponentOnMove(left, board.moveNumber > 1);
+    } else {
+        side.programOnMove();
+        side.opponentNext(left, !(opponent == Black && board.moveNumber <= 1));
     }
 }
 
@@ -144,6 +171,53 @@ void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const 
 
     rememberMove(progress, m, them);
     if (them == Black) ++progress.moveNumber;
+}
+
+void applyNextBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side) {
+    Console& con = *g.console;
+    g.progress.predictedReplyPlayed = 0;
+    const Board before = g.pos.board;
+    for (int i = 0; i < serverScrollLines; ++i) con.writeLine("");
+    con.gotoXY(1, serverTextLine);
+
+    for (;;) {
+        if (link.lineLost()) {
+            g.progress.gameOver = 1;
+            break;
+        }
+        const bool took = readPass(link);
+        const LineTracker& lines = link.lines();
+        if (took && lines.lineJustEnded()) {
+            const std::string_view line = lines.lastLine();
+            BoardLine board;
+            // A board the engine cannot play on (too many pieces, a king too many
+            // or missing, an impossible position) is passed over as a garbled line is.
+            if (line.starts_with("<12> ") && parseStyle12(line, board) &&
+                boardIsPlayable(boardAfterLine(board, g.pos.board), board.sideToMove)) {
+                applyBoardLine(g, clocks, board, before);
+                side.setGameNumber(board.gameNumber);
+                watchOpponentClock(g, clocks, board, side);
+                break;
+            }
+            if (LineTracker::isGameEnd(line, side.gameNumber())) {
+                side.noteGameEnd(line);
+                g.progress.gameOver = 1;
+                break;
+            }
+            // The end of a board in style 10: an opponent who answered at once had
+            // the server show the move before it took the program's "set style 12".
+            // No board line for it would ever come: ask for the board again.
+            if (line == styleTenBoardEnd) link.sendLine("refresh");
+            side.answerNotice();
+        }
+        if (!took) {
+            // Waiting for the opponent: claim the win on time once their clock has
+            // run out.
+            side.claimOnTime();
+            con.delay(boardWaitPassMilliseconds);
+        }
+    }
+    link.sendLine("flag");
 }
 
 }  // namespace vantrell

@@ -1,11 +1,14 @@
 // What a style-12 board line does to the game: the board, the colours, the
 // clocks, and for the opponent's move its castling and en-passant marks, its
-// place in the move history and its entry in the game record.
+// place in the move history and its entry in the game record; and the wait for
+// the next board line of a server game.
 #pragma once
 
 #include "board/types.h"
 #include "game/game.h"
 #include "server/clocks.h"
+#include "server/link.h"
+#include "server/link_server_side.h"
 #include "server/style12.h"
 
 namespace vantrell {
@@ -38,5 +41,12 @@ void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const 
 // pos.computerColor.
 std::string opponentMoveNotation(const Position& pos, const Board& before, const Move& move,
                                  PieceKind promotion);
+
+// Waits for the next style-12 board line of the game (the one already arriving,
+// if any), applies it (applyBoardLine) and sets the opponent's clock watch, then
+// sends "flag" (the claim of a win should the opponent's clock have run out).
+// Sets gameOver instead when the game's end notice arrives
+// first or the line is lost.
+void applyNextBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side);
 
 }  // namespace vantrell

@@ -14,8 +14,6 @@ constexpr int idlePassMilliseconds = 10;
 // The echo of a move: the style-10 board's two '<', then its four '%'.
 constexpr int echoOpenings = 2;
 constexpr int echoPercents = 4;
-// The last line of a board shown in style 10, as the echo of a move is.
-constexpr std::string_view styleTenBoardEnd = ">10<";
 // A claim on time the server refused is made again after this long.
 constexpr long claimAgainHundredths = 30L * 100;
 

@@ -71,9 +71,9 @@ class LinkServerSide final : public ServerSide {
     // from the link. Idle passes leave the line a moment.
     bool pollOnce(char& received);
 
-    // Whether the line just ended is the end of this game (then kept as its notice).
     // The line just taken ends a board shown in style 10.
     bool styleTenBoardEnded() const;
+    // Whether the line just ended is the end of this game (then kept as its notice).
     bool gameEndSeen();
 
     // The time of day in hundredths (0 without a console).

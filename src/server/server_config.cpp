@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "board/error_text.h"
 #include "board/input_file.h"
 
 namespace vantrell {
@@ -81,11 +82,11 @@ ServerConfig parseServerConfig(std::string_view text) {
     return config;
 }
 
-bool loadServerConfig(const std::filesystem::path& folder, ServerConfig& out, std::string& error) {
+bool loadServerConfig(const std::filesystem::path& folder, ServerConfig& out, std::string* error) {
     const std::filesystem::path file = folder / configFileName;
     std::string text;
     std::string reason;
-    switch (readInputFile(file.string(), maxConfigBytes, text, reason)) {
+    switch (readInputFile(file.string(), maxConfigBytes, text, &reason)) {
         case InputFileResult::Missing:
             reason = std::strerror(ENOENT);
             break;
@@ -95,8 +96,8 @@ bool loadServerConfig(const std::filesystem::path& folder, ServerConfig& out, st
             out = parseServerConfig(text);
             return true;
     }
-    error =
-        std::string("cannot read ") + configFileName + " in " + folderName(folder) + ": " + reason;
+    setError(error, std::string("cannot read ") + configFileName + " in " + folderName(folder) +
+                        ": " + reason);
     return false;
 }
 

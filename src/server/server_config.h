@@ -31,6 +31,6 @@ ServerConfig parseServerConfig(std::string_view text);
 
 // Reads folder/server.cfg. False, with a one-line reason naming the file and the
 // folder, when it is missing or cannot be read; out is then unchanged.
-bool loadServerConfig(const std::filesystem::path& folder, ServerConfig& out, std::string& error);
+bool loadServerConfig(const std::filesystem::path& folder, ServerConfig& out, std::string* error);
 
 }  // namespace vantrell

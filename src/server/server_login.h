@@ -22,6 +22,6 @@ constexpr const char* serverLogInFileName = "server.login";
 // cannot be used: others than its owner may read or write it, it belongs to
 // another user, it cannot be read, or a line is missing.
 bool loadServerLogIn(const std::filesystem::path& folder, std::optional<ServerLogIn>& out,
-                     std::string& error);
+                     std::string* error);
 
 }  // namespace vantrell

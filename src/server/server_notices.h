@@ -9,6 +9,10 @@
 
 namespace vantrell {
 
+// The last line of a board the server shows in style 10, as the echo of the
+// program's move is.
+constexpr std::string_view styleTenBoardEnd = ">10<";
+
 // "You can "accept" or "decline", or propose different parameters.": the
 // second line of a challenge to the program's account.
 bool isChallengeNotice(std::string_view line);

@@ -12,7 +12,6 @@
 #include "server/board_line.h"
 #include "server/serial_link.h"
 #include "server/server_notices.h"
-#include "server/style12.h"
 #include "server/time_allotment.h"
 
 namespace vantrell {
@@ -24,7 +23,6 @@ constexpr int dialAnswerPauseMilliseconds = 300;
 constexpr int redialPauseMilliseconds = 100;
 constexpr int settingPauseMilliseconds = 10;
 constexpr int idlePassMilliseconds = 1;
-constexpr int boardWaitPassMilliseconds = 5;
 constexpr int gameStartPauseMilliseconds = 10;
 constexpr int gameStartBeepHertz = 1000;
 constexpr int gameStartBeepMilliseconds = 100;
@@ -57,13 +55,6 @@ bool terminalPass(Game& g, Link& link) {
     const bool took = link.lastReceived() != noCharacter;
     if (!took && !keyWaiting && g.console != nullptr) g.console->delay(idlePassMilliseconds);
     return took;
-}
-
-// Takes one character without showing it; true when there was one.
-bool readPass(Link& link) {
-    link.setLastReceived(noCharacter);
-    link.readIfWaiting();
-    return link.lastReceived() != noCharacter;
 }
 
 // Sends "Hi!" once per 20 minutes of silence from the server.
@@ -122,22 +113,6 @@ int createdGameNumber(std::string_view line) {
         if (number > 1000000) return -1;
     }
     return number;
-}
-
-// After a board line: whose clock runs. The opponent on move has theirs counted
-// down from now; with the program on move the opponent's count starts once the
-// program's move has gone out. An abort request is welcome at the first move.
-void watchOpponentClock(const Game& g, const ServerClocks& clocks, const BoardLine& board,
-                        LinkServerSide& side) {
-    const Color opponent = g.pos.opponentColor;
-    const long left = 100L * (opponent == White ? clocks.whiteClock : clocks.blackClock);
-    side.setAbortWelcome(board.moveNumber <= 1);
-    if (g.pos.sideToMove == opponent) {
-        side.opponentOnMove(left, board.moveNumber > 1);
-    } else {
-        side.programOnMove();
-        side.opponentNext(left, !(opponent == Black && board.moveNumber <= 1));
-    }
 }
 
 // The server's text made fit to show: control bytes become '?'.
@@ -396,56 +371,6 @@ void awaitChallenge(Game& g, Link& link, LinkServerSide& side) {
     g.console->beep(gameStartBeepHertz, gameStartBeepMilliseconds);
 }
 
-// The last line of a board the server shows in style 10.
-constexpr std::string_view styleTenBoardEnd = ">10<";
-
-void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side) {
-    Console& con = *g.console;
-    g.progress.predictedReplyPlayed = 0;
-    const Board before = g.pos.board;
-    for (int i = 0; i < serverScrollLines; ++i) con.writeLine("");
-    con.gotoXY(1, serverTextLine);
-
-    for (;;) {
-        if (link.lineLost()) {
-            g.progress.gameOver = 1;
-            break;
-        }
-        const bool took = readPass(link);
-        const LineTracker& lines = link.lines();
-        if (took && lines.lineJustEnded()) {
-            const std::string_view line = lines.lastLine();
-            BoardLine board;
-            // A board the engine cannot play on (too many pieces, a king too many
-            // or missing, an impossible position) is passed over as a garbled line is.
-            if (line.starts_with("<12> ") && parseStyle12(line, board) &&
-                boardIsPlayable(boardAfterLine(board, g.pos.board), board.sideToMove)) {
-                applyBoardLine(g, clocks, board, before);
-                side.setGameNumber(board.gameNumber);
-                watchOpponentClock(g, clocks, board, side);
-                break;
-            }
-            if (LineTracker::isGameEnd(line, side.gameNumber())) {
-                side.noteGameEnd(line);
-                g.progress.gameOver = 1;
-                break;
-            }
-            // The end of a board in style 10: an opponent who answered at once had
-            // the server show the move before it took the program's "set style 12".
-            // No board line for it would ever come: ask for the board again.
-            if (line == styleTenBoardEnd) link.sendLine("refresh");
-            side.answerNotice();
-        }
-        if (!took) {
-            // Waiting for the opponent: claim the win on time once their clock has
-            // run out.
-            side.claimOnTime();
-            con.delay(boardWaitPassMilliseconds);
-        }
-    }
-    link.sendLine("flag");
-}
-
 void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side) {
     Position& pos = g.pos;
     GameState& progress = g.progress;
@@ -470,7 +395,7 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
 
     bool firstLine = true;
     while (!progress.gameOver) {
-        parseBoardLine(g, clocks, link, side);
+        applyNextBoardLine(g, clocks, link, side);
         drawCompactBoard(*g.console, pos.board);
         if (firstLine && progress.moveNumber == 1 && !progress.nonStandardStart &&
             differsFromStart(pos)) {
@@ -494,8 +419,8 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
     // A game that ended before any move (aborted, adjourned at once) wrote no
     // file: its number is not used up.
     if (g.record.lastRecordedColor != NoColor) {
-        std::string unsaved;  // the server's games go on; the next one may reuse the number
-        saveGameNumber(g.record, unsaved);
+        // Not told: the server's games go on, and the next one may reuse the number.
+        saveGameNumber(g.record, nullptr);
     }
     showGameEnd(*g.console, pos.board, side.gameEndNotice(), 0);
     side.setHoldingGameEnd(true);

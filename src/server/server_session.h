@@ -65,11 +65,6 @@ void awaitChallenge(Game& g, Link& link, LinkServerSide& side);
 // sides' moves in the next game file.
 void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side);
 
-// Waits for the next style-12 board line of the game (the one already arriving,
-// if any) and takes it into the game, then sends "flag". Sets gameOver instead
-// when the game's end notice arrives first or the line is lost.
-void parseBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side);
-
 // The answer a modem gives to a dial command, read from one line of its text.
 enum class DialAnswer { None, Connected, TryAgain };
 DialAnswer dialAnswerOf(std::string_view line);

@@ -47,10 +47,10 @@ std::int16_t readNumber(std::string_view text) {
 void applyBook(Settings& s, std::string_view value) {
     const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
     if (value.size() == 2 && upper(value[0]) == 'O' && upper(value[1]) == 'N') {
-        s.bookEnabled = 1;
+        s.bookEnabled = true;
     } else if (value.size() == 3 && upper(value[0]) == 'O' && upper(value[1]) == 'F' &&
                value[2] == value[1]) {
-        s.bookEnabled = 0;
+        s.bookEnabled = false;
     }
 }
 
@@ -69,8 +69,8 @@ void applyWild(Settings& s, std::string_view value) {
 void applyTest(CommandLine& cl, std::string_view value) {
     const std::size_t colon = value.find(':');
     cl.settings.testSuiteName = std::string(value.substr(0, colon));
-    cl.settings.testMode = 1;
-    cl.settings.testSuiteActive = 1;
+    cl.settings.testMode = true;
+    cl.settings.testSuiteActive = true;
     cl.testCountersReset = true;
     cl.settings.testProblemNumber =
         colon == std::string_view::npos ? 0 : readNumber(value.substr(colon + 1));
@@ -90,13 +90,13 @@ void applyParameter(CommandLine& cl, std::string_view p) {
     } else if (matchesOption(p, "BOOK:")) {
         applyBook(s, p.substr(6));
     } else if (matchesOption(p, "MOUSE")) {
-        s.useKeyboard = 0;
+        s.useKeyboard = false;
     } else if (matchesOption(p, "COLOR:")) {
         applyColor(s, p.substr(7));
     } else if (matchesOption(p, "WILD:")) {
         applyWild(s, p.substr(6));
     } else if (matchesOption(p, "SERVER")) {
-        s.serverMode = 1;
+        s.serverMode = true;
         cl.serverConfigRequested = true;
     }
 }

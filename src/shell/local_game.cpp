@@ -33,7 +33,7 @@ std::string startFen(const Board& board) {
 // told among the notices, not fatal: the record itself is whole.
 void saveStart(RecordState& record, const Board& board, std::vector<std::string>& notices) {
     std::string error;
-    if (saveStartPosition(record, startFen(board), error)) {
+    if (saveStartPosition(record, startFen(board), &error)) {
         auto& saved = record.startsSaved;
         if (std::find(saved.begin(), saved.end(), record.gameNumber) == saved.end())
             saved.push_back(record.gameNumber);
@@ -176,7 +176,7 @@ char playLocalGame(Game& g) {
     }
     g.record.gameRecord.clear();
     std::string error;
-    if (!saveGameNumber(g.record, error) && !g.record.numberSaveFailed) {
+    if (!saveGameNumber(g.record, &error) && !g.record.numberSaveFailed) {
         // Said once a run: every later game would only repeat it.
         g.record.numberSaveFailed = true;
         g.epd.notices.push_back(error + "; the next run may write over game." +

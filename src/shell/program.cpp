@@ -44,8 +44,8 @@ void Program::applyCommandLine(const CommandLine& commandLine, const ServerConfi
     // The server chooses the games; a suite never runs beside it (main refuses the
     // pair), so its flags cannot keep the outer loop going after server mode ends.
     if (g.settings.serverMode) {
-        g.settings.testMode = 0;
-        g.settings.testSuiteActive = 0;
+        g.settings.testMode = false;
+        g.settings.testSuiteActive = false;
     }
     state_.serverConfig = serverConfig;
 }

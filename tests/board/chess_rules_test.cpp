@@ -210,10 +210,10 @@ TEST(ChessRules, EnginePositionMatchesTheChessPosition) {
     setEnginePosition(chess, pos);
     EXPECT_EQ(pos.board, chess.board);
     EXPECT_EQ(pos.sideToMove, Black);
-    EXPECT_EQ(pos.kingRookMoved[White], 0);
-    EXPECT_EQ(pos.queenRookMoved[White], 1);
-    EXPECT_EQ(pos.kingRookMoved[Black], 1);
-    EXPECT_EQ(pos.queenRookMoved[Black], 0);
+    EXPECT_FALSE(pos.kingRookMoved[White]);
+    EXPECT_TRUE(pos.queenRookMoved[White]);
+    EXPECT_TRUE(pos.kingRookMoved[Black]);
+    EXPECT_FALSE(pos.queenRookMoved[Black]);
     std::string why;
     EXPECT_TRUE(positionIsConsistent(pos, &why)) << why;
 
@@ -221,7 +221,7 @@ TEST(ChessRules, EnginePositionMatchesTheChessPosition) {
     ChessPosition passant = fen("4k3/8/8/8/4p3/8/3P4/4K3 w - - 0 1");
     playChessMove(passant, *readUciMove(passant, "d2d4"));
     setEnginePosition(passant, pos);
-    EXPECT_EQ(pos.doublePushed[White][4], 1);
+    EXPECT_TRUE(pos.doublePushed[White][4]);
 }
 
 }  // namespace

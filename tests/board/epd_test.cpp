@@ -14,18 +14,18 @@ constexpr const char* exampleLine =
 TEST(EpdTest, ExampleLineSetsUpThePosition) {
     EpdProblem p;
     std::string reason;
-    ASSERT_TRUE(parseProblemLine(exampleLine, p, reason)) << reason;
+    ASSERT_TRUE(parseProblemLine(exampleLine, p, &reason)) << reason;
     EXPECT_EQ(p.position.sideToMove, White);
     EXPECT_EQ(p.position.board[5][8], WhiteKing);
     EXPECT_EQ(p.position.board[3][3], BlackKnight);  // c6
     EXPECT_EQ(p.position.board[6][6], WhiteKnight);  // f3
     EXPECT_EQ(p.position.board[7][8], Empty);        // g1
     for (Color c : {Black, White}) {
-        EXPECT_EQ(p.position.kingMoved[c], 0);
-        EXPECT_EQ(p.position.kingRookMoved[c], 0);
-        EXPECT_EQ(p.position.queenRookMoved[c], 0);
-        EXPECT_EQ(p.position.hasCastled[c], 0);
-        for (int f = 1; f <= 8; ++f) EXPECT_EQ(p.position.doublePushed[c][f], 0);
+        EXPECT_FALSE(p.position.kingMoved[c]);
+        EXPECT_FALSE(p.position.kingRookMoved[c]);
+        EXPECT_FALSE(p.position.queenRookMoved[c]);
+        EXPECT_FALSE(p.position.hasCastled[c]);
+        for (int f = 1; f <= 8; ++f) EXPECT_FALSE(p.position.doublePushed[c][f]);
     }
     EXPECT_EQ(p.bestMoves[1], "Bb5");
     for (int k = 2; k <= 10; ++k) EXPECT_TRUE(p.bestMoves[k].empty());
@@ -51,7 +51,7 @@ TEST(EpdTest, BestMoveOperands) {
     for (const Case& c : cases) {
         EpdProblem p;
         std::string reason;
-        ASSERT_TRUE(parseProblemLine(position + c.operations, p, reason))
+        ASSERT_TRUE(parseProblemLine(position + c.operations, p, &reason))
             << c.operations << ": " << reason;
         std::vector<std::string> got;
         for (int k = 1; k <= 10 && !p.bestMoves[k].empty(); ++k) got.push_back(p.bestMoves[k]);
@@ -62,22 +62,22 @@ TEST(EpdTest, BestMoveOperands) {
 TEST(EpdTest, CastlingAndEnPassantFields) {
     EpdProblem p;
     std::string reason;
-    ASSERT_TRUE(parseProblemLine("r3k2r/8/8/8/4P3/8/8/R3K2R b Kq e3 bm o-o-o;", p, reason));
+    ASSERT_TRUE(parseProblemLine("r3k2r/8/8/8/4P3/8/8/R3K2R b Kq e3 bm o-o-o;", p, &reason));
     EXPECT_EQ(p.position.sideToMove, Black);
-    EXPECT_EQ(p.position.kingRookMoved[White], 0);
-    EXPECT_EQ(p.position.queenRookMoved[White], 1);
-    EXPECT_EQ(p.position.kingMoved[White], 0);
-    EXPECT_EQ(p.position.hasCastled[White], 0);
-    EXPECT_EQ(p.position.queenRookMoved[Black], 0);
-    EXPECT_EQ(p.position.kingRookMoved[Black], 1);
-    EXPECT_EQ(p.position.doublePushed[White][5], 1);
+    EXPECT_FALSE(p.position.kingRookMoved[White]);
+    EXPECT_TRUE(p.position.queenRookMoved[White]);
+    EXPECT_FALSE(p.position.kingMoved[White]);
+    EXPECT_FALSE(p.position.hasCastled[White]);
+    EXPECT_FALSE(p.position.queenRookMoved[Black]);
+    EXPECT_TRUE(p.position.kingRookMoved[Black]);
+    EXPECT_TRUE(p.position.doublePushed[White][5]);
 
-    ASSERT_TRUE(parseProblemLine("r3k2r/8/8/8/8/8/8/R3K2R w - - bm Kf1;", p, reason));
+    ASSERT_TRUE(parseProblemLine("r3k2r/8/8/8/8/8/8/R3K2R w - - bm Kf1;", p, &reason));
     for (Color c : {Black, White}) {
-        EXPECT_EQ(p.position.kingMoved[c], 1);
-        EXPECT_EQ(p.position.kingRookMoved[c], 1);
-        EXPECT_EQ(p.position.queenRookMoved[c], 1);
-        EXPECT_EQ(p.position.hasCastled[c], 1);
+        EXPECT_TRUE(p.position.kingMoved[c]);
+        EXPECT_TRUE(p.position.kingRookMoved[c]);
+        EXPECT_TRUE(p.position.queenRookMoved[c]);
+        EXPECT_TRUE(p.position.hasCastled[c]);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(EpdTest, UnusableLinesGiveAReason) {
     for (const char* line : lines) {
         EpdProblem p;
         std::string reason;
-        EXPECT_FALSE(parseProblemLine(line, p, reason)) << line;
+        EXPECT_FALSE(parseProblemLine(line, p, &reason)) << line;
         EXPECT_FALSE(reason.empty()) << line;
     }
 }

@@ -15,8 +15,8 @@ namespace {
 TEST(FenTest, ReadsTheFourFields) {
     Position pos;
     std::string error;
-    ASSERT_TRUE(loadPositionFields(
-        pos, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5;", &error))
+    ASSERT_TRUE(readFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5;", pos,
+                        &error))
         << error;
     EXPECT_EQ(pos.sideToMove, White);
     EXPECT_EQ(pos.board[1][1], BlackRook);    // a8
@@ -25,11 +25,11 @@ TEST(FenTest, ReadsTheFourFields) {
     EXPECT_EQ(pos.board[7][8], Empty);        // g1
     EXPECT_EQ(pos.board[8][8], WhiteRook);    // h1
     for (const Color c : {White, Black}) {
-        EXPECT_EQ(pos.kingMoved[c], 0);
-        EXPECT_EQ(pos.kingRookMoved[c], 0);
-        EXPECT_EQ(pos.queenRookMoved[c], 0);
-        EXPECT_EQ(pos.hasCastled[c], 0);
-        for (int f = 1; f <= 8; ++f) EXPECT_EQ(pos.doublePushed[c][f], 0);
+        EXPECT_FALSE(pos.kingMoved[c]);
+        EXPECT_FALSE(pos.kingRookMoved[c]);
+        EXPECT_FALSE(pos.queenRookMoved[c]);
+        EXPECT_FALSE(pos.hasCastled[c]);
+        for (int f = 1; f <= 8; ++f) EXPECT_FALSE(pos.doublePushed[c][f]);
     }
 }
 
@@ -49,7 +49,7 @@ TEST(FenTest, CastlingRights) {
     for (const Case& c : cases) {
         Position pos;
         const std::string fen = std::string("r3k2r/8/8/8/8/8/8/R3K2R b ") + c.field + " - 0 1";
-        ASSERT_TRUE(loadPositionFields(pos, fen, nullptr)) << fen;
+        ASSERT_TRUE(readFen(fen, pos, nullptr)) << fen;
         EXPECT_EQ(pos.sideToMove, Black);
         const int* expected[3] = {nullptr, c.black, c.white};
         for (const Color col : {White, Black}) {
@@ -63,16 +63,16 @@ TEST(FenTest, CastlingRights) {
 
 TEST(FenTest, EnPassantField) {
     Position pos;
-    ASSERT_TRUE(loadPositionFields(pos, "4k3/8/8/8/4P3/8/8/4K3 b - e3", nullptr));
-    EXPECT_EQ(pos.doublePushed[White][5], 1);
-    ASSERT_TRUE(loadPositionFields(pos, "4k3/8/8/2p5/8/8/8/4K3 w - c6 0 1", nullptr));
-    EXPECT_EQ(pos.doublePushed[Black][3], 1);
-    EXPECT_EQ(pos.doublePushed[White][5], 0);  // a new position clears the old flags
+    ASSERT_TRUE(readFen("4k3/8/8/8/4P3/8/8/4K3 b - e3", pos, nullptr));
+    EXPECT_TRUE(pos.doublePushed[White][5]);
+    ASSERT_TRUE(readFen("4k3/8/8/2p5/8/8/8/4K3 w - c6 0 1", pos, nullptr));
+    EXPECT_TRUE(pos.doublePushed[Black][3]);
+    EXPECT_FALSE(pos.doublePushed[White][5]);  // a new position clears the old flags
     // A square that no double push can have passed sets nothing.
     for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 b - e3", "4k3/8/8/8/4P3/4N3/8/4K3 b - e3",
                             "4k3/8/8/8/4P3/8/4P3/4K3 b - e3"}) {
-        ASSERT_TRUE(loadPositionFields(pos, fen, nullptr)) << fen;
-        EXPECT_EQ(pos.doublePushed[White][5], 0) << fen;
+        ASSERT_TRUE(readFen(fen, pos, nullptr)) << fen;
+        EXPECT_FALSE(pos.doublePushed[White][5]) << fen;
     }
 }
 
@@ -98,7 +98,7 @@ TEST(FenTest, BadTextIsRefusedWithOneLineAndChangesNothing) {
         pos.board[1][1] = WhiteQueen;
         pos.sideToMove = Black;
         std::string error;
-        EXPECT_FALSE(loadPositionFields(pos, text, &error)) << text;
+        EXPECT_FALSE(readFen(text, pos, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
         EXPECT_EQ(error.find('\n'), std::string::npos) << text;
         EXPECT_EQ(pos.board[1][1], WhiteQueen) << text;
@@ -124,7 +124,7 @@ TEST(FenTest, ImpossiblePositionsAreRefusedWithTheirReason) {
     for (const auto& [text, reason] : cases) {
         Position pos;
         std::string error;
-        EXPECT_FALSE(loadPositionFields(pos, text, &error)) << text;
+        EXPECT_FALSE(readFen(text, pos, &error)) << text;
         EXPECT_EQ(error, reason) << text;
         ChessPosition chess;
         EXPECT_FALSE(readFen(text, chess, &error)) << text;
@@ -133,9 +133,8 @@ TEST(FenTest, ImpossiblePositionsAreRefusedWithTheirReason) {
     // The same boards with the other side to move are possible when only the
     // check was wrong: the side to move may be in check.
     Position pos;
-    EXPECT_TRUE(
-        loadPositionFields(pos, "rnbqkbnr/ppppp1pp/8/7Q/8/8/PPPPPPPP/RNB1KBNR b KQkq -", nullptr));
-    EXPECT_TRUE(loadPositionFields(pos, "4k3/8/8/8/8/8/8/4K2r w - -", nullptr));
+    EXPECT_TRUE(readFen("rnbqkbnr/ppppp1pp/8/7Q/8/8/PPPPPPPP/RNB1KBNR b KQkq -", pos, nullptr));
+    EXPECT_TRUE(readFen("4k3/8/8/8/8/8/8/4K2r w - -", pos, nullptr));
 }
 
 // The refusal names a stray byte of the board, but a control byte only escaped:
@@ -150,7 +149,7 @@ TEST(FenTest, AStrayByteIsNamedAndControlBytesAreEscaped) {
     for (const auto& [text, expected] : cases) {
         Position pos;
         std::string error;
-        EXPECT_FALSE(loadPositionFields(pos, text, &error));
+        EXPECT_FALSE(readFen(text, pos, &error));
         EXPECT_EQ(error, expected);
     }
 }

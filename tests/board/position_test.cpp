@@ -80,7 +80,7 @@ TEST(PositionTest, ConsistencyCheckFindsEachKindOfFault) {
         {"squareIndex pointing elsewhere", [](Position& p) { p.squareIndex[packSquare(4, 7)] = 1; },
          "squareIndex of d2"},
         {"piece on the board but captured in the list",
-         [](Position& p) { p.pieceCaptured[p.squareIndex[packSquare(5, 7)]] = 1; },
+         [](Position& p) { p.pieceCaptured[p.squareIndex[packSquare(5, 7)]] = true; },
          "e2 has no list entry"},
         {"stale king square", [](Position& p) { p.kingFile[White] = 4; }, "king square"},
         {"wrong pawn count", [](Position& p) { ++p.pawnsOnFile[Black][3]; }, "file c"},

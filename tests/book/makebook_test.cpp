@@ -70,7 +70,7 @@ MakeBookRun makeBook(const ScratchFolder& folder, std::vector<std::string> input
     }
     MakeBookOptions options;
     std::string message;
-    EXPECT_EQ(parseMakeBookArgs(args, options, message), MakeBookArgs::Run) << message;
+    EXPECT_EQ(parseMakeBookArgs(args, options, &message), MakeBookArgs::Run) << message;
     options.outputFolder = folder.path();
     std::ostringstream out;
     std::ostringstream err;
@@ -245,7 +245,7 @@ TEST(MakeBookTest, ArgumentsAreChecked) {
     for (const Case& c : cases) {
         MakeBookOptions options;
         std::string message;
-        EXPECT_EQ(parseMakeBookArgs(c.args, options, message), c.result) << c.message;
+        EXPECT_EQ(parseMakeBookArgs(c.args, options, &message), c.result) << c.message;
         EXPECT_EQ(message, c.message);
     }
     MakeBookOptions options;
@@ -253,7 +253,7 @@ TEST(MakeBookTest, ArgumentsAreChecked) {
     const std::vector<std::string_view> all = {
         "-o",    "out",         "--leaves", "--min-plies",    "10",
         "x.eco", "--max-plies", "30",       "--skip-illegal", "y.pgn"};
-    ASSERT_EQ(parseMakeBookArgs(all, options, message), MakeBookArgs::Run);
+    ASSERT_EQ(parseMakeBookArgs(all, options, &message), MakeBookArgs::Run);
     EXPECT_EQ(options.outputFolder, "out");
     EXPECT_TRUE(options.leavesOnly);
     EXPECT_TRUE(options.skipIllegal);

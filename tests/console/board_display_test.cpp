@@ -129,7 +129,7 @@ TEST_F(BoardDisplayTest, MousePointerHiddenAroundWritesAndShownAfter) {
     drawBoard(con, g.pointer(), board);
     EXPECT_TRUE(mouse.calls.empty());  // keyboard play: the pointer is left alone
 
-    g.settings.useKeyboard = 0;
+    g.settings.useKeyboard = false;
     drawBoard(con, g.pointer(), board);
     // Hidden before the clear, once around each of the 32 letters, shown at the end.
     std::string expected = "H";

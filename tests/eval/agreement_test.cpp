@@ -95,7 +95,7 @@ void checkPosition(Chess& c, Seen& seen, const std::string& where) {
 // Generates the moves of the side to move at the ply, as the search does (which
 // leaves the mobility counts of plies 1 and 2 as the search finds them).
 void generateAt(Chess& c, int ply) {
-    c.pos.doublePushed[c.pos.sideToMove].fill(0);
+    c.pos.doublePushed[c.pos.sideToMove].fill(false);
     generateMoves(c.pos, c.t.lists, ply, 1);
     saveNode(c.pos, c.t.make, ply);
     c.t.make.previousLastMovedIndex = c.t.make.lastMovedIndex;

@@ -169,7 +169,7 @@ TEST(KingTermsTest, MiddlegameSafetyAndEndgameSquares) {
     for (const auto& c : cases) {
         const auto chess = chessFor(c.fen);
         const auto s = at(c.square);
-        chess->pos.hasCastled[pieceColor(chess->pos.board[s.file][s.row])] = c.castled ? 1 : 0;
+        chess->pos.hasCastled[pieceColor(chess->pos.board[s.file][s.row])] = c.castled;
         EXPECT_EQ(scoreOf(*chess).positional(c.square), c.expected) << c.fen << ": " << c.how;
     }
 }

@@ -63,18 +63,18 @@ TEST_F(GameMoveTest, CastlingMovesTheRookToo) {
     EXPECT_EQ(on("e1"), Empty);
     EXPECT_EQ(on("h1"), Empty);
     EXPECT_EQ(on("a1"), WhiteRook);
-    EXPECT_EQ(g.pos.kingMoved[White], 1);
-    EXPECT_EQ(g.pos.hasCastled[White], 1);
-    EXPECT_EQ(g.pos.kingRookMoved[White], 0);
-    EXPECT_EQ(g.pos.queenRookMoved[White], 0);
+    EXPECT_TRUE(g.pos.kingMoved[White]);
+    EXPECT_TRUE(g.pos.hasCastled[White]);
+    EXPECT_FALSE(g.pos.kingRookMoved[White]);
+    EXPECT_FALSE(g.pos.queenRookMoved[White]);
     EXPECT_EQ(std::string({shown("e1"), shown("f1"), shown("g1"), shown("h1")}), " RK ");
 
     showGameMove(g, mv("e8c8"), Black);
     EXPECT_EQ(on("c8"), BlackKing);
     EXPECT_EQ(on("d8"), BlackRook);
     EXPECT_EQ(on("a8"), Empty);
-    EXPECT_EQ(g.pos.hasCastled[Black], 1);
-    EXPECT_EQ(g.pos.queenRookMoved[Black], 0);
+    EXPECT_TRUE(g.pos.hasCastled[Black]);
+    EXPECT_FALSE(g.pos.queenRookMoved[Black]);
     EXPECT_EQ(std::string({shown("a8"), shown("b8"), shown("c8"), shown("d8"), shown("e8")}),
               " ?kr ");
     EXPECT_EQ(con.screen.cell(5 * 2 + 3, 3).color, 8);  // Black letters in dark grey
@@ -99,7 +99,7 @@ TEST(ApplyGameMoveTest, RookFlagsFollowTheFileWhateverTheRow) {
         applyGameMove(pos, m, c.side);
         EXPECT_EQ(pos.kingRookMoved[c.side], c.kingRook) << c.move;
         EXPECT_EQ(pos.queenRookMoved[c.side], c.queenRook) << c.move;
-        EXPECT_EQ(pos.kingMoved[c.side], 0) << c.move;
+        EXPECT_FALSE(pos.kingMoved[c.side]) << c.move;
         EXPECT_EQ(pos.kingRookMoved[otherColor(c.side)] + pos.queenRookMoved[otherColor(c.side)],
                   0);
     }
@@ -114,10 +114,10 @@ TEST_F(GameMoveTest, PawnMoves) {
            {"c8", BlackRook}});
 
     showGameMove(g, mv("c7c6"), Black);  // one step: no flag
-    EXPECT_EQ(g.pos.doublePushed[Black][3], 0);
+    EXPECT_FALSE(g.pos.doublePushed[Black][3]);
     showGameMove(g, mv("d7d5"), Black);
-    EXPECT_EQ(g.pos.doublePushed[Black][4], 1);
-    EXPECT_EQ(g.pos.doublePushed[White][4], 0);
+    EXPECT_TRUE(g.pos.doublePushed[Black][4]);
+    EXPECT_FALSE(g.pos.doublePushed[White][4]);
 
     mark("d5");
     showGameMove(g, mv("e5d6"), White);  // en passant
@@ -133,7 +133,7 @@ TEST_F(GameMoveTest, PawnMoves) {
     EXPECT_EQ(shown("g1"), 'q');
     showGameMove(g, mv("b7c8"), White);  // promotion with capture
     EXPECT_EQ(on("c8"), WhiteQueen);
-    EXPECT_EQ(g.pos.doublePushed[White][3], 0);
+    EXPECT_FALSE(g.pos.doublePushed[White][3]);
 }
 
 TEST(ApplyGameMoveTest, BlackEnPassantRemovesTheWhitePawnAbove) {
@@ -177,17 +177,17 @@ TEST(ApplyGameMoveTest, ChangedSquaresComeInTheOrderTheyAreRedrawn) {
 TEST_F(GameMoveTest, BeepRules) {
     struct Case {
         const char* what;
-        std::uint8_t testMode;
+        bool testMode;
         std::int16_t problemNumber;
         bool predicted;
         bool beeps;
     };
     const Case cases[] = {
-        {"a local game", 0, 0, false, true},
-        {"a whole suite", 1, 0, false, false},
-        {"a whole suite asked as problem -1", 1, -1, false, false},
-        {"one test problem", 1, 2, false, true},
-        {"the predicted reply", 0, 0, true, false},
+        {"a local game", false, 0, false, true},
+        {"a whole suite", true, 0, false, false},
+        {"a whole suite asked as problem -1", true, -1, false, false},
+        {"one test problem", true, 2, false, true},
+        {"the predicted reply", false, 0, true, false},
     };
     for (const Case& c : cases) {
         restart();
@@ -208,7 +208,7 @@ TEST_F(GameMoveTest, BeepRules) {
 }
 
 TEST_F(GameMoveTest, ServerModeDrawsTheCompactBoardOnly) {
-    g.settings.serverMode = 1;
+    g.settings.serverMode = true;
     place({{"e2", WhitePawn}, {"e7", BlackPawn}, {"e1", WhiteKing}, {"e8", BlackKing}});
 
     // An ordinary move: the compact board shows the position after it.
@@ -227,7 +227,7 @@ TEST_F(GameMoveTest, ServerModeDrawsTheCompactBoardOnly) {
     EXPECT_EQ(con.screen.text(13, 2, 3), " p ");  // e7 still shown
     EXPECT_EQ(con.screen.text(13, 4, 3), "   ");  // e5 not yet
     EXPECT_EQ(con.tones.size(), 1u);
-    EXPECT_EQ(g.pos.doublePushed[Black][5], 1);
+    EXPECT_TRUE(g.pos.doublePushed[Black][5]);
 }
 
 }  // namespace

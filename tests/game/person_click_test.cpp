@@ -54,7 +54,7 @@ class MouseEntryTest : public GameFixture {
         keysAtEnd = "q";
         later.clear();
         idleReads = 0;
-        g.settings.useKeyboard = 0;
+        g.settings.useKeyboard = false;
         g.mouse = &mouse;
         mouse.setInputPump([this] {
             if (mouse.hasPending()) return;

@@ -26,7 +26,7 @@ void playRecordedGame(RecordState& r, const std::string& whiteMove, const std::s
     appendRecordLine(r, r.gameRecord);
     r.gameRecord.clear();
     std::string error;
-    EXPECT_TRUE(saveGameNumber(r, error)) << error;
+    EXPECT_TRUE(saveGameNumber(r, &error)) << error;
 }
 
 TEST(RecordTest, FirstGameInAnEmptyDirectoryIsGameOne) {
@@ -129,7 +129,7 @@ TEST(RecordTest, GameFileErrorsThrowAndGameNumberErrorsAreIgnored) {
 
     std::filesystem::create_directory("gamenum.txt");
     std::string error;
-    EXPECT_FALSE(saveGameNumber(r, error));
+    EXPECT_FALSE(saveGameNumber(r, &error));
     EXPECT_EQ(error, "cannot write gamenum.txt: Is a directory");
     EXPECT_NO_THROW(readGameNumber(r));
     EXPECT_EQ(r.gameNumber, 0);
@@ -158,12 +158,12 @@ TEST(RecordTest, RecordsAreNotWrittenThroughLinks) {
     EXPECT_THROW(appendRecordLine(r, "1. e4 e5"), RecordIoError);
     EXPECT_FALSE(std::filesystem::exists("not-yet"));
     std::string error;
-    EXPECT_FALSE(saveGameNumber(r, error));
+    EXPECT_FALSE(saveGameNumber(r, &error));
     EXPECT_EQ(error, "cannot write gamenum.txt is a link: records are not written through links");
     EXPECT_EQ(readFileBytes("precious"), "keep me\n");
 
     // The start-up check says so before any game.
-    EXPECT_FALSE(recordFilesWritable(error));
+    EXPECT_FALSE(recordFilesWritable(&error));
     EXPECT_EQ(error, "cannot write the game records in " + dir.path().string() +
                          " (gamenum.txt is a link: records are not written through links); "
                          "start the program in a folder where it can write.");
@@ -181,7 +181,7 @@ TEST(RecordTest, AGameNumberFileThatIsNoFileIsNotRead) {
     EXPECT_FALSE(readGameNumber(r, &error));
     EXPECT_EQ(r.gameNumber, 0);
     EXPECT_EQ(error, "gamenum.txt: not a regular file");
-    EXPECT_FALSE(recordFilesWritable(error));
+    EXPECT_FALSE(recordFilesWritable(&error));
     EXPECT_EQ(error, "cannot write the game records in " + dir.path().string() +
                          " (gamenum.txt is not a file); start the program in a folder where it "
                          "can write.");
@@ -242,7 +242,7 @@ TEST(RecordTest, StartUpCheckFindsFoldersWhereTheRecordCannotBeWritten) {
         c.prepare();
         const std::map<std::string, std::string> before = folderContents();
         std::string error;
-        EXPECT_EQ(recordFilesWritable(error), c.failingFile == nullptr);
+        EXPECT_EQ(recordFilesWritable(&error), c.failingFile == nullptr);
         if (c.failingFile != nullptr) {
             EXPECT_EQ(error, "cannot write the game records in " + dir.path().string() + " (" +
                                  c.failingFile +
@@ -255,7 +255,7 @@ TEST(RecordTest, StartUpCheckFindsFoldersWhereTheRecordCannotBeWritten) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path("/proc");
     std::string error;
-    EXPECT_FALSE(recordFilesWritable(error));
+    EXPECT_FALSE(recordFilesWritable(&error));
     EXPECT_EQ(error.rfind("cannot write the game records in /proc (gamenum.txt: ", 0), 0u) << error;
     std::filesystem::current_path(previous);
 }

@@ -19,17 +19,17 @@ ChessPosition fromFen(const std::string& fen) {
     return pos;
 }
 
-// The one game of a record text, converted from start; the failure, if any, in *failure.
+// The one game of a record text, converted from start; the failure, if any, in *error.
 PgnGame convertOnly(const std::string& record, const ChessPosition& start = standardStart(),
-                    std::string* failure = nullptr) {
+                    std::string* error = nullptr) {
     const RecordFile file = readRecordText(record);
     EXPECT_TRUE(file.faults.empty()) << file.faults.front();
     EXPECT_EQ(file.games.size(), 1u) << record;
     PgnGame game;
     if (file.games.empty()) return game;
     const auto why = convertRecordGame(file.games[0], start, computerColorOf(file.games[0]), game);
-    if (failure) {
-        *failure = why.value_or("");
+    if (error) {
+        if (why) *error = *why;
     } else {
         EXPECT_FALSE(why) << *why;
     }

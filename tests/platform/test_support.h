@@ -111,52 +111,52 @@ inline void writeFd(int fd, std::string_view bytes) {
 class LoopbackListener {
   public:
     LoopbackListener() {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd, 4);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd_, 4);
         socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        listenPort = ntohs(address.sin_port);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        listenPort_ = ntohs(address.sin_port);
     }
     ~LoopbackListener() {
-        if (fd >= 0) ::close(fd);
+        if (fd_ >= 0) ::close(fd_);
     }
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-    int port() const { return listenPort; }
-    std::string address() const { return "127.0.0.1:" + std::to_string(listenPort); }
+    int port() const { return listenPort_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(listenPort_); }
 
     // The next connection, or -1 when none comes within `limit`.
     int accept(std::chrono::milliseconds limit = 5000ms) {
-        pollfd p{fd, POLLIN, 0};
+        pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(limit.count())) <= 0) return -1;
-        return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     }
     // Stops listening: connections to the port are refused from now on.
     void stop() {
-        ::close(fd);
-        fd = -1;
+        ::close(fd_);
+        fd_ = -1;
     }
     // Listens on the same port again after stop().
     void listenAgain() {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(listenPort));
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd, 4);
+        address.sin_port = htons(static_cast<std::uint16_t>(listenPort_));
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd_, 4);
     }
 
   private:
-    int fd = -1;
-    int listenPort = 0;
+    int fd_ = -1;
+    int listenPort_ = 0;
 };
 
 // Closes a descriptor when it goes out of scope.

@@ -34,7 +34,7 @@ TEST_F(AlphaBetaTest, MateScoresCountPliesFromTheRoot) {
         EXPECT_EQ(searchRoot(c.depth), c.score);
         EXPECT_EQ(t.search.rootScore, c.score);
         EXPECT_EQ(coordText(t.search.rootBestMove).str(), c.best);
-        EXPECT_EQ(t.search.searchAborted, 0);
+        EXPECT_FALSE(t.search.searchAborted);
     }
 }
 
@@ -44,7 +44,7 @@ TEST_F(AlphaBetaTest, NoLegalMoveAtTheRoot) {
     t.search.rootBestMove = mv("a1a2");
     EXPECT_EQ(searchRoot(3), 0);
     EXPECT_GT(t.search.rootMoveCount, 0);
-    EXPECT_EQ(t.search.rootLegalMoveFound, 0);
+    EXPECT_FALSE(t.search.rootLegalMoveFound);
     EXPECT_EQ(t.search.nodeCount, 0u);
     EXPECT_EQ(t.search.rootBestMove, mv("a1a2"));
 
@@ -83,7 +83,7 @@ TEST_F(AlphaBetaTest, NoThinkOnAnImpossiblePosition) {
         t.limits.maxDepth = 6;
         searchPosition(pos, t, 5);
         EXPECT_EQ(t.search.rootMoveCount, 0);
-        EXPECT_EQ(t.search.rootLegalMoveFound, 0);
+        EXPECT_FALSE(t.search.rootLegalMoveFound);
         EXPECT_TRUE(t.search.rootBestMove.isNull());
         EXPECT_EQ(pos.board, before);
         ThinkRequest request;
@@ -181,7 +181,7 @@ TEST_F(AlphaBetaTest, TimeUpStopsAndUnwinds) {
     console.clockStepPerRead = 0;
     searchRoot(4);
     const std::uint32_t fullNodes = t.search.nodeCount;
-    ASSERT_EQ(t.search.searchAborted, 0);
+    ASSERT_FALSE(t.search.searchAborted);
 
     // Each clock read (one per node) now lets 0.01 s pass; the limit falls
     // after the first root move and well before the end.
@@ -195,12 +195,12 @@ TEST_F(AlphaBetaTest, TimeUpStopsAndUnwinds) {
     t.search.rootBestMove = Move{};
     t.search.thinkLimitSeconds = static_cast<std::int32_t>(fullReads * 3 / 4 / 100);
     searchRoot(4);
-    EXPECT_EQ(t.search.searchAborted, 1);
-    EXPECT_EQ(t.search.stopThinking, 1);
+    EXPECT_TRUE(t.search.searchAborted);
+    EXPECT_TRUE(t.search.stopThinking);
     EXPECT_LT(t.search.nodeCount, fullNodes);
     EXPECT_GE(t.search.elapsedSeconds, t.search.thinkLimitSeconds);
     // The best move so far, with its line, from this very iteration.
-    ASSERT_EQ(t.search.abortedOnFirstRootMove, 0);
+    ASSERT_FALSE(t.search.abortedOnFirstRootMove);
     EXPECT_FALSE(t.search.rootBestMove.isNull());
     EXPECT_EQ(t.search.bestLine[1], t.search.rootBestMove);
     EXPECT_EQ(t.pv.pvMove[1][1], t.search.rootBestMove);
@@ -215,8 +215,8 @@ TEST_F(AlphaBetaTest, StopDuringTheFirstRootMoveIsMarked) {
     t.search.thinkLimitSeconds = 0;  // the first interior node to finish stops
     t.search.rootScore = 1234;
     searchRoot(3);
-    EXPECT_EQ(t.search.searchAborted, 1);
-    EXPECT_EQ(t.search.abortedOnFirstRootMove, 1);
+    EXPECT_TRUE(t.search.searchAborted);
+    EXPECT_TRUE(t.search.abortedOnFirstRootMove);
     EXPECT_EQ(t.search.rootScore, 1234);
 
     // At depth 1 only the root tests the clock, after all its moves, even when a
@@ -224,8 +224,8 @@ TEST_F(AlphaBetaTest, StopDuringTheFirstRootMoveIsMarked) {
     load("r1bqr1k1/pp1p1ppp/2p5/8/3N1Q2/P2BB3/1PP2PPP/R3K2R b KQ - 0 12");
     t.search.thinkLimitSeconds = 0;
     searchRoot(1);
-    EXPECT_EQ(t.search.searchAborted, 1);
-    EXPECT_EQ(t.search.abortedOnFirstRootMove, 0);
+    EXPECT_TRUE(t.search.searchAborted);
+    EXPECT_FALSE(t.search.abortedOnFirstRootMove);
     EXPECT_GT(t.search.nodeCount, static_cast<std::uint32_t>(t.search.rootMoveCount));
 }
 
@@ -244,7 +244,7 @@ TEST_F(AlphaBetaTest, ElapsedTimeCountsAcrossMidnight) {
     console.clockStepPerRead = 1;
     t.search.thinkLimitSeconds = 3;
     searchRoot(6);
-    EXPECT_EQ(t.search.searchAborted, 1);
+    EXPECT_TRUE(t.search.searchAborted);
     EXPECT_GE(t.search.elapsedSeconds, 3);
     EXPECT_LT(t.search.elapsedSeconds, 10);
 }
@@ -255,7 +255,7 @@ class PonderingSearchTest : public SearchFixture {
 
     void ponderOn(const char* arrivals) {
         load("r1bqr1k1/pp1p1ppp/2p5/8/3N1Q2/P2BB3/1PP2PPP/R3K2R b KQ - 0 12");
-        t.search.pondering = 1;
+        t.search.pondering = true;
         t.search.thinkLimitSeconds = 0;  // never looked at while pondering
         link.arrive(arrivals);
     }
@@ -268,8 +268,8 @@ TEST_F(PonderingSearchTest, OtherCharactersAndTheClockDoNotStopIt) {
     ponderOn("abc%");
     console.clockStepPerRead = 100;
     searchRoot(3);
-    EXPECT_EQ(t.search.searchAborted, 0);
-    EXPECT_EQ(t.search.pondering, 1);
+    EXPECT_FALSE(t.search.searchAborted);
+    EXPECT_TRUE(t.search.pondering);
     EXPECT_EQ(link.taken, "abc%");
     EXPECT_GT(t.search.elapsedSeconds, 10);
 }
@@ -277,19 +277,19 @@ TEST_F(PonderingSearchTest, OtherCharactersAndTheClockDoNotStopIt) {
 TEST_F(PonderingSearchTest, BoardLineStopsIt) {
     ponderOn("ab\n\r<12> rnbq");
     searchRoot(4);
-    EXPECT_EQ(t.search.searchAborted, 1);
-    EXPECT_EQ(t.search.stopThinking, 1);
-    EXPECT_EQ(t.search.pondering, 0);
-    EXPECT_EQ(t.search.gameEndedWhilePondering, 0);
+    EXPECT_TRUE(t.search.searchAborted);
+    EXPECT_TRUE(t.search.stopThinking);
+    EXPECT_FALSE(t.search.pondering);
+    EXPECT_FALSE(t.search.gameEndedWhilePondering);
     EXPECT_EQ(link.taken, "ab\n\r<12> ");  // the rest is left for the board-line parser
 }
 
 TEST_F(PonderingSearchTest, EndOfGameStopsItAndMarksTheGameEnded) {
     ponderOn("\n\r{Game 12 (a vs. b) a resigns} 1-0\n\r");
     searchRoot(4);
-    EXPECT_EQ(t.search.searchAborted, 1);
-    EXPECT_EQ(t.search.pondering, 0);
-    EXPECT_EQ(t.search.gameEndedWhilePondering, 1);
+    EXPECT_TRUE(t.search.searchAborted);
+    EXPECT_FALSE(t.search.pondering);
+    EXPECT_TRUE(t.search.gameEndedWhilePondering);
     EXPECT_EQ(link.taken, "\n\r{Game 12 (a vs. b) a resigns} 1-0\n");
 }
 
@@ -303,9 +303,9 @@ TEST_F(PonderingSearchTest, ChatAndOtherLinesDoNotStopIt) {
         "{Game 12 (Vantrell vs. Alice) Creating unrated blitz match.}\n\r"
         "x <12> y\n\r");
     searchRoot(3);
-    EXPECT_EQ(t.search.searchAborted, 0);
-    EXPECT_EQ(t.search.pondering, 1);
-    EXPECT_EQ(t.search.gameEndedWhilePondering, 0);
+    EXPECT_FALSE(t.search.searchAborted);
+    EXPECT_TRUE(t.search.pondering);
+    EXPECT_FALSE(t.search.gameEndedWhilePondering);
 }
 
 TEST_F(PonderingSearchTest, AWaitingKeyGoesFirst) {
@@ -314,7 +314,7 @@ TEST_F(PonderingSearchTest, AWaitingKeyGoesFirst) {
     searchRoot(3);
     EXPECT_EQ(link.typed, "x");
     EXPECT_EQ(link.taken, "\n\r<12> ");
-    EXPECT_EQ(t.search.searchAborted, 1);
+    EXPECT_TRUE(t.search.searchAborted);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(AttacksTest, InCheckAndCapturedEntries) {
     EXPECT_TRUE(inCheck(c->pos, c->t.attacks, White));
     EXPECT_FALSE(inCheck(c->pos, c->t.attacks, Black));
     // A piece marked captured in the list attacks nothing.
-    c->pos.pieceCaptured[c->pos.squareIndex[packSquare(5, 7)]] = 1;
+    c->pos.pieceCaptured[c->pos.squareIndex[packSquare(5, 7)]] = true;
     EXPECT_FALSE(inCheck(c->pos, c->t.attacks, White));
 }
 

@@ -30,7 +30,7 @@ class LineRecorder final : public ThinkObserver {
 // Every iteration of a think to the depth, as depth, nodes, score and line.
 std::vector<std::string> thinkLines(Searcher& s, const std::string& fen, int depth) {
     std::string error;
-    EXPECT_TRUE(setUpFromFen(s.pos, s.t, fen, &error)) << fen << ": " << error;
+    EXPECT_TRUE(readFen(fen, s.pos, s.t, &error)) << fen << ": " << error;
     s.t.limits.maxDepth = static_cast<std::int16_t>(depth);
     LineRecorder recorder;
     s.t.observer = &recorder;
@@ -42,7 +42,7 @@ std::vector<std::string> thinkLines(Searcher& s, const std::string& fen, int dep
 EvalKey keyOf(const std::string& fen) {
     auto s = std::make_unique<Searcher>();
     std::string error;
-    EXPECT_TRUE(setUpFromFen(s->pos, s->t, fen, &error)) << fen << ": " << error;
+    EXPECT_TRUE(readFen(fen, s->pos, s->t, &error)) << fen << ": " << error;
     PieceSets pieces;
     buildPieceSets(s->pos, pieces);
     return evalKey(s->pos, pieces);

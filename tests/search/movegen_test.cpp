@@ -79,13 +79,13 @@ TEST(MoveGenTest, EnPassantOnlyRightAfterTheDoublePush) {
     generateAt(*c, 1);
     saveAt(*c, 1);
     makeAt(*c, 1, mv("e2e4"), 1);
-    EXPECT_EQ(c->pos.doublePushed[White][5], 1);
+    EXPECT_TRUE(c->pos.doublePushed[White][5]);
     generateAt(*c, 2);
     EXPECT_TRUE(listHas(*c, 2, "d4e3"));
     // ply 2: Black waits; ply 3: White's node clears White's double pushes, as the search does.
     saveAt(*c, 2);
     makeAt(*c, 2, mv("e8d8"), 1);
-    c->pos.doublePushed[White].fill(0);
+    c->pos.doublePushed[White].fill(false);
     generateAt(*c, 3);
     saveAt(*c, 3);
     makeAt(*c, 3, mv("e1d1"), 1);
@@ -97,7 +97,7 @@ TEST(MoveGenTest, EnPassantOnlyRightAfterTheDoublePush) {
 TEST(MoveGenTest, EnPassantOnlyOntoAnEmptySquare) {
     // The flag is set but a White knight stands on e3: d4xe3 is an ordinary capture, once.
     auto c = chessFor("4k3/8/8/8/3pP3/4N3/8/4K3 b - - 0 1");
-    c->pos.doublePushed[White][5] = 1;
+    c->pos.doublePushed[White][5] = true;
     generateAt(*c, 1);
     const std::string list = " " + listText(c->t.lists, 1) + " ";
     EXPECT_NE(list.find(" d4e3 "), std::string::npos);
@@ -139,7 +139,7 @@ TEST(MoveGenTest, NoCastlingAfterTheRookIsTakenOnItsCorner) {
     generateAt(*c, 1);
     saveAt(*c, 1);
     makeAt(*c, 1, mv("g2h1"), 1);
-    EXPECT_EQ(c->pos.kingRookMoved[White], 0);
+    EXPECT_FALSE(c->pos.kingRookMoved[White]);
     generateAt(*c, 2);
     EXPECT_FALSE(listHas(*c, 2, "e1g1"));
     EXPECT_TRUE(listHas(*c, 2, "e1c1"));

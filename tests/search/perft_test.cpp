@@ -86,7 +86,7 @@ TEST(PerftTest, SuiteAgainstReference) {
 // comparing it with its state before the make after every unmake.
 void walkChecked(Chess& c, int ply, int depth, int& checkedMoves) {
     const Color me = c.pos.sideToMove;
-    c.pos.doublePushed[me].fill(0);
+    c.pos.doublePushed[me].fill(false);
     if (depth == 0) return;
     generateAt(c, ply);
     saveAt(c, ply);

@@ -51,7 +51,7 @@ class SearchFixture : public ::testing::Test {
     // ordering tables stays) and builds what a think builds before its first search.
     void load(const std::string& fen) {
         std::string error;
-        ASSERT_TRUE(setUpFromFen(pos, t, fen, &error)) << fen << ": " << error;
+        ASSERT_TRUE(readFen(fen, pos, t, &error)) << fen << ": " << error;
         prepare();
     }
 
@@ -60,9 +60,9 @@ class SearchFixture : public ::testing::Test {
         countPawnsOnFiles(pos);
         t.lists.promotionChoice.fill(0);
         t.make.ply = 1;
-        t.search.searchAborted = 0;
-        t.search.stopThinking = 0;
-        t.search.abortedOnFirstRootMove = 0;
+        t.search.searchAborted = false;
+        t.search.stopThinking = false;
+        t.search.abortedOnFirstRootMove = false;
         t.search.thinkLimitSeconds = 32767;
         t.search.timeCredit = 0;
         t.search.thinkStartHundredths = timeStamp(t);

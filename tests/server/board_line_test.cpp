@@ -25,7 +25,7 @@ std::unique_ptr<Game> gameOn(const std::string& fen) {
     auto g = std::make_unique<Game>();
     setPieceValues(g->pos);
     std::string error;
-    EXPECT_TRUE(loadPositionFields(g->pos, fen, &error)) << fen << ": " << error;
+    EXPECT_TRUE(readFen(fen, g->pos, &error)) << fen << ": " << error;
     return g;
 }
 

@@ -49,21 +49,21 @@ std::vector<std::string> words(const std::string& line) {
 // The program's end of the line: a TCP client on 127.0.0.1.
 class StandIn {
   public:
-    StandIn(int port, std::string lineEnd) : end(std::move(lineEnd)) {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    StandIn(int port, std::string lineEnd) : end_(std::move(lineEnd)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     }
-    ~StandIn() { ::close(fd); }
+    ~StandIn() { ::close(fd_); }
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 
     void send(std::string_view text) {
         while (!text.empty()) {
-            const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+            const ssize_t n = ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
             if (n <= 0) return;
             text.remove_prefix(static_cast<std::size_t>(n));
         }
@@ -75,10 +75,10 @@ class StandIn {
             std::this_thread::sleep_for(1ms);
         }
     }
-    void sendLine(std::string_view text) { send(std::string(text) + end); }
+    void sendLine(std::string_view text) { send(std::string(text) + end_); }
     void sendLines(const std::vector<std::string>& lines) {
         std::string all;
-        for (const std::string& l : lines) all += l + end;
+        for (const std::string& l : lines) all += l + end_;
         send(all);
     }
 
@@ -90,16 +90,16 @@ class StandIn {
         for (;;) {
             std::size_t best = std::string::npos, length = 0;
             for (const std::string& m : markers) {
-                const std::size_t at = pending.find(m);
+                const std::size_t at = pending_.find(m);
                 if (at < best) best = at, length = m.size();
             }
             if (best != std::string::npos) {
-                std::string out = pending.substr(0, best + length);
-                pending.erase(0, best + length);
+                std::string out = pending_.substr(0, best + length);
+                pending_.erase(0, best + length);
                 return out;
             }
             if (!fill(until)) {
-                ADD_FAILURE() << "nothing of the awaited text came; had: " << pending;
+                ADD_FAILURE() << "nothing of the awaited text came; had: " << pending_;
                 return "";
             }
         }
@@ -109,38 +109,38 @@ class StandIn {
     }
     // Nothing arrives for the given time.
     bool quietFor(std::chrono::milliseconds time) {
-        return pending.empty() && !fill(std::chrono::steady_clock::now() + time);
+        return pending_.empty() && !fill(std::chrono::steady_clock::now() + time);
     }
     // The server closes the connection within the time.
     bool hungUp(std::chrono::milliseconds limit = 5000ms) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (fill(until)) {
         }
-        return closed;
+        return closed_;
     }
 
   private:
     bool fill(std::chrono::steady_clock::time_point until) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             until - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (closed || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+        pollfd p{fd_, POLLIN, 0};
+        if (closed_ || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
             return false;
         }
         std::array<char, 512> buffer;
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
         if (n <= 0) {
-            closed = true;
+            closed_ = true;
             return false;
         }
-        pending.append(buffer.data(), static_cast<std::size_t>(n));
+        pending_.append(buffer.data(), static_cast<std::size_t>(n));
         return true;
     }
 
-    int fd = -1;
-    std::string end;
-    std::string pending;
-    bool closed = false;
+    int fd_ = -1;
+    std::string end_;
+    std::string pending_;
+    bool closed_ = false;
 };
 
 Peer::Options telnetOptions(std::vector<Peer::Game> games) {

@@ -9,6 +9,7 @@
 
 #include "board/fen.h"
 #include "platform/pc/pc_emulator.h"
+#include "server/board_line.h"
 #include "shell/program_state.h"
 #include "support/memory_console.h"
 #include "support/serial_line_memory.h"
@@ -94,8 +95,8 @@ BurstRun runBurst(bool honoursRts, int busyMs) {
     Game& g = state.game;
     setPieceValues(g.pos);
     std::string error;
-    EXPECT_TRUE(loadPositionFields(
-        g.pos, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", &error))
+    EXPECT_TRUE(
+        readFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", g.pos, &error))
         << error;
     g.pos.computerColor = White;
     g.pos.opponentColor = Black;
@@ -110,10 +111,10 @@ BurstRun runBurst(bool honoursRts, int busyMs) {
     g.engine.ponderWatch = session.side.get();
 
     con.delay(busyMs);
-    parseBoardLine(g, state.clocks, *session.link, *session.side);
+    applyNextBoardLine(g, state.clocks, *session.link, *session.side);
 
     BurstRun run;
-    run.moveTaken = g.pos.board[5][4] == BlackPawn && g.progress.gameOver == 0;
+    run.moveTaken = g.pos.board[5][4] == BlackPawn && !g.progress.gameOver;
     run.lost = session.serial.ports[Com1].droppedBytes;
     run.shown = con.textFlow;
     closeLink(session);

@@ -85,7 +85,7 @@ TEST(ServerConfigTest, LoadingNamesTheFileAndTheFolderWhenItCannotBeRead) {
     ServerConfig config;
     config.phoneNumber = "untouched";
 
-    EXPECT_FALSE(loadServerConfig(folder, config, error));
+    EXPECT_FALSE(loadServerConfig(folder, config, &error));
     EXPECT_EQ(error,
               "cannot read server.cfg in " + folder.string() + ": No such file or directory");
     EXPECT_EQ(config.phoneNumber, "untouched");
@@ -112,7 +112,7 @@ TEST(ServerConfigTest, LoadingNamesTheFileAndTheFolderWhenItCannotBeRead) {
     for (const auto& other : others) {
         other.make();
         error.clear();
-        EXPECT_FALSE(loadServerConfig(".", config, error)) << other.what;
+        EXPECT_FALSE(loadServerConfig(".", config, &error)) << other.what;
         EXPECT_EQ(error, "cannot read server.cfg in " + folder.string() + ": " + other.reason)
             << other.what;
         EXPECT_EQ(config.phoneNumber, "untouched");
@@ -121,7 +121,7 @@ TEST(ServerConfigTest, LoadingNamesTheFileAndTheFolderWhenItCannotBeRead) {
 
     writeFileBytes(folder / "server.cfg", configText("2", "9600", "freechess.org:5000", "f"));
     error.clear();
-    ASSERT_TRUE(loadServerConfig(folder, config, error)) << error;
+    ASSERT_TRUE(loadServerConfig(folder, config, &error)) << error;
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(config.serverPort, Com2);
     EXPECT_EQ(config.serverBaud, 7);
@@ -184,7 +184,7 @@ TEST(ServerLogInTest, OnlyAPrivateFileWithBothLinesIsUsed) {
         }
         std::optional<ServerLogIn> logIn;
         std::string error;
-        EXPECT_EQ(loadServerLogIn(folder.path(), logIn, error), c.ok) << c.text;
+        EXPECT_EQ(loadServerLogIn(folder.path(), logIn, &error), c.ok) << c.text;
         EXPECT_EQ(logIn.has_value(), c.loaded) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         if (!c.ok) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "server/board_line.h"
 #include "support/game_fixture.h"
 
 namespace vantrell {
@@ -44,7 +45,7 @@ TEST_F(SessionTest, AChallengeIsAcceptedAndTheGameStarts) {
     EXPECT_TRUE(link.lines().inBoardLine());
     EXPECT_EQ(server->gameNumber(), 7);
     EXPECT_TRUE(beeped());
-    EXPECT_EQ(g.progress.gameOver, 0);
+    EXPECT_FALSE(g.progress.gameOver);
 }
 
 // Only the server's own notices count, at the start of a line: another
@@ -211,12 +212,12 @@ TEST_F(SessionTest, FlagOnceTheOpponentsClockRunsOutAndEveryHalfMinute) {
     const std::string ranks =
         "rnbqkbnr pppp-ppp -------- ----p--- ----P--- -------- PPPP-PPP RNBQKBNR W";
     link.arrive(boardLine(ranks, 5, -1, 3, 300, "P/e7-e5"));
-    parseBoardLine(g, state->clocks, link, *server);
+    applyNextBoardLine(g, state->clocks, link, *server);
     ASSERT_EQ(g.pos.computerColor, Black);
     const long lineAt = con.clock;
     link.arriveAfter("\n\r{Game 1 (Alice vs. Vantrell) Alice forfeits on time} 0-1\n\r", 7000);
-    parseBoardLine(g, state->clocks, link, *server);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    applyNextBoardLine(g, state->clocks, link, *server);
+    EXPECT_TRUE(g.progress.gameOver);
     ASSERT_EQ(link.sent, (std::vector<std::string>{"flag", "flag", "flag", "flag", "flag"}));
     EXPECT_GE(link.sentAt[1] - lineAt, 300);
     EXPECT_LT(link.sentAt[1] - lineAt, 400);
@@ -229,13 +230,13 @@ TEST_F(SessionTest, FlagOnceTheOpponentsClockRunsOutAndEveryHalfMinute) {
 // a game whose opponent does not make a first move within the clock is aborted.
 TEST_F(SessionTest, AGameWithoutAFirstMoveIsAbortedNotFlagged) {
     link.arrive(boardLine(startingRanks, 1, -1, 60, 60, "none"));
-    parseBoardLine(g, state->clocks, link, *server);
+    applyNextBoardLine(g, state->clocks, link, *server);
     ASSERT_EQ(g.pos.computerColor, Black);
     const long lineAt = con.clock;
     link.arriveAfter("\n\r{Game 1 (Alice vs. Vantrell) Game courtesyaborted by Vantrell} *\n\r",
                      6500);
-    parseBoardLine(g, state->clocks, link, *server);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    applyNextBoardLine(g, state->clocks, link, *server);
+    EXPECT_TRUE(g.progress.gameOver);
     ASSERT_EQ(link.sent, (std::vector<std::string>{"flag", "abort", "flag"}));
     EXPECT_GE(link.sentAt[1] - lineAt, 6000);
 }
@@ -251,7 +252,7 @@ TEST_F(SessionTest, AnAbortRequestAtTheFirstMoveIsAccepted) {
     link.arriveAfter("\n\r{Game 1 (Alice vs. Vantrell) Game aborted by mutual agreement} *\n\r",
                      200);
     playServerGame(g, state->clocks, link, *server);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    EXPECT_TRUE(g.progress.gameOver);
     EXPECT_EQ(link.sent, (std::vector<std::string>{"flag", "abort", "flag"}));
     EXPECT_FALSE(std::filesystem::exists("gamenum.txt"));
     EXPECT_FALSE(std::filesystem::exists("game.1"));
@@ -313,7 +314,7 @@ TEST_F(SessionTest, BoardLinesTheEngineCannotPlayOnArePassedOver) {
                     " RNBQKBNR W 4 1 1 1 1 0 7 Vantrell Alice 1 5 0 39 39 300 290 2 P/e7-e5 (0:05) "
                     "e5 0\n\r" +
                     good);
-        parseBoardLine(g, state->clocks, link, *server);
+        applyNextBoardLine(g, state->clocks, link, *server);
         // The good line's board: no pawn on a6, Black's king on e8, nothing on f3.
         EXPECT_EQ(g.pos.board[1][3], Empty) << ranks;
         EXPECT_EQ(g.pos.board[5][1], BlackKing) << ranks;
@@ -330,8 +331,8 @@ TEST_F(SessionTest, OnlyThisGamesEndNoticeEndsIt) {
         "{Game 9 (Bob vs. Carol) Carol resigns} 1-0\n\r"
         "{Game 7 (Vantrell vs. Alice) Creating unrated blitz match.}\n\r"
         "{Game 7 (Vantrell vs. Alice) Alice resigns} 1-0\n\r");
-    parseBoardLine(g, state->clocks, link, *server);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    applyNextBoardLine(g, state->clocks, link, *server);
+    EXPECT_TRUE(g.progress.gameOver);
     EXPECT_TRUE(link.taken.ends_with("Alice resigns} 1-0\n"));
     EXPECT_EQ(link.sent, std::vector<std::string>{"flag"});
 }

@@ -22,11 +22,11 @@ TEST(CommandLineTest, DefaultsWithoutParameters) {
     EXPECT_EQ(cl.settings.maxDepth, 20);
     EXPECT_EQ(cl.settings.colorChoice, NoColor);
     EXPECT_EQ(cl.settings.wildVariant, 99);
-    EXPECT_EQ(cl.settings.bookEnabled, 1);
-    EXPECT_EQ(cl.settings.useKeyboard, 1);
-    EXPECT_EQ(cl.settings.serverMode, 0);
-    EXPECT_EQ(cl.settings.testMode, 0);
-    EXPECT_EQ(cl.settings.testSuiteActive, 0);
+    EXPECT_TRUE(cl.settings.bookEnabled);
+    EXPECT_TRUE(cl.settings.useKeyboard);
+    EXPECT_FALSE(cl.settings.serverMode);
+    EXPECT_FALSE(cl.settings.testMode);
+    EXPECT_FALSE(cl.settings.testSuiteActive);
     EXPECT_FALSE(cl.testCountersReset);
     EXPECT_FALSE(cl.serverConfigRequested);
 }
@@ -92,23 +92,23 @@ TEST(CommandLineTest, OptionTable) {
         {{"/sd:-3"}, [](const Settings& s) { return s.maxDepth == -3; }, "no lower bound"},
         {{"/sd:x"}, [](const Settings& s) { return s.maxDepth == 0; }, "depth not a number"},
         // Book.
-        {{"/book:OFF"}, [](const Settings& s) { return s.bookEnabled == 0; }, "OFF"},
-        {{"/book:off"}, [](const Settings& s) { return s.bookEnabled == 0; }, "off"},
-        {{"/book:oFF"}, [](const Settings& s) { return s.bookEnabled == 0; }, "oFF"},
-        {{"/book:ofF"}, [](const Settings& s) { return s.bookEnabled == 1; }, "ofF"},
-        {{"/book:no"}, [](const Settings& s) { return s.bookEnabled == 1; }, "no"},
-        {{"/book:offf"}, [](const Settings& s) { return s.bookEnabled == 1; }, "too long"},
-        {{"/book:of"}, [](const Settings& s) { return s.bookEnabled == 1; }, "too short"},
-        {{"/book:off", "/book:On"}, [](const Settings& s) { return s.bookEnabled == 1; }, "On"},
-        {{"/book:off", "/book:oN"}, [](const Settings& s) { return s.bookEnabled == 1; }, "oN"},
-        {{"/book:off", "/book:ONE"}, [](const Settings& s) { return s.bookEnabled == 0; }, "ONE"},
+        {{"/book:OFF"}, [](const Settings& s) { return !s.bookEnabled; }, "OFF"},
+        {{"/book:off"}, [](const Settings& s) { return !s.bookEnabled; }, "off"},
+        {{"/book:oFF"}, [](const Settings& s) { return !s.bookEnabled; }, "oFF"},
+        {{"/book:ofF"}, [](const Settings& s) { return s.bookEnabled; }, "ofF"},
+        {{"/book:no"}, [](const Settings& s) { return s.bookEnabled; }, "no"},
+        {{"/book:offf"}, [](const Settings& s) { return s.bookEnabled; }, "too long"},
+        {{"/book:of"}, [](const Settings& s) { return s.bookEnabled; }, "too short"},
+        {{"/book:off", "/book:On"}, [](const Settings& s) { return s.bookEnabled; }, "On"},
+        {{"/book:off", "/book:oN"}, [](const Settings& s) { return s.bookEnabled; }, "oN"},
+        {{"/book:off", "/book:ONE"}, [](const Settings& s) { return !s.bookEnabled; }, "ONE"},
         // Mouse and server check only their letters.
-        {{"/mouse"}, [](const Settings& s) { return s.useKeyboard == 0; }, "mouse"},
-        {{"-MOUSEPAD"}, [](const Settings& s) { return s.useKeyboard == 0; }, "mousepad"},
-        {{"/mous"}, [](const Settings& s) { return s.useKeyboard == 1; }, "mous"},
-        {{"/server"}, [](const Settings& s) { return s.serverMode == 1; }, "server"},
-        {{"/Servers"}, [](const Settings& s) { return s.serverMode == 1; }, "servers"},
-        {{"/serve"}, [](const Settings& s) { return s.serverMode == 0; }, "serve"},
+        {{"/mouse"}, [](const Settings& s) { return !s.useKeyboard; }, "mouse"},
+        {{"-MOUSEPAD"}, [](const Settings& s) { return !s.useKeyboard; }, "mousepad"},
+        {{"/mous"}, [](const Settings& s) { return s.useKeyboard; }, "mous"},
+        {{"/server"}, [](const Settings& s) { return s.serverMode; }, "server"},
+        {{"/Servers"}, [](const Settings& s) { return s.serverMode; }, "servers"},
+        {{"/serve"}, [](const Settings& s) { return !s.serverMode; }, "serve"},
         // Colour: the first character after the colon.
         {{"/color:w"}, [](const Settings& s) { return s.colorChoice == White; }, "w"},
         {{"/color:White"}, [](const Settings& s) { return s.colorChoice == White; }, "White"},
@@ -129,8 +129,8 @@ TEST(CommandLineTest, OptionTable) {
         // Anything else is ignored.
         {{"/xyz", "hello", "", "-", "/"},
          [](const Settings& s) {
-             return s.maxThinkSeconds == 30 && s.maxDepth == 20 && s.bookEnabled == 1 &&
-                    s.useKeyboard == 1 && s.wildVariant == 99;
+             return s.maxThinkSeconds == 30 && s.maxDepth == 20 && s.bookEnabled && s.useKeyboard &&
+                    s.wildVariant == 99;
          },
          "junk"},
     };
@@ -158,8 +158,8 @@ TEST(CommandLineTest, TestSuiteOption) {
     };
     for (const Case& c : cases) {
         const CommandLine cl = parseCommandLine(c.params);
-        EXPECT_EQ(cl.settings.testMode, 1) << c.params[0];
-        EXPECT_EQ(cl.settings.testSuiteActive, 1) << c.params[0];
+        EXPECT_TRUE(cl.settings.testMode) << c.params[0];
+        EXPECT_TRUE(cl.settings.testSuiteActive) << c.params[0];
         EXPECT_TRUE(cl.testCountersReset) << c.params[0];
         EXPECT_EQ(cl.settings.testSuiteName, c.name) << c.params[0];
         EXPECT_EQ(cl.settings.testProblemNumber, c.problem) << c.params[0];

@@ -36,7 +36,7 @@ struct Chess {
 inline std::unique_ptr<Chess> chessFor(std::string_view fen) {
     auto c = std::make_unique<Chess>();
     std::string error;
-    EXPECT_TRUE(setUpFromFen(c->pos, c->t, fen, &error)) << fen << ": " << error;
+    EXPECT_TRUE(readFen(fen, c->pos, c->t, &error)) << fen << ": " << error;
     return c;
 }
 

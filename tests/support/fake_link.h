@@ -16,28 +16,28 @@ namespace vantrell::testing {
 
 class FakeLink final : public Link {
   public:
-    explicit FakeLink(MemoryConsole& clockAndKeys) : console(clockAndKeys) {}
+    explicit FakeLink(MemoryConsole& clockAndKeys) : console_(clockAndKeys) {}
 
     // Schedules text to arrive once the virtual clock reaches the given time (in
     // hundredths since midnight; 0 means at once).
     void arrive(std::string_view text, long at = 0) {
-        for (char c : text) incoming.push_back(Incoming{c, at});
+        for (char c : text) incoming_.push_back(Incoming{c, at});
     }
     // Schedules text to arrive the given hundredths from now.
     void arriveAfter(std::string_view text, long hundredths) {
-        arrive(text, console.clock + hundredths);
+        arrive(text, console_.clock + hundredths);
     }
 
     void sendLine(std::string_view text) override {
         sent.emplace_back(text);
-        sentAt.push_back(console.clock);
+        sentAt.push_back(console_.clock);
     }
 
     void pollLink() override {
         ++polls;
-        console.advance(1);
-        if (console.keyWaiting()) {
-            const char key = console.readKey();
+        console_.advance(1);
+        if (console_.keyWaiting()) {
+            const char key = console_.readKey();
             if (key == 27)
                 escape = true;
             else
@@ -45,39 +45,39 @@ class FakeLink final : public Link {
             return;
         }
         if (charWaiting()) {
-            last = incoming.front().c;
-            incoming.pop_front();
+            last = incoming_.front().c;
+            incoming_.pop_front();
             tracker.take(last);
             taken.push_back(last);
-            lastArrival = console.clock;
+            lastArrival = console_.clock;
         }
     }
 
     void readIfWaiting() override {
-        console.advance(1);
+        console_.advance(1);
         if (charWaiting()) {
-            last = incoming.front().c;
-            incoming.pop_front();
+            last = incoming_.front().c;
+            incoming_.pop_front();
             taken.push_back(last);
             tracker.take(last);
-            lastArrival = console.clock;
+            lastArrival = console_.clock;
         }
     }
 
     void clearEscape() override { escape = false; }
-    long idleHundredths() override { return console.clock - lastArrival; }
+    long idleHundredths() override { return console_.clock - lastArrival; }
 
     bool charWaiting() override {
         // Nothing left to come: a test that waits for more ends as if ESC was pressed.
-        if (incoming.empty() && ++idleChecks > idleLimit) escape = true;
-        return !incoming.empty() && incoming.front().at <= console.clock;
+        if (incoming_.empty() && ++idleChecks_ > idleLimit) escape = true;
+        return !incoming_.empty() && incoming_.front().at <= console_.clock;
     }
     char lastReceived() const override { return last; }
     void setLastReceived(char c) override { last = c; }
     const LineTracker& lines() const override { return tracker; }
     bool lineLost() const override { return lost; }
     bool escapePressed() const override { return escape; }
-    bool inputEnded() const override { return console.inputEnded(); }
+    bool inputEnded() const override { return console_.inputEnded(); }
 
     std::vector<std::string> sent;
     std::vector<long> sentAt;
@@ -96,9 +96,9 @@ class FakeLink final : public Link {
         long at;
     };
     static constexpr long idleLimit = 200000;
-    MemoryConsole& console;
-    std::deque<Incoming> incoming;
-    long idleChecks = 0;
+    MemoryConsole& console_;
+    std::deque<Incoming> incoming_;
+    long idleChecks_ = 0;
 };
 
 }  // namespace vantrell::testing

@@ -533,7 +533,7 @@ struct FicsPeer::Impl {
         const Game& g = script();
         std::string error;
         const std::string_view fen = g.startFen.empty() ? standardArray : g.startFen;
-        if (!setUpFromFen(play->pos, *play->tables, fen, &error)) fault("start position: " + error);
+        if (!readFen(fen, play->pos, *play->tables, &error)) fault("start position: " + error);
         play->clock[White] = play->clock[Black] = opt.initialMinutes * 60;
         if (g.opponentSeconds > 0) play->clock[otherColor(g.programColor)] = g.opponentSeconds;
         play->seen[positionKey()] = 1;
@@ -755,7 +755,7 @@ struct FicsPeer::Impl {
 
         applyGameMove(pos, m, side);
         if (promotes) pos.board[m.toFile][m.toRow] = makePiece(promotedTo, side);
-        pos.doublePushed[otherColor(side)].fill(0);
+        pos.doublePushed[otherColor(side)].fill(false);
         pos.sideToMove = otherColor(side);
         buildPieceList(pos);
         const bool check = inCheck(pos, play->tables->attacks, otherColor(side));
@@ -919,80 +919,80 @@ struct FicsPeer::Impl {
     }
 };
 
-FicsPeer::FicsPeer(Options options) : impl(std::make_unique<Impl>(std::move(options))) {}
+FicsPeer::FicsPeer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 FicsPeer::~FicsPeer() {
     stop();
 }
 
 void FicsPeer::stop() {
-    if (!impl->thread.joinable()) return;
+    if (!impl_->thread.joinable()) return;
     const char byte = 'x';
-    if (::write(impl->wake[1], &byte, 1) != 1) std::abort();
-    impl->thread.join();
-    std::lock_guard lock(impl->mutex);
-    impl->closeAll();
+    if (::write(impl_->wake[1], &byte, 1) != 1) std::abort();
+    impl_->thread.join();
+    std::lock_guard lock(impl_->mutex);
+    impl_->closeAll();
 }
 
 int FicsPeer::port() const {
-    return impl->listenPort;
+    return impl_->listenPort;
 }
 
 std::vector<std::string> FicsPeer::receivedLines() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->received;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received;
 }
 
 std::string FicsPeer::sentText() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->sent;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->sent;
 }
 
 std::vector<std::string> FicsPeer::faults() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->faultList;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->faultList;
 }
 
 std::vector<FicsPeer::GameReport> FicsPeer::games() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->reports;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->reports;
 }
 
 int FicsPeer::movesPlayed() const {
-    std::lock_guard lock(impl->mutex);
+    std::lock_guard lock(impl_->mutex);
     int sum = 0;
-    for (const GameReport& r : impl->reports) sum += r.programMoves;
+    for (const GameReport& r : impl_->reports) sum += r.programMoves;
     return sum;
 }
 
 bool FicsPeer::gameEnded(std::size_t index) const {
-    std::lock_guard lock(impl->mutex);
-    return index < impl->reports.size() && impl->reports[index].ended;
+    std::lock_guard lock(impl_->mutex);
+    return index < impl_->reports.size() && impl_->reports[index].ended;
 }
 
 int FicsPeer::dialAttempts() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->dials;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->dials;
 }
 
 int FicsPeer::connections() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->connectionCount;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->connectionCount;
 }
 
 bool FicsPeer::loggedIn() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->loggedInFlag;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->loggedInFlag;
 }
 
 int FicsPeer::boardLinesSent() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->boardsSent;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->boardsSent;
 }
 
 int FicsPeer::flagsAfterBoards() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->flagsMatched;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->flagsMatched;
 }
 
 bool FicsPeer::waitUntil(const std::function<bool()>& condition,
@@ -1001,8 +1001,8 @@ bool FicsPeer::waitUntil(const std::function<bool()>& condition,
     for (;;) {
         if (condition()) return true;
         if (SteadyClock::now() >= end) return condition();
-        std::unique_lock lock(impl->mutex);
-        impl->changed.wait_for(lock, 20ms);
+        std::unique_lock lock(impl_->mutex);
+        impl_->changed.wait_for(lock, 20ms);
     }
 }
 

@@ -155,7 +155,7 @@ class FicsPeer {
 
   private:
     struct Impl;
-    std::unique_ptr<Impl> impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace vantrell::testing

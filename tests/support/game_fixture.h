@@ -52,7 +52,7 @@ class GameFixture : public ::testing::Test {
     // the other side.
     void setUp(const std::string& fen, Color person) {
         std::string error;
-        ASSERT_TRUE(loadPositionFields(g.pos, fen, &error)) << error;
+        ASSERT_TRUE(readFen(fen, g.pos, &error)) << error;
         g.pos.opponentColor = person;
         g.pos.computerColor = otherColor(person);
     }
@@ -61,7 +61,7 @@ class GameFixture : public ::testing::Test {
     // fresh engine tables.
     void load(const std::string& fen) {
         std::string error;
-        ASSERT_TRUE(setUpFromFen(g.pos, g.engine, fen, &error)) << fen << ": " << error;
+        ASSERT_TRUE(readFen(fen, g.pos, g.engine, &error)) << fen << ": " << error;
         g.progress.moveNumber = 1;
     }
 

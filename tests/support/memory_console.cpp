@@ -36,14 +36,14 @@ char MemoryConsole::readKey() {
 }
 
 void MemoryConsole::sound(int hertz) {
-    toneHertz = hertz;
-    toneStart = clock;
+    toneHertz_ = hertz;
+    toneStart_ = clock;
 }
 
 void MemoryConsole::noSound() {
-    if (toneHertz != 0)
-        tones.push_back(Tone{toneHertz, static_cast<int>((clock - toneStart) * 10)});
-    toneHertz = 0;
+    if (toneHertz_ != 0)
+        tones.push_back(Tone{toneHertz_, static_cast<int>((clock - toneStart_) * 10)});
+    toneHertz_ = 0;
 }
 
 TimeOfDay MemoryConsole::timeOfDay() {
@@ -61,10 +61,10 @@ TimeOfDay MemoryConsole::timeOfDay() {
 int MemoryConsole::random(int n) {
     if (n <= 0) return 0;
     // xorshift64*: small, fast and the same on every machine.
-    rng ^= rng >> 12;
-    rng ^= rng << 25;
-    rng ^= rng >> 27;
-    const std::uint64_t r = rng * 0x2545F4914F6CDD1Dull;
+    rng_ ^= rng_ >> 12;
+    rng_ ^= rng_ << 25;
+    rng_ ^= rng_ >> 27;
+    const std::uint64_t r = rng_ * 0x2545F4914F6CDD1Dull;
     return static_cast<int>((r >> 33) % static_cast<std::uint64_t>(n));
 }
 

@@ -44,7 +44,7 @@ class MemoryConsole : public Console {
 
     // Scripting and inspection.
     void pushKeys(std::string_view text) { keys.insert(keys.end(), text.begin(), text.end()); }
-    void seed(std::uint64_t value) { rng = value ? value : 0x9E3779B97F4A7C15ull; }
+    void seed(std::uint64_t value) { rng_ = value ? value : 0x9E3779B97F4A7C15ull; }
     void advance(long hundredths) { clock += hundredths; }
     void setTime(int hours, int minutes, int seconds, int hundredths = 0) {
         clock = ((hours * 60L + minutes) * 60L + seconds) * 100L + hundredths;
@@ -63,9 +63,9 @@ class MemoryConsole : public Console {
     std::function<void()> onReadKey;
 
   private:
-    std::uint64_t rng = 0x9E3779B97F4A7C15ull;
-    int toneHertz = 0;
-    long toneStart = 0;
+    std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+    int toneHertz_ = 0;
+    long toneStart_ = 0;
 };
 
 }  // namespace vantrell

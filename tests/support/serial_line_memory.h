@@ -36,15 +36,15 @@ class MemoryLine : public SerialLine {
     LineStatus status() override;
 
   private:
-    mutable std::mutex mutex;
-    std::condition_variable arrived;
-    std::deque<std::uint8_t> towardUart;
-    std::string fromUart;
-    LineSettings lineSettings;
-    bool opened = false;
-    bool rtsOn = false;
-    bool woken = false;
-    int openCount = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::uint8_t> towardUart_;
+    std::string fromUart_;
+    LineSettings lineSettings_;
+    bool opened_ = false;
+    bool rtsOn_ = false;
+    bool woken_ = false;
+    int openCount_ = 0;
 };
 
 }  // namespace vantrell

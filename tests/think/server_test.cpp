@@ -84,9 +84,9 @@ TEST_F(ServerTest, PonderingStopsOnTheBoardLineAndLeavesNoTrace) {
     echoThenBoardLineAfter(300);
     computersTurn();
     // Pondering ran on the predicted reply until the board line began.
-    EXPECT_EQ(g.ponder.ponderedLastReply, 1);
-    EXPECT_EQ(g.engine.search.pondering, 0);
-    EXPECT_EQ(g.progress.gameOver, 0);
+    EXPECT_TRUE(g.ponder.ponderedLastReply);
+    EXPECT_FALSE(g.engine.search.pondering);
+    EXPECT_FALSE(g.progress.gameOver);
     EXPECT_EQ(link.taken, std::string(echo) + boardLine);
     EXPECT_GE(link.sent.size(), 5u);
     // The board is the one after the computer's move, not after the prediction.
@@ -102,7 +102,7 @@ TEST_F(ServerTest, PonderingStopsOnTheBoardLineAndLeavesNoTrace) {
 TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
     echoThenBoardLineAfter(300);
     computersTurn();
-    ASSERT_EQ(g.ponder.ponderedLastReply, 1);
+    ASSERT_TRUE(g.ponder.ponderedLastReply);
     const Move reply = g.engine.think.predictedReplyMove;
     const auto history = g.engine.order.historyCount;
     int counted = 0;
@@ -114,7 +114,7 @@ TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
     const std::int16_t resume = g.engine.think.resumeDepth;
 
     opponentPlays(reply);
-    ASSERT_EQ(g.progress.predictedReplyPlayed, 1);
+    ASSERT_TRUE(g.progress.predictedReplyPlayed);
     recorded.reports.clear();
     link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");  // the next board line comes early: no
                                                          // pondering after
@@ -139,7 +139,7 @@ TEST_F(ServerTest, PredictedReplyContinuesTheSearchWithHistoryKept) {
 TEST_F(ServerTest, PonderingCountsThePredictedReplyAsPlayed) {
     echoThenBoardLineAfter(300);
     computersTurn();
-    ASSERT_EQ(g.ponder.ponderedLastReply, 1);
+    ASSERT_TRUE(g.ponder.ponderedLastReply);
     GameState expected = g.progress;
     rememberMove(expected, g.engine.think.predictedReplyMove, Black);
     ++expected.moveNumber;
@@ -155,7 +155,7 @@ TEST_F(ServerTest, WrongPredictionStartsAfresh) {
     // Some other legal reply than the predicted one.
     const Move other = reply == mv("a7a6") ? mv("h7h6") : mv("a7a6");
     opponentPlays(other);
-    ASSERT_EQ(g.progress.predictedReplyPlayed, 0);
+    ASSERT_FALSE(g.progress.predictedReplyPlayed);
     recorded.reports.clear();
     link.arrive(echo);
     link.arriveAfter(boardLine, 300);
@@ -169,10 +169,10 @@ TEST_F(ServerTest, PonderingThatUsedTheWholeTimeAnswersAtOnce) {
     link.arrive(echo);
     link.arriveAfter(boardLine, 2000);
     computersTurn();
-    ASSERT_EQ(g.engine.think.ponderTimeUp, 1);
+    ASSERT_TRUE(g.engine.think.ponderTimeUp);
     const Move answer = g.engine.pv.pvMove[1][1];
     opponentPlays(g.engine.think.predictedReplyMove);
-    ASSERT_EQ(g.progress.predictedReplyPlayed, 1);
+    ASSERT_TRUE(g.progress.predictedReplyPlayed);
     recorded.reports.clear();
     link.arrive(echo);
     link.arriveAfter(boardLine, 300);
@@ -185,18 +185,18 @@ TEST_F(ServerTest, PonderingThatUsedTheWholeTimeAnswersAtOnce) {
 TEST_F(ServerTest, AnAnswerStraightFromPonderingIsNotJudged) {
     // As above, with a whole test suite running: only an answer that a search of
     // this move decided on is judged.
-    g.settings.testMode = 1;
+    g.settings.testMode = true;
     link.arrive(echo);
     link.arriveAfter(boardLine, 2000);
     computersTurn();
     ASSERT_TRUE(g.tests.answerJudged);
-    ASSERT_EQ(g.engine.think.ponderTimeUp, 1);
+    ASSERT_TRUE(g.engine.think.ponderTimeUp);
     opponentPlays(g.engine.think.predictedReplyMove);
     g.tests = TestCounters{};
     link.arrive(echo);
     link.arriveAfter(boardLine, 300);
     computersTurn();
-    ASSERT_EQ(g.engine.think.fromPondering, 1);
+    ASSERT_TRUE(g.engine.think.fromPondering);
     EXPECT_FALSE(g.tests.answerJudged);
     EXPECT_TRUE(g.tests.testAnswer.empty());
 }
@@ -207,13 +207,13 @@ TEST_F(ServerTest, ResumedThinkWithoutTimePlaysThePonderingsBestMove) {
     link.arrive(echo);
     link.arriveAfter(boardLine, 5000);
     computersTurn();
-    ASSERT_EQ(g.ponder.ponderedLastReply, 1);
-    ASSERT_EQ(g.engine.think.ponderTimeUp, 0);
+    ASSERT_TRUE(g.ponder.ponderedLastReply);
+    ASSERT_FALSE(g.engine.think.ponderTimeUp);
     ASSERT_GE(g.engine.think.resumeDepth, 1);
     // The pondering search's best answer to the reply it assumed.
     const Move answer = g.engine.search.rootBestMove;
     opponentPlays(g.engine.think.predictedReplyMove);
-    ASSERT_EQ(g.progress.predictedReplyPlayed, 1);
+    ASSERT_TRUE(g.progress.predictedReplyPlayed);
     g.engine.search.timeCredit = 100;  // no time left for this move
     recorded.reports.clear();
     link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");
@@ -233,7 +233,7 @@ TEST_F(ServerTest, EchoCountsEachCharacterOnce) {
     link.arriveAfter(boardLine, 1300);
     computersTurn();
     EXPECT_EQ(link.taken, "\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% \n\r<12> ") << link.taken;
-    EXPECT_EQ(g.ponder.ponderedLastReply, 1);
+    EXPECT_TRUE(g.ponder.ponderedLastReply);
 }
 
 // The record holds what the server took: a game that ended while the computer
@@ -263,7 +263,7 @@ TEST_F(ServerTest, OnlyAMoveTheServerTookIsRecorded) {
         if (c.echoFirst) link.arriveAfter("\n\r<10>\n\r|r n b q k b n r|\n\r>10<\n\r", 1900);
         if (c.noticeAt >= 0) link.arriveAfter(resigns, c.noticeAt);
         computersTurn();
-        EXPECT_EQ(g.progress.gameOver, 1) << c.what;
+        EXPECT_TRUE(g.progress.gameOver) << c.what;
         EXPECT_EQ(g.progress.moveHistory[3][White].empty(), !c.recorded) << c.what;
         EXPECT_EQ(g.record.lastRecordedColor, c.recorded ? White : NoColor) << c.what;
         EXPECT_EQ(g.record.gameRecord.rfind("3. ", 0) == 0, c.recorded) << c.what;
@@ -271,7 +271,7 @@ TEST_F(ServerTest, OnlyAMoveTheServerTookIsRecorded) {
         const bool sent =
             std::find(link.sent.begin(), link.sent.end(), "set style 10") != link.sent.end();
         EXPECT_EQ(sent, c.noticeAt > 0) << c.what;
-        EXPECT_EQ(g.ponder.ponderedLastReply, 0) << c.what;
+        EXPECT_FALSE(g.ponder.ponderedLastReply) << c.what;
         link.lost = false;
     }
 }
@@ -279,8 +279,8 @@ TEST_F(ServerTest, OnlyAMoveTheServerTookIsRecorded) {
 TEST_F(ServerTest, BoardLineDuringTheSecondWaitSkipsPondering) {
     link.arrive("\n\r<10>\n\r>10<\n\rfics% \n\r<12> rnbq");
     computersTurn();
-    EXPECT_EQ(g.progress.gameOver, 0);
-    EXPECT_EQ(g.ponder.ponderedLastReply, 0);
+    EXPECT_FALSE(g.progress.gameOver);
+    EXPECT_FALSE(g.ponder.ponderedLastReply);
     EXPECT_EQ(link.taken, "\n\r<10>\n\r>10<\n\rfics% \n\r<12> ");  // the parser reads on from here
 }
 
@@ -288,8 +288,8 @@ TEST_F(ServerTest, EndOfGameWhilePondering) {
     link.arrive(echo);
     link.arriveAfter("\n\r{Game 1 (a vs. b) a forfeits on time} 0-1\n\r", 400);
     computersTurn();
-    EXPECT_EQ(g.progress.gameOver, 1);
-    EXPECT_EQ(g.engine.search.pondering, 0);
+    EXPECT_TRUE(g.progress.gameOver);
+    EXPECT_FALSE(g.engine.search.pondering);
     EXPECT_EQ(link.taken.back(), '\n');
 }
 
@@ -303,8 +303,8 @@ TEST_F(ServerTest, ChatDuringTheEchoAndThePonderingIsIgnored) {
                      200);
     link.arriveAfter(boardLine, 600);
     computersTurn();
-    EXPECT_EQ(g.progress.gameOver, 0);
-    EXPECT_EQ(g.ponder.ponderedLastReply, 1);
+    EXPECT_FALSE(g.progress.gameOver);
+    EXPECT_TRUE(g.ponder.ponderedLastReply);
     EXPECT_TRUE(link.taken.ends_with(boardLine)) << link.taken;
 }
 

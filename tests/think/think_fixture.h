@@ -21,7 +21,7 @@ class ThinkFixture : public testing::GameFixture {
   protected:
     ThinkFixture() : recorded(recordIterations()) {
         setStandardStart(g.pos);
-        g.settings.bookEnabled = 0;
+        g.settings.bookEnabled = false;
         g.settings.maxThinkSeconds = 30;
         g.settings.maxDepth = 4;
         g.record.gameNumber = 1;
@@ -31,7 +31,7 @@ class ThinkFixture : public testing::GameFixture {
     // so the book stays shut.
     void load(const std::string& fen) {
         ASSERT_NO_FATAL_FAILURE(GameFixture::load(fen));
-        g.progress.nonStandardStart = 1;
+        g.progress.nonStandardStart = true;
     }
 
     // The computer's move in the time the game gives it: the settings' limit in

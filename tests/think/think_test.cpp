@@ -26,7 +26,7 @@ class ThinkTest : public ThinkFixture {
         g.pos.board[reply.fromFile][reply.fromRow] = Empty;
         rememberMove(g.progress, reply, Black);
         ++g.progress.moveNumber;
-        g.progress.predictedReplyPlayed = 1;
+        g.progress.predictedReplyPlayed = true;
         recorded.reports.clear();
     }
 };
@@ -111,10 +111,10 @@ TEST_F(ThinkTest, NoLegalMoveEndsTheGameWithoutPlaying) {
     for (const char* fen : positions) {
         SCOPED_TRACE(fen);
         load(fen);
-        g.progress.gameOver = 0;
+        g.progress.gameOver = false;
         const Board before = g.pos.board;
         computersTurn();
-        EXPECT_EQ(g.progress.gameOver, 1);
+        EXPECT_TRUE(g.progress.gameOver);
         EXPECT_EQ(g.pos.board, before);
         EXPECT_EQ(g.record.lastRecordedColor, NoColor);
         EXPECT_TRUE(g.record.gameRecord.empty());
@@ -219,7 +219,7 @@ TEST_F(ThinkTest, BlackFirstMoveStartsItsRecordLineWithASpace) {
 
 TEST_F(ThinkTest, TestModeJudgesBeforePlaying) {
     load("6k1/5ppp/8/8/8/8/5PPP/4R1K1 w - - 0 1");
-    g.settings.testMode = 1;
+    g.settings.testMode = true;
     g.settings.testProblemNumber = 0;
     computersTurn();
     EXPECT_EQ(g.tests.testAnswer, "Re8+");
@@ -260,12 +260,12 @@ TEST_F(ThinkTest, BookMoveFromTheStandardStart) {
     g.pos.board = g.pos.startBoard;
     g.pos.computerColor = White;
     g.pos.opponentColor = Black;
-    g.progress.nonStandardStart = 0;
-    g.settings.bookEnabled = 1;
+    g.progress.nonStandardStart = false;
+    g.settings.bookEnabled = true;
     g.book.folder = VANTRELL_BINARY_DIR;
     serverMode();
     computersTurn();
-    ASSERT_EQ(g.settings.bookEnabled, 1) << "no book answer from " << VANTRELL_BINARY_DIR;
+    ASSERT_TRUE(g.settings.bookEnabled) << "no book answer from " << VANTRELL_BINARY_DIR;
     EXPECT_TRUE(recorded.reports.empty());  // nothing was searched
     ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[0].size(), 4u);
@@ -273,16 +273,16 @@ TEST_F(ThinkTest, BookMoveFromTheStandardStart) {
     EXPECT_EQ(g.progress.moveHistory[1][White].str(), link.sent[0]);
     EXPECT_EQ(g.record.gameRecord.rfind("1. ", 0), 0u);
     EXPECT_EQ(g.record.gameRecord.find('{'), std::string::npos);
-    EXPECT_EQ(g.ponder.ponderedLastReply, 0);
+    EXPECT_FALSE(g.ponder.ponderedLastReply);
 }
 
 TEST_F(ThinkTest, NoBookAwayFromTheStandardStart) {
     load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq - 0 1");
-    g.settings.bookEnabled = 1;
+    g.settings.bookEnabled = true;
     g.book.folder = VANTRELL_BINARY_DIR;
     g.settings.maxDepth = 1;
     computersTurn();
-    EXPECT_EQ(g.settings.bookEnabled, 0);
+    EXPECT_FALSE(g.settings.bookEnabled);
     EXPECT_EQ(recorded.reports.size(), 1u);
 }
 

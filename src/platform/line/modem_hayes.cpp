@@ -13,46 +13,46 @@ char upper(char c) {
 
 }  // namespace
 
-HayesModem::HayesModem(ModemOptions modemOptions) : options(modemOptions) {
+HayesModem::HayesModem(ModemOptions modemOptions) : options_(modemOptions) {
     resetSettings();
 }
 
 void HayesModem::resetSettings() {
-    registers.fill(0);
-    registers[2] = '+';  // escape character
-    registers[3] = '\r';
-    registers[4] = '\n';
-    registers[5] = 8;    // backspace
-    registers[6] = 2;    // seconds to wait for a dial tone
-    registers[7] = 50;   // seconds to wait for the far end to answer
-    registers[8] = 2;    // comma pause
-    registers[12] = 50;  // escape guard time in fiftieths of a second
-    echo = true;
-    verbose = true;
-    quiet = false;
+    registers_.fill(0);
+    registers_[2] = '+';  // escape character
+    registers_[3] = '\r';
+    registers_[4] = '\n';
+    registers_[5] = 8;    // backspace
+    registers_[6] = 2;    // seconds to wait for a dial tone
+    registers_[7] = 50;   // seconds to wait for the far end to answer
+    registers_[8] = 2;    // comma pause
+    registers_[12] = 50;  // escape guard time in fiftieths of a second
+    echo_ = true;
+    verbose_ = true;
+    quiet_ = false;
 }
 
 std::chrono::milliseconds HayesModem::guardTime() const {
-    return std::chrono::milliseconds(20 * registers[12]);
+    return std::chrono::milliseconds(20 * registers_[12]);
 }
 
 void HayesModem::hangUp() {
     endCall();
-    commandLine.clear();
-    toTerminal.clear();
-    toRemote.clear();
-    dialRequest.reset();
-    hangUpRequested = false;
+    commandLine_.clear();
+    toTerminal_.clear();
+    toRemote_.clear();
+    dialRequest_.reset();
+    hangUpRequested_ = false;
 }
 
 void HayesModem::endCall() {
-    if (current != Mode::Command) hangUpRequested = true;
-    current = Mode::Command;
-    plusCount = 0;
+    if (current_ != Mode::Command) hangUpRequested_ = true;
+    current_ = Mode::Command;
+    plusCount_ = 0;
 }
 
 void HayesModem::fromTerminal(std::uint8_t value, Time now) {
-    switch (current) {
+    switch (current_) {
         case Mode::Command:
         case Mode::OnlineCommand:
             commandByte(value, now);
@@ -68,39 +68,39 @@ void HayesModem::fromTerminal(std::uint8_t value, Time now) {
 }
 
 void HayesModem::commandByte(std::uint8_t value, Time now) {
-    if (echo) toTerminal.push_back(value);
+    if (echo_) toTerminal_.push_back(value);
     const char c = static_cast<char>(value);
-    if (commandLine.empty()) {
-        if (upper(c) == 'A') commandLine.push_back(c);
+    if (commandLine_.empty()) {
+        if (upper(c) == 'A') commandLine_.push_back(c);
         return;
     }
-    if (commandLine.size() == 1) {
+    if (commandLine_.size() == 1) {
         if (upper(c) == 'T') {
-            commandLine.push_back(c);
+            commandLine_.push_back(c);
         } else if (c == '/') {  // A/ repeats the last command line
-            commandLine.clear();
-            execute(lastCommand, now);
+            commandLine_.clear();
+            execute(lastCommand_, now);
         } else if (upper(c) != 'A') {
-            commandLine.clear();
+            commandLine_.clear();
         }
         return;
     }
-    if (value == registers[3]) {
-        const std::string line = std::exchange(commandLine, {});
+    if (value == registers_[3]) {
+        const std::string line = std::exchange(commandLine_, {});
         if (line.size() > maxCommandLine) {
             result(Result::Error);
             return;
         }
-        lastCommand = line.substr(2);
-        execute(lastCommand, now);
+        lastCommand_ = line.substr(2);
+        execute(lastCommand_, now);
         return;
     }
-    if (value == registers[5] || value == 127) {
-        if (commandLine.size() > 2) commandLine.pop_back();
+    if (value == registers_[5] || value == 127) {
+        if (commandLine_.size() > 2) commandLine_.pop_back();
         return;
     }
-    if (value == registers[4]) return;
-    if (commandLine.size() <= maxCommandLine) commandLine.push_back(c);
+    if (value == registers_[4]) return;
+    if (commandLine_.size() <= maxCommandLine) commandLine_.push_back(c);
 }
 
 void HayesModem::execute(std::string_view commands, Time now) {
@@ -129,23 +129,23 @@ void HayesModem::execute(std::string_view commands, Time now) {
                 result(Result::NoCarrier);
                 return;
             case 'E':
-                echo = number() != 0;
+                echo_ = number() != 0;
                 break;
             case 'V':
-                verbose = number() != 0;
+                verbose_ = number() != 0;
                 break;
             case 'Q':
-                quiet = number() != 0;
+                quiet_ = number() != 0;
                 break;
             case 'H':
                 if (number() == 0) endCall();
                 break;
             case 'O':
                 number();
-                if (current == Mode::OnlineCommand) {
-                    current = Mode::Online;
-                    plusCount = 0;
-                    lastTerminalByteAt = now;
+                if (current_ == Mode::OnlineCommand) {
+                    current_ = Mode::Online;
+                    plusCount_ = 0;
+                    lastTerminalByteAt_ = now;
                     result(Result::Connect);
                 } else {
                     result(Result::NoCarrier);
@@ -193,11 +193,11 @@ void HayesModem::execute(std::string_view commands, Time now) {
                         result(Result::Error);
                         return;
                     }
-                    registers[static_cast<std::size_t>(reg)] = static_cast<std::uint8_t>(value);
+                    registers_[static_cast<std::size_t>(reg)] = static_cast<std::uint8_t>(value);
                 } else if (i < commands.size() && commands[i] == '?') {
                     ++i;
                     char text[4];
-                    const int v = registers[static_cast<std::size_t>(reg)];
+                    const int v = registers_[static_cast<std::size_t>(reg)];
                     text[0] = static_cast<char>('0' + v / 100);
                     text[1] = static_cast<char>('0' + v / 10 % 10);
                     text[2] = static_cast<char>('0' + v % 10);
@@ -215,7 +215,7 @@ void HayesModem::execute(std::string_view commands, Time now) {
 }
 
 void HayesModem::dial(std::string_view dialString, Time now) {
-    if (current != Mode::Command) {  // a call is already up
+    if (current_ != Mode::Command) {  // a call is already up
         result(Result::Error);
         return;
     }
@@ -234,84 +234,84 @@ void HayesModem::dial(std::string_view dialString, Time now) {
         result(Result::Error);
         return;
     }
-    current = Mode::Dialing;
-    dialStartedAt = now;
-    dialFailed = false;
-    dialRequest = target;
+    current_ = Mode::Dialing;
+    dialStartedAt_ = now;
+    dialFailed_ = false;
+    dialRequest_ = target;
 }
 
 void HayesModem::dialResult(bool connected, Time now) {
-    if (current != Mode::Dialing || dialFailed) {
-        if (connected) hangUpRequested = true;  // too late: the call was given up
+    if (current_ != Mode::Dialing || dialFailed_) {
+        if (connected) hangUpRequested_ = true;  // too late: the call was given up
         return;
     }
     if (!connected) {
-        dialFailed = true;  // BUSY once the modem would have heard the tone
+        dialFailed_ = true;  // BUSY once the modem would have heard the tone
         return;
     }
-    current = Mode::Online;
-    telnetCodec.reset();
-    plusCount = 0;
-    lastTerminalByteAt = now;
+    current_ = Mode::Online;
+    telnetCodec_.reset();
+    plusCount_ = 0;
+    lastTerminalByteAt_ = now;
     result(Result::Connect);
 }
 
 void HayesModem::onlineByte(std::uint8_t value, Time now) {
-    const std::uint8_t escape = registers[2];
+    const std::uint8_t escape = registers_[2];
     if (escape <= 127 && value == escape) {
-        if (plusCount > 0 && plusCount < 3 && now - lastPlusAt <= guardTime()) {
-            ++plusCount;
-        } else if (now - lastTerminalByteAt >= guardTime()) {
-            plusCount = 1;
+        if (plusCount_ > 0 && plusCount_ < 3 && now - lastPlusAt_ <= guardTime()) {
+            ++plusCount_;
+        } else if (now - lastTerminalByteAt_ >= guardTime()) {
+            plusCount_ = 1;
         } else {
-            plusCount = 0;
+            plusCount_ = 0;
         }
-        lastPlusAt = now;
+        lastPlusAt_ = now;
     } else {
-        plusCount = 0;
+        plusCount_ = 0;
     }
-    lastTerminalByteAt = now;
-    TelnetCodec::toRemote(value, toRemote);
+    lastTerminalByteAt_ = now;
+    TelnetCodec::toRemote(value, toRemote_);
 }
 
 void HayesModem::fromRemote(const std::uint8_t* bytes, std::size_t size) {
-    if (current == Mode::Online) telnetCodec.fromRemote(bytes, size, toTerminal, toRemote);
+    if (current_ == Mode::Online) telnetCodec_.fromRemote(bytes, size, toTerminal_, toRemote_);
 }
 
 void HayesModem::remoteClosed() {
-    if (current != Mode::Online && current != Mode::OnlineCommand) return;
+    if (current_ != Mode::Online && current_ != Mode::OnlineCommand) return;
     endCall();
     result(Result::NoCarrier);
 }
 
 void HayesModem::tick(Time now) {
-    if (current == Mode::Dialing) {
-        if (!dialFailed && now >= dialStartedAt + std::chrono::seconds(registers[7])) {
-            dialFailed = true;  // nobody answered in time
-            hangUpRequested = true;
+    if (current_ == Mode::Dialing) {
+        if (!dialFailed_ && now >= dialStartedAt_ + std::chrono::seconds(registers_[7])) {
+            dialFailed_ = true;  // nobody answered in time
+            hangUpRequested_ = true;
         }
-        if (dialFailed && now >= dialStartedAt + options.busyDelay) {
-            current = Mode::Command;
+        if (dialFailed_ && now >= dialStartedAt_ + options_.busyDelay) {
+            current_ = Mode::Command;
             result(Result::Busy);
         }
-    } else if (current == Mode::Online && plusCount == 3 && now >= lastPlusAt + guardTime()) {
-        current = Mode::OnlineCommand;
-        plusCount = 0;
+    } else if (current_ == Mode::Online && plusCount_ == 3 && now >= lastPlusAt_ + guardTime()) {
+        current_ = Mode::OnlineCommand;
+        plusCount_ = 0;
         result(Result::Ok);
     }
 }
 
 std::optional<HayesModem::Time> HayesModem::nextDeadline() const {
-    if (current == Mode::Dialing) {
-        return dialFailed ? dialStartedAt + options.busyDelay
-                          : dialStartedAt + std::chrono::seconds(registers[7]);
+    if (current_ == Mode::Dialing) {
+        return dialFailed_ ? dialStartedAt_ + options_.busyDelay
+                           : dialStartedAt_ + std::chrono::seconds(registers_[7]);
     }
-    if (current == Mode::Online && plusCount == 3) return lastPlusAt + guardTime();
+    if (current_ == Mode::Online && plusCount_ == 3) return lastPlusAt_ + guardTime();
     return std::nullopt;
 }
 
 void HayesModem::result(Result code) {
-    if (quiet) return;
+    if (quiet_) return;
     std::string text;
     char digit = '0';
     switch (code) {
@@ -320,7 +320,7 @@ void HayesModem::result(Result code) {
             digit = '0';
             break;
         case Result::Connect:
-            text = "CONNECT " + std::to_string(rate);
+            text = "CONNECT " + std::to_string(rate_);
             digit = '1';
             break;
         case Result::NoCarrier:
@@ -336,23 +336,23 @@ void HayesModem::result(Result code) {
             digit = '7';
             break;
     }
-    const std::uint8_t cr = registers[3];
-    const std::uint8_t lf = registers[4];
-    if (verbose) {
-        toTerminal.insert(toTerminal.end(), {cr, lf});
-        toTerminal.insert(toTerminal.end(), text.begin(), text.end());
-        toTerminal.insert(toTerminal.end(), {cr, lf});
+    const std::uint8_t cr = registers_[3];
+    const std::uint8_t lf = registers_[4];
+    if (verbose_) {
+        toTerminal_.insert(toTerminal_.end(), {cr, lf});
+        toTerminal_.insert(toTerminal_.end(), text.begin(), text.end());
+        toTerminal_.insert(toTerminal_.end(), {cr, lf});
     } else {
-        toTerminal.insert(toTerminal.end(), {static_cast<std::uint8_t>(digit), cr});
+        toTerminal_.insert(toTerminal_.end(), {static_cast<std::uint8_t>(digit), cr});
     }
 }
 
 void HayesModem::informationText(std::string_view text) {
-    const std::uint8_t cr = registers[3];
-    const std::uint8_t lf = registers[4];
-    if (verbose) toTerminal.insert(toTerminal.end(), {cr, lf});
-    toTerminal.insert(toTerminal.end(), text.begin(), text.end());
-    toTerminal.insert(toTerminal.end(), {cr, lf});
+    const std::uint8_t cr = registers_[3];
+    const std::uint8_t lf = registers_[4];
+    if (verbose_) toTerminal_.insert(toTerminal_.end(), {cr, lf});
+    toTerminal_.insert(toTerminal_.end(), text.begin(), text.end());
+    toTerminal_.insert(toTerminal_.end(), {cr, lf});
 }
 
 }  // namespace vantrell

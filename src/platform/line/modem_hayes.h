@@ -32,10 +32,10 @@ class HayesModem {
     using Time = std::chrono::steady_clock::time_point;
     enum class Mode { Command, Dialing, Online, OnlineCommand };
 
-    explicit HayesModem(ModemOptions options = {});
+    explicit HayesModem(ModemOptions options_ = {});
 
     // The rate CONNECT reports: the one set in the UART.
-    void setRate(int baud) { rate = baud; }
+    void setRate(int baud) { rate_ = baud; }
     // DTR dropped: any call is ended and the modem waits for commands.
     void hangUp();
 
@@ -53,15 +53,15 @@ class HayesModem {
     // When tick() next has something to do.
     std::optional<Time> nextDeadline() const;
 
-    Mode mode() const { return current; }
+    Mode mode() const { return current_; }
     // Whether the far end's bytes are wanted now (online, not in command mode).
-    bool readsRemote() const { return current == Mode::Online; }
+    bool readsRemote() const { return current_ == Mode::Online; }
 
     // What the modem asks of the line; each take empties it.
-    std::vector<std::uint8_t> takeToTerminal() { return std::exchange(toTerminal, {}); }
-    std::vector<std::uint8_t> takeToRemote() { return std::exchange(toRemote, {}); }
-    std::optional<HostPort> takeDialRequest() { return std::exchange(dialRequest, std::nullopt); }
-    bool takeHangUpRequest() { return std::exchange(hangUpRequested, false); }
+    std::vector<std::uint8_t> takeToTerminal() { return std::exchange(toTerminal_, {}); }
+    std::vector<std::uint8_t> takeToRemote() { return std::exchange(toRemote_, {}); }
+    std::optional<HostPort> takeDialRequest() { return std::exchange(dialRequest_, std::nullopt); }
+    bool takeHangUpRequest() { return std::exchange(hangUpRequested_, false); }
 
   private:
     enum class Result { Ok, Connect, NoCarrier, Error, Busy };
@@ -85,31 +85,31 @@ class HayesModem {
     // The escape guard time from S12.
     std::chrono::milliseconds guardTime() const;
 
-    ModemOptions options;
-    int rate = 9600;
-    Mode current = Mode::Command;
-    std::array<std::uint8_t, 256> registers{};
-    bool echo = true;
-    bool verbose = true;
-    bool quiet = false;
+    ModemOptions options_;
+    int rate_ = 9600;
+    Mode current_ = Mode::Command;
+    std::array<std::uint8_t, 256> registers_{};
+    bool echo_ = true;
+    bool verbose_ = true;
+    bool quiet_ = false;
 
-    std::string commandLine;
-    std::string lastCommand;
+    std::string commandLine_;
+    std::string lastCommand_;
 
     // Dialing.
-    Time dialStartedAt{};
-    bool dialFailed = false;
+    Time dialStartedAt_{};
+    bool dialFailed_ = false;
 
     // Online: the escape sequence.
-    Time lastTerminalByteAt{};
-    Time lastPlusAt{};
-    int plusCount = 0;
+    Time lastTerminalByteAt_{};
+    Time lastPlusAt_{};
+    int plusCount_ = 0;
 
-    TelnetCodec telnetCodec;
-    std::vector<std::uint8_t> toTerminal;
-    std::vector<std::uint8_t> toRemote;
-    std::optional<HostPort> dialRequest;
-    bool hangUpRequested = false;
+    TelnetCodec telnetCodec_;
+    std::vector<std::uint8_t> toTerminal_;
+    std::vector<std::uint8_t> toRemote_;
+    std::optional<HostPort> dialRequest_;
+    bool hangUpRequested_ = false;
 };
 
 }  // namespace vantrell

@@ -6,60 +6,60 @@ void TelnetCodec::fromRemote(const std::uint8_t* bytes, std::size_t size,
                              std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& replies) {
     for (std::size_t i = 0; i < size; ++i) {
         const std::uint8_t b = bytes[i];
-        switch (state) {
+        switch (state_) {
             case State::AfterCr:
-                state = State::Data;
+                state_ = State::Data;
                 if (b == 0) break;  // CR NUL is a bare CR
                 [[fallthrough]];
             case State::Data:
                 if (b == telnet::iac) {
-                    state = State::Command;
+                    state_ = State::Command;
                 } else {
                     data.push_back(b);
-                    if (b == '\r') state = State::AfterCr;
+                    if (b == '\r') state_ = State::AfterCr;
                 }
                 break;
             case State::Command:
                 if (b == telnet::iac) {
                     data.push_back(b);
-                    state = State::Data;
+                    state_ = State::Data;
                 } else if (b >= telnet::will) {
-                    command = b;
-                    state = State::Option;
+                    command_ = b;
+                    state_ = State::Option;
                 } else if (b == telnet::sb) {
-                    state = State::Subnegotiation;
+                    state_ = State::Subnegotiation;
                 } else {
-                    state = State::Data;  // NOP, GA, data mark and the like: nothing to do
+                    state_ = State::Data;  // NOP, GA, data mark and the like: nothing to do
                 }
                 break;
             case State::Option:
-                if (b == telnet::echo && (command == telnet::will || command == telnet::wont)) {
+                if (b == telnet::echo && (command_ == telnet::will || command_ == telnet::wont)) {
                     // Echo by the far end: agreed to (or its end acknowledged) once
                     // per change, and told to the program.
-                    const bool echoes = command == telnet::will;
-                    if (echoes != farEndEchoes) {
-                        farEndEchoes = echoes;
+                    const bool echoes = command_ == telnet::will;
+                    if (echoes != farEndEchoes_) {
+                        farEndEchoes_ = echoes;
                         replies.insert(replies.end(),
                                        {telnet::iac, echoes ? telnet::doOption : telnet::dont, b});
                     }
-                    data.insert(data.end(), {telnet::iac, command, b});
-                    state = State::Data;
+                    data.insert(data.end(), {telnet::iac, command_, b});
+                    state_ = State::Data;
                     break;
                 }
                 // Nothing else is enabled: refuse what is offered or asked; a refusal
                 // of something we never had needs no answer.
-                if (command == telnet::will) {
+                if (command_ == telnet::will) {
                     replies.insert(replies.end(), {telnet::iac, telnet::dont, b});
-                } else if (command == telnet::doOption) {
+                } else if (command_ == telnet::doOption) {
                     replies.insert(replies.end(), {telnet::iac, telnet::wont, b});
                 }
-                state = State::Data;
+                state_ = State::Data;
                 break;
             case State::Subnegotiation:
-                if (b == telnet::iac) state = State::SubnegotiationIac;
+                if (b == telnet::iac) state_ = State::SubnegotiationIac;
                 break;
             case State::SubnegotiationIac:
-                state = b == telnet::se ? State::Data : State::Subnegotiation;
+                state_ = b == telnet::se ? State::Data : State::Subnegotiation;
                 break;
         }
     }

@@ -26,8 +26,8 @@ class TelnetCodec {
   public:
     // Forgets any half-read command: a new connection.
     void reset() {
-        state = State::Data;
-        farEndEchoes = false;
+        state_ = State::Data;
+        farEndEchoes_ = false;
     }
 
     // Splits bytes from the far end into data for the program (`data`) and the
@@ -40,9 +40,9 @@ class TelnetCodec {
 
   private:
     enum class State { Data, AfterCr, Command, Option, Subnegotiation, SubnegotiationIac };
-    State state = State::Data;
-    std::uint8_t command = 0;
-    bool farEndEchoes = false;  // we agreed that the far end echoes
+    State state_ = State::Data;
+    std::uint8_t command_ = 0;
+    bool farEndEchoes_ = false;  // we agreed that the far end echoes
 };
 
 }  // namespace vantrell

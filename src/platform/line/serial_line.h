@@ -65,22 +65,22 @@ class UnpluggedLine : public SerialLine {
     void setRts(bool) override {}
     bool send(std::uint8_t) override { return true; }
     std::optional<std::uint8_t> receive(std::chrono::milliseconds maxWait) override {
-        std::unique_lock lock(mutex);
-        woken.wait_for(lock, maxWait, [this] { return wakeCalled; });
-        wakeCalled = false;
+        std::unique_lock lock(mutex_);
+        woken_.wait_for(lock, maxWait, [this] { return wakeCalled_; });
+        wakeCalled_ = false;
         return std::nullopt;
     }
     void wake() override {
-        std::lock_guard lock(mutex);
-        wakeCalled = true;
-        woken.notify_all();
+        std::lock_guard lock(mutex_);
+        wakeCalled_ = true;
+        woken_.notify_all();
     }
     LineStatus status() override { return {}; }
 
   private:
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool wakeCalled = false;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool wakeCalled_ = false;
 };
 
 }  // namespace vantrell

@@ -32,12 +32,12 @@ class ModemLine : public PumpedLine {
     // Carrier follows the call.
     void updateStatus();
 
-    HayesModem modem;
-    std::atomic<int> rate{9600};
-    TcpConnector connector;
-    int socketFd = -1;
-    std::vector<std::uint8_t> outgoing;  // for the far end, not yet sent
-    std::size_t outgoingSent = 0;
+    HayesModem modem_;
+    std::atomic<int> rate_{9600};
+    TcpConnector connector_;
+    int socketFd_ = -1;
+    std::vector<std::uint8_t> outgoing_;  // for the far end, not yet sent
+    std::size_t outgoingSent_ = 0;
 };
 
 }  // namespace vantrell

@@ -9,118 +9,118 @@
 
 namespace vantrell {
 
-PumpedLine::PumpedLine() : wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+PumpedLine::PumpedLine() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 PumpedLine::~PumpedLine() {
     // A derived line closes itself first; this only frees the wake-up.
-    if (wakeFd >= 0) ::close(wakeFd);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void PumpedLine::open(const LineSettings& lineSettings) {
     close();
     {
-        std::lock_guard lock(mutex);
-        towardUart.clear();
-        fromUart.clear();
-        lineStatus = LineStatus{};
-        carrierHeldFor = 0;
-        handedOut = false;
-        stopping = false;
-        opened = true;
+        std::lock_guard lock(mutex_);
+        towardUart_.clear();
+        fromUart_.clear();
+        lineStatus_ = LineStatus{};
+        carrierHeldFor_ = 0;
+        handedOut_ = false;
+        stopping_ = false;
+        opened_ = true;
     }
     openDevice(lineSettings);
-    worker = std::thread([this] { serve(); });
+    worker_ = std::thread([this] { serve(); });
 }
 
 void PumpedLine::close() {
     {
-        std::lock_guard lock(mutex);
-        if (!opened) return;
-        stopping = true;
-        arrived.notify_all();
+        std::lock_guard lock(mutex_);
+        if (!opened_) return;
+        stopping_ = true;
+        arrived_.notify_all();
     }
     signalWorker();
-    if (worker.joinable()) worker.join();
+    if (worker_.joinable()) worker_.join();
     closeDevice();
-    std::lock_guard lock(mutex);
-    opened = false;
-    towardUart.clear();
-    fromUart.clear();
-    lineStatus = LineStatus{};
-    carrierHeldFor = 0;
-    handedOut = false;
+    std::lock_guard lock(mutex_);
+    opened_ = false;
+    towardUart_.clear();
+    fromUart_.clear();
+    lineStatus_ = LineStatus{};
+    carrierHeldFor_ = 0;
+    handedOut_ = false;
 }
 
 void PumpedLine::configure(const LineSettings& lineSettings) {
     {
-        std::lock_guard lock(mutex);
-        if (!opened) return;
+        std::lock_guard lock(mutex_);
+        if (!opened_) return;
     }
     configureDevice(lineSettings);
 }
 
 void PumpedLine::setRts(bool on) {
     {
-        std::lock_guard lock(mutex);
-        if (!opened) return;
+        std::lock_guard lock(mutex_);
+        if (!opened_) return;
     }
     rtsChanged(on);
 }
 
 bool PumpedLine::send(std::uint8_t value) {
     {
-        std::lock_guard lock(mutex);
-        if (!opened) return true;  // nothing listens: the byte is gone
-        if (fromUart.size() >= fromUartCapacity) return false;
-        fromUart.push_back(value);
+        std::lock_guard lock(mutex_);
+        if (!opened_) return true;  // nothing listens: the byte is gone
+        if (fromUart_.size() >= fromUartCapacity) return false;
+        fromUart_.push_back(value);
     }
     signalWorker();
     return true;
 }
 
 std::optional<std::uint8_t> PumpedLine::receive(std::chrono::milliseconds maxWait) {
-    std::unique_lock lock(mutex);
+    std::unique_lock lock(mutex_);
     // The UART asks again only once it has passed the last byte on.
-    if (handedOut && carrierHeldFor > 0) --carrierHeldFor;
-    handedOut = false;
-    arrived.wait_for(lock, maxWait, [this] { return receiveWoken || !towardUart.empty(); });
-    receiveWoken = false;
-    if (towardUart.empty()) return std::nullopt;
-    const bool wasFull = towardUart.size() >= towardUartCapacity;
-    const std::uint8_t value = towardUart.front();
-    towardUart.pop_front();
-    handedOut = true;
+    if (handedOut_ && carrierHeldFor_ > 0) --carrierHeldFor_;
+    handedOut_ = false;
+    arrived_.wait_for(lock, maxWait, [this] { return receiveWoken_ || !towardUart_.empty(); });
+    receiveWoken_ = false;
+    if (towardUart_.empty()) return std::nullopt;
+    const bool wasFull = towardUart_.size() >= towardUartCapacity;
+    const std::uint8_t value = towardUart_.front();
+    towardUart_.pop_front();
+    handedOut_ = true;
     lock.unlock();
     if (wasFull) signalWorker();  // there is room to read from the far end again
     return value;
 }
 
 void PumpedLine::wake() {
-    std::lock_guard lock(mutex);
-    receiveWoken = true;
-    arrived.notify_all();
+    std::lock_guard lock(mutex_);
+    receiveWoken_ = true;
+    arrived_.notify_all();
 }
 
 LineStatus PumpedLine::status() {
     refreshStatus();
-    std::lock_guard lock(mutex);
-    LineStatus shown = lineStatus;
-    if (carrierHeldFor > 0) shown.carrier = true;
+    std::lock_guard lock(mutex_);
+    LineStatus shown = lineStatus_;
+    if (carrierHeldFor_ > 0) shown.carrier = true;
     return shown;
 }
 
 bool PumpedLine::stopRequested() const {
-    std::lock_guard lock(mutex);
-    return stopping;
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 void PumpedLine::signalWorker() {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
 }
 
 bool PumpedLine::pollWithWake(std::vector<pollfd>& fds, int timeoutMs) {
-    fds.push_back(pollfd{wakeFd, POLLIN, 0});
+    fds.push_back(pollfd{wakeFd_, POLLIN, 0});
     int n;
     do {
         n = ::poll(fds.data(), fds.size(), timeoutMs);
@@ -129,51 +129,51 @@ bool PumpedLine::pollWithWake(std::vector<pollfd>& fds, int timeoutMs) {
     fds.pop_back();
     if (woken) {
         std::uint64_t count;
-        [[maybe_unused]] const ssize_t r = ::read(wakeFd, &count, sizeof count);
+        [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
     }
     return !stopRequested();
 }
 
 std::size_t PumpedLine::roomTowardUart() const {
-    std::lock_guard lock(mutex);
-    return towardUart.size() >= towardUartCapacity ? 0 : towardUartCapacity - towardUart.size();
+    std::lock_guard lock(mutex_);
+    return towardUart_.size() >= towardUartCapacity ? 0 : towardUartCapacity - towardUart_.size();
 }
 
 void PumpedLine::deliverToUart(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
-    std::lock_guard lock(mutex);
-    towardUart.insert(towardUart.end(), data, data + size);
-    arrived.notify_all();
+    std::lock_guard lock(mutex_);
+    towardUart_.insert(towardUart_.end(), data, data + size);
+    arrived_.notify_all();
 }
 
 std::size_t PumpedLine::takeFromUart(std::uint8_t* buffer, std::size_t max) {
-    std::lock_guard lock(mutex);
-    const std::size_t n = std::min(max, fromUart.size());
-    std::copy_n(fromUart.begin(), n, buffer);
-    fromUart.erase(fromUart.begin(), fromUart.begin() + static_cast<std::ptrdiff_t>(n));
+    std::lock_guard lock(mutex_);
+    const std::size_t n = std::min(max, fromUart_.size());
+    std::copy_n(fromUart_.begin(), n, buffer);
+    fromUart_.erase(fromUart_.begin(), fromUart_.begin() + static_cast<std::ptrdiff_t>(n));
     return n;
 }
 
 std::size_t PumpedLine::waitingFromUart() const {
-    std::lock_guard lock(mutex);
-    return fromUart.size();
+    std::lock_guard lock(mutex_);
+    return fromUart_.size();
 }
 
 std::size_t PumpedLine::firstLineFromUart() const {
-    std::lock_guard lock(mutex);
-    const auto end = std::find(fromUart.begin(), fromUart.end(), std::uint8_t{'\r'});
-    return end == fromUart.end() ? 0 : static_cast<std::size_t>(end - fromUart.begin()) + 1;
+    std::lock_guard lock(mutex_);
+    const auto end = std::find(fromUart_.begin(), fromUart_.end(), std::uint8_t{'\r'});
+    return end == fromUart_.end() ? 0 : static_cast<std::size_t>(end - fromUart_.begin()) + 1;
 }
 
 void PumpedLine::setStatus(const LineStatus& status) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     // The carrier goes down behind what came before it: the bytes still queued
     // toward the UART, and the one it has been handed, reach it while the carrier
     // still shows, so that a program that stops at the drop has read them all.
-    if (lineStatus.carrier && !status.carrier)
-        carrierHeldFor = towardUart.size() + (handedOut ? 1 : 0);
-    if (status.carrier) carrierHeldFor = 0;
-    lineStatus = status;
+    if (lineStatus_.carrier && !status.carrier)
+        carrierHeldFor_ = towardUart_.size() + (handedOut_ ? 1 : 0);
+    if (status.carrier) carrierHeldFor_ = 0;
+    lineStatus_ = status;
 }
 
 bool PumpedLine::pumpDescriptor(int fd, bool socket, bool untilFarEndGoes) {

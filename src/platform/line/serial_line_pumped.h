@@ -73,21 +73,21 @@ class PumpedLine : public SerialLine {
     // Wakes the worker out of its poll.
     void signalWorker();
 
-    mutable std::mutex mutex;
-    std::condition_variable arrived;
-    std::deque<std::uint8_t> towardUart;
-    std::deque<std::uint8_t> fromUart;
-    LineStatus lineStatus;
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::uint8_t> towardUart_;
+    std::deque<std::uint8_t> fromUart_;
+    LineStatus lineStatus_;
     // How many of the bytes toward the UART came before the carrier dropped and
     // have not yet gone past it: status() shows the carrier until none is left.
-    std::size_t carrierHeldFor = 0;
+    std::size_t carrierHeldFor_ = 0;
     // receive() handed a byte out, and the UART has not asked for the next yet.
-    bool handedOut = false;
-    bool opened = false;
-    bool stopping = false;
-    bool receiveWoken = false;
-    int wakeFd = -1;
-    std::thread worker;
+    bool handedOut_ = false;
+    bool opened_ = false;
+    bool stopping_ = false;
+    bool receiveWoken_ = false;
+    int wakeFd_ = -1;
+    std::thread worker_;
 };
 
 }  // namespace vantrell

@@ -68,76 +68,76 @@ std::string numericAddress(const addrinfo& address) {
 
 TcpConnector::State TcpConnector::start(const HostPort& address) {
     cancel();
-    lastFailure.clear();
+    lastFailure_.clear();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     const std::string port = std::to_string(address.port);
-    const int resolved = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &addresses);
+    const int resolved = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &addresses_);
     if (resolved != 0) {
-        addresses = nullptr;
-        lastFailure = "cannot find " + address.host + ": " + ::gai_strerror(resolved);
-        return current = State::Failed;
+        addresses_ = nullptr;
+        lastFailure_ = "cannot find " + address.host + ": " + ::gai_strerror(resolved);
+        return current_ = State::Failed;
     }
-    next = addresses;
-    return current = tryAddresses();
+    next_ = addresses_;
+    return current_ = tryAddresses();
 }
 
 void TcpConnector::noteFailure(int error) {
-    lastFailure = tryingAddress + ": " + std::strerror(error);
+    lastFailure_ = tryingAddress_ + ": " + std::strerror(error);
 }
 
 TcpConnector::State TcpConnector::tryAddresses() {
-    while (next) {
-        const addrinfo* candidate = next;
-        next = next->ai_next;
-        tryingAddress = numericAddress(*candidate);
-        fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                      candidate->ai_protocol);
-        if (fd < 0) {
+    while (next_) {
+        const addrinfo* candidate = next_;
+        next_ = next_->ai_next;
+        tryingAddress_ = numericAddress(*candidate);
+        fd_ = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                       candidate->ai_protocol);
+        if (fd_ < 0) {
             noteFailure(errno);
             continue;
         }
-        if (::connect(fd, candidate->ai_addr, candidate->ai_addrlen) == 0) return State::Connected;
+        if (::connect(fd_, candidate->ai_addr, candidate->ai_addrlen) == 0) return State::Connected;
         if (errno == EINPROGRESS) return State::Connecting;
         noteFailure(errno);
-        ::close(fd);
-        fd = -1;
+        ::close(fd_);
+        fd_ = -1;
     }
     return State::Failed;
 }
 
 TcpConnector::State TcpConnector::step() {
-    if (current != State::Connecting) return current;
+    if (current_ != State::Connecting) return current_;
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
-    if (error == EINPROGRESS || error == EALREADY) return current;
-    if (error == 0) return current = State::Connected;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    if (error == EINPROGRESS || error == EALREADY) return current_;
+    if (error == 0) return current_ = State::Connected;
     noteFailure(error);
-    ::close(fd);
-    fd = -1;
-    return current = tryAddresses();
+    ::close(fd_);
+    fd_ = -1;
+    return current_ = tryAddresses();
 }
 
 int TcpConnector::takeSocket() {
-    if (current != State::Connected) return -1;
-    const int socket = fd;
-    fd = -1;
-    current = State::Idle;
+    if (current_ != State::Connected) return -1;
+    const int socket = fd_;
+    fd_ = -1;
+    current_ = State::Idle;
     const int on = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (addresses) ::freeaddrinfo(addresses);
-    addresses = next = nullptr;
+    if (addresses_) ::freeaddrinfo(addresses_);
+    addresses_ = next_ = nullptr;
     return socket;
 }
 
 void TcpConnector::cancel() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-    if (addresses) ::freeaddrinfo(addresses);
-    addresses = next = nullptr;
-    current = State::Idle;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (addresses_) ::freeaddrinfo(addresses_);
+    addresses_ = next_ = nullptr;
+    current_ = State::Idle;
 }
 
 }  // namespace vantrell

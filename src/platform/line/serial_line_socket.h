@@ -35,29 +35,29 @@ class TcpConnector {
     // Resolves the name (this may wait for the resolver) and starts connecting.
     State start(const HostPort& address);
     // The socket to wait on for POLLOUT while Connecting.
-    int descriptor() const { return fd; }
+    int descriptor() const { return fd_; }
     // After the socket became writable: finished, failed, or on to the next address.
     State step();
     // The connected socket, now the caller's.
     int takeSocket();
     // Abandons the attempt.
     void cancel();
-    State state() const { return current; }
+    State state() const { return current_; }
     // After a failure, why: the name that cannot be found, or the last address
     // tried and the system's reason ("127.0.0.1:5000: Connection refused").
-    const std::string& failure() const { return lastFailure; }
+    const std::string& failure() const { return lastFailure_; }
 
   private:
     State tryAddresses();
     // Notes why the address being tried failed.
     void noteFailure(int error);
 
-    addrinfo* addresses = nullptr;
-    addrinfo* next = nullptr;
-    int fd = -1;
-    State current = State::Idle;
-    std::string tryingAddress;  // the address being tried, as numbers
-    std::string lastFailure;
+    addrinfo* addresses_ = nullptr;
+    addrinfo* next_ = nullptr;
+    int fd_ = -1;
+    State current_ = State::Idle;
+    std::string tryingAddress_;  // the address being tried, as numbers
+    std::string lastFailure_;
 };
 
 // An address the resolver gave, as numbers: "127.0.0.1:5000", "[::1]:5000".

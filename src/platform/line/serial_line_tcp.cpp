@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "board/error_text.h"
+
 namespace vantrell {
 namespace {
 
@@ -17,10 +19,10 @@ std::string addressText(const HostPort& address) {
 }  // namespace
 
 TcpLine::TcpLine(HostPort peer, TcpLineOptions lineOptions)
-    : address(std::move(peer)), setting(addressText(address)), options(lineOptions) {}
+    : address_(std::move(peer)), setting_(addressText(address_)), options_(lineOptions) {}
 
 TcpLine::TcpLine(std::string given, std::string why, TcpLineOptions lineOptions)
-    : setting(std::move(given)), problem(std::move(why)), options(lineOptions) {}
+    : setting_(std::move(given)), problem_(std::move(why)), options_(lineOptions) {}
 
 TcpLine::~TcpLine() {
     close();
@@ -31,25 +33,25 @@ void TcpLine::openDevice(const LineSettings&) {
 }
 
 void TcpLine::closeDevice() {
-    if (socketFd >= 0) ::close(socketFd);
-    socketFd = -1;
+    if (socketFd_ >= 0) ::close(socketFd_);
+    socketFd_ = -1;
 }
 
-bool TcpLine::connectOnce(int& fd, std::string& failure) {
+bool TcpLine::connectOnce(int& fd, std::string* error) {
     fd = -1;
-    if (!problem.empty()) {
-        failure = problem;
+    if (!problem_.empty()) {
+        setError(error, problem_);
         return true;
     }
     TcpConnector connector;
-    TcpConnector::State state = connector.start(address);
-    const Clock::time_point giveUp = Clock::now() + options.connectLimit;
+    TcpConnector::State state = connector.start(address_);
+    const Clock::time_point giveUp = Clock::now() + options_.connectLimit;
     std::vector<pollfd> fds;
     while (state == TcpConnector::State::Connecting) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUp - Clock::now());
         if (left.count() <= 0) {
-            failure = "no answer from " + setting + " within " +
-                      std::to_string(options.connectLimit.count() / 1000) + " s";
+            setError(error, "no answer from " + setting_ + " within " +
+                                std::to_string(options_.connectLimit.count() / 1000) + " s");
             return true;
         }
         fds.assign(1, pollfd{connector.descriptor(), POLLOUT, 0});
@@ -59,7 +61,7 @@ bool TcpLine::connectOnce(int& fd, std::string& failure) {
     if (state == TcpConnector::State::Connected) {
         fd = connector.takeSocket();
     } else {
-        failure = connector.failure();
+        setError(error, connector.failure());
     }
     return true;
 }
@@ -109,17 +111,17 @@ void TcpLine::serve() {
     bool dialled = false;
     for (;;) {
         const Clock::time_point started = Clock::now();
-        if (dialled) answer("Connecting to " + setting + "...");
+        if (dialled) answer("Connecting to " + setting_ + "...");
         int fd = -1;
         std::string failure;
-        if (!connectOnce(fd, failure)) return;
+        if (!connectOnce(fd, &failure)) return;
         if (fd >= 0) {
-            socketFd = fd;
+            socketFd_ = fd;
             setStatus(LineStatus{true, true, false, true});
             // What the program sent meanwhile, its dial first, goes to the peer.
-            if (!pumpDescriptor(socketFd, true, true)) return;
-            ::close(socketFd);
-            socketFd = -1;
+            if (!pumpDescriptor(socketFd_, true, true)) return;
+            ::close(socketFd_);
+            socketFd_ = -1;
             setStatus(LineStatus{true, true, false, false});
             dialled = false;
             // A hung-up line forgets what the program was sending.
@@ -127,7 +129,7 @@ void TcpLine::serve() {
             while (takeFromUart(scrap, sizeof scrap) > 0) {
             }
         } else if (dialled) {
-            if (!waitUntil(started + options.busyDelay)) return;
+            if (!waitUntil(started + options_.busyDelay)) return;
             dropDial();
             answer("No connection: " + failure);
             answer("BUSY");

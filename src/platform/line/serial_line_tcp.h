@@ -26,13 +26,13 @@ struct TcpLineOptions {
 
 class TcpLine : public PumpedLine {
   public:
-    explicit TcpLine(HostPort peer, TcpLineOptions options = {});
+    explicit TcpLine(HostPort peer, TcpLineOptions options_ = {});
     // A setting that names no address it can use: every dial is answered with
     // the problem, and BUSY.
-    TcpLine(std::string setting, std::string problem, TcpLineOptions options = {});
+    TcpLine(std::string setting_, std::string problem_, TcpLineOptions options_ = {});
     ~TcpLine() override;
 
-    const HostPort& peer() const { return address; }
+    const HostPort& peer() const { return address_; }
 
   protected:
     void openDevice(const LineSettings& settings) override;
@@ -43,8 +43,8 @@ class TcpLine : public PumpedLine {
     using Clock = std::chrono::steady_clock;
 
     // One connection attempt, for at most the connect limit: the socket, or -1
-    // with `failure` saying why. False when the line is closing.
-    bool connectOnce(int& fd, std::string& failure);
+    // with `error` saying why. False when the line is closing.
+    bool connectOnce(int& fd, std::string* error);
     // Waits until the program has sent a whole line (a dial). False when the line
     // is closing.
     bool awaitDial();
@@ -55,11 +55,11 @@ class TcpLine : public PumpedLine {
     // Text from the line itself, as a modem's answers are: each line CR LF.
     void answer(const std::string& line);
 
-    HostPort address;
-    std::string setting;  // "tcp:HOST:PORT", as the person gives it
-    std::string problem;  // why the setting cannot be used; empty when it can
-    TcpLineOptions options;
-    int socketFd = -1;  // set by the worker, closed once it has stopped
+    HostPort address_;
+    std::string setting_;  // "tcp:HOST:PORT", as the person gives it
+    std::string problem_;  // why the setting cannot be used; empty when it can
+    TcpLineOptions options_;
+    int socketFd_ = -1;  // set by the worker, closed once it has stopped
 };
 
 }  // namespace vantrell

@@ -105,23 +105,23 @@ speed_t termiosSpeed(int baud) {
     }
 }
 
-TtyLine::TtyLine(std::string path) : devicePath(std::move(path)) {}
+TtyLine::TtyLine(std::string path) : devicePath_(std::move(path)) {}
 
 TtyLine::~TtyLine() {
     close();
 }
 
 void TtyLine::openDevice(const LineSettings& settings) {
-    fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    fd_ = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
         setStatus(LineStatus{});  // nothing there: the line stays dead
         return;
     }
-    haveSaved = ::tcgetattr(fd, &saved) == 0;
-    applySettings(fd, settings);
-    setModemLines(fd, TIOCM_DTR, true);
+    haveSaved_ = ::tcgetattr(fd_, &saved_) == 0;
+    applySettings(fd_, settings);
+    setModemLines(fd_, TIOCM_DTR, true);
     LineStatus status{true, true, false, true};  // a device without modem lines is always ready
-    readModemInputs(fd, status);
+    readModemInputs(fd_, status);
     setStatus(status);
 }
 
@@ -130,28 +130,28 @@ void TtyLine::refreshStatus() {
     // cannot change under us. With CLOCAL set a dropped carrier does not hang the
     // device up; only reading DCD shows it.
     LineStatus status;
-    if (fd >= 0 && readModemInputs(fd, status)) setStatus(status);
+    if (fd_ >= 0 && readModemInputs(fd_, status)) setStatus(status);
 }
 
 void TtyLine::closeDevice() {
-    if (fd < 0) return;
-    setModemLines(fd, TIOCM_DTR | TIOCM_RTS, false);
-    if (haveSaved) ::tcsetattr(fd, TCSANOW, &saved);
-    haveSaved = false;
-    ::close(fd);
-    fd = -1;
+    if (fd_ < 0) return;
+    setModemLines(fd_, TIOCM_DTR | TIOCM_RTS, false);
+    if (haveSaved_) ::tcsetattr(fd_, TCSANOW, &saved_);
+    haveSaved_ = false;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 void TtyLine::configureDevice(const LineSettings& settings) {
-    if (fd >= 0) applySettings(fd, settings);
+    if (fd_ >= 0) applySettings(fd_, settings);
 }
 
 void TtyLine::rtsChanged(bool on) {
-    if (fd >= 0) setModemLines(fd, TIOCM_RTS, on);
+    if (fd_ >= 0) setModemLines(fd_, TIOCM_RTS, on);
 }
 
 void TtyLine::serve() {
-    pumpDescriptor(fd, false);
+    pumpDescriptor(fd_, false);
 }
 
 }  // namespace vantrell

@@ -14,10 +14,10 @@ namespace vantrell {
 
 class TtyLine : public PumpedLine {
   public:
-    explicit TtyLine(std::string devicePath);
+    explicit TtyLine(std::string devicePath_);
     ~TtyLine() override;
 
-    const std::string& path() const { return devicePath; }
+    const std::string& path() const { return devicePath_; }
 
   protected:
     void openDevice(const LineSettings& settings) override;
@@ -28,10 +28,10 @@ class TtyLine : public PumpedLine {
     void serve() override;
 
   private:
-    std::string devicePath;
-    int fd = -1;
-    bool haveSaved = false;
-    termios saved{};
+    std::string devicePath_;
+    int fd_ = -1;
+    bool haveSaved_ = false;
+    termios saved_{};
 };
 
 // The termios speed constant for a standard rate.

@@ -10,7 +10,7 @@ constexpr std::uint16_t firstHandlerOffset = 0x0100;
 }  // namespace
 
 InterruptVectorTable::InterruptVectorTable() {
-    for (int n = 0; n < 256; ++n) vectors[n] = biosDefault(static_cast<std::uint8_t>(n));
+    for (int n = 0; n < 256; ++n) vectors_[n] = biosDefault(static_cast<std::uint8_t>(n));
 }
 
 FarPointer InterruptVectorTable::biosDefault(std::uint8_t number) {
@@ -18,19 +18,19 @@ FarPointer InterruptVectorTable::biosDefault(std::uint8_t number) {
 }
 
 FarPointer InterruptVectorTable::declare(InterruptRoutine routine, void* context) {
-    for (const Declared& d : declared) {
+    for (const Declared& d : declared_) {
         if (d.target.routine == routine && d.target.context == context) return d.address;
     }
-    const FarPointer address{handlerSegment,
-                             static_cast<std::uint16_t>(firstHandlerOffset + 16 * declared.size())};
-    declared.push_back(Declared{address, Target{routine, context}});
+    const FarPointer address{
+        handlerSegment, static_cast<std::uint16_t>(firstHandlerOffset + 16 * declared_.size())};
+    declared_.push_back(Declared{address, Target{routine, context}});
     return address;
 }
 
 std::optional<InterruptVectorTable::Target> InterruptVectorTable::target(
     std::uint8_t number) const {
-    for (const Declared& d : declared) {
-        if (d.address == vectors[number]) return d.target;
+    for (const Declared& d : declared_) {
+        if (d.address == vectors_[number]) return d.target;
     }
     return std::nullopt;
 }

@@ -21,8 +21,8 @@ class InterruptVectorTable {
     // Every vector starts out pointing into the BIOS.
     InterruptVectorTable();
 
-    FarPointer get(std::uint8_t number) const { return vectors[number]; }
-    void set(std::uint8_t number, FarPointer address) { vectors[number] = address; }
+    FarPointer get(std::uint8_t number) const { return vectors_[number]; }
+    void set(std::uint8_t number, FarPointer address) { vectors_[number] = address; }
 
     // The address `routine` with `context` lives at; declaring it again gives the same one.
     FarPointer declare(InterruptRoutine routine, void* context);
@@ -38,8 +38,8 @@ class InterruptVectorTable {
         FarPointer address;
         Target target;
     };
-    std::array<FarPointer, 256> vectors{};
-    std::vector<Declared> declared;
+    std::array<FarPointer, 256> vectors_{};
+    std::vector<Declared> declared_;
 };
 
 }  // namespace vantrell

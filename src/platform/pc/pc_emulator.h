@@ -49,7 +49,7 @@ class EmulatedPc : public PortIo, public UartHost {
     // and any interrupt it raises is handled before this returns.
     void receiveByte(int com, std::uint8_t value);
 
-    Uart8250& uart(int com) { return *uarts[com]; }
+    Uart8250& uart(int com) { return *uarts_[com]; }
     std::uint8_t interruptMask();
     std::uint8_t interruptsInService();
 
@@ -61,13 +61,13 @@ class EmulatedPc : public PortIo, public UartHost {
     // The UART whose registers include `port`, and the register's offset.
     Uart8250* uartAt(std::uint16_t port, int& offset);
 
-    RealHardwareClock realClock;
-    std::mutex picMutex;  // guards the controller and the vector table
-    Pic8259 pic;
-    InterruptVectorTable vectors;
-    std::mutex processor;  // held while a handler runs: interrupts disabled
-    std::atomic<std::thread::id> handlerThread{};
-    std::array<std::unique_ptr<Uart8250>, 3> uarts;
+    RealHardwareClock realClock_;
+    std::mutex picMutex_;  // guards the controller and the vector table
+    Pic8259 pic_;
+    InterruptVectorTable vectors_;
+    std::mutex processor_;  // held while a handler runs: interrupts disabled
+    std::atomic<std::thread::id> handlerThread_{};
+    std::array<std::unique_ptr<Uart8250>, 3> uarts_;
 };
 
 }  // namespace vantrell

@@ -22,14 +22,14 @@ class Pic8259 {
     // Port 0x20: the requested or in-service register as selected; port 0x21: the mask.
     std::uint8_t read(std::uint16_t port) const;
 
-    std::uint8_t mask() const { return imr; }
-    std::uint8_t inService() const { return isr; }
+    std::uint8_t mask() const { return imr_; }
+    std::uint8_t inService() const { return isr_; }
 
   private:
-    std::uint8_t imr = 0xB8;  // as the BIOS leaves it: IRQ 3, 4, 5 and 7 masked
-    std::uint8_t irr = 0;
-    std::uint8_t isr = 0;
-    bool readInService = false;
+    std::uint8_t imr_ = 0xB8;  // as the BIOS leaves it: IRQ 3, 4, 5 and 7 masked
+    std::uint8_t irr_ = 0;
+    std::uint8_t isr_ = 0;
+    bool readInService_ = false;
 };
 
 }  // namespace vantrell

@@ -67,93 +67,93 @@ LineSettings lineSettingsFor(std::uint16_t divisor, std::uint8_t lineControl) {
 
 Uart8250::Uart8250(UartHost& uartHost, int irqLine, HardwareClock& hardwareClock,
                    std::unique_ptr<SerialLine> line, bool receivingThread)
-    : host(uartHost),
-      irq(irqLine),
-      clock(hardwareClock),
-      serialLine(line ? std::move(line) : std::make_unique<UnpluggedLine>()),
-      ownThread(receivingThread) {}
+    : host_(uartHost),
+      irq_(irqLine),
+      clock_(hardwareClock),
+      serialLine_(line ? std::move(line) : std::make_unique<UnpluggedLine>()),
+      ownThread_(receivingThread) {}
 
 Uart8250::~Uart8250() {
     powerOff();
 }
 
 std::uint16_t Uart8250::divisor() const {
-    std::lock_guard lock(mutex);
-    return latchDivisor;
+    std::lock_guard lock(mutex_);
+    return latchDivisor_;
 }
 std::uint8_t Uart8250::lineControl() const {
-    std::lock_guard lock(mutex);
-    return lcr;
+    std::lock_guard lock(mutex_);
+    return lcr_;
 }
 std::uint8_t Uart8250::modemControl() const {
-    std::lock_guard lock(mutex);
-    return mcr;
+    std::lock_guard lock(mutex_);
+    return mcr_;
 }
 LineSettings Uart8250::lineSettings() const {
-    std::lock_guard lock(mutex);
-    return lineSettingsFor(latchDivisor, lcr);
+    std::lock_guard lock(mutex_);
+    return lineSettingsFor(latchDivisor_, lcr_);
 }
 
 bool Uart8250::updateInterruptLine() {
-    const bool high = (ier & ierReceived) && (lsr & lsrDataReady) && (mcr & mcrOut2);
-    const bool rose = high && !interruptLineHigh;
-    interruptLineHigh = high;
-    if (rose) host.requestInterrupt(irq);
+    const bool high = (ier_ & ierReceived) && (lsr_ & lsrDataReady) && (mcr_ & mcrOut2);
+    const bool rose = high && !interruptLineHigh_;
+    interruptLineHigh_ = high;
+    if (rose) host_.requestInterrupt(irq_);
     return rose;
 }
 
 std::uint8_t Uart8250::read(int offset) {
-    std::unique_lock lock(mutex);
-    const bool dlab = (lcr & lcrDlab) != 0;
+    std::unique_lock lock(mutex_);
+    const bool dlab = (lcr_ & lcrDlab) != 0;
     switch (offset) {
         case 0: {
-            if (dlab) return static_cast<std::uint8_t>(latchDivisor & 0xFF);
-            const std::uint8_t value = rbr;
-            lsr = static_cast<std::uint8_t>(lsr & ~lsrDataReady);
+            if (dlab) return static_cast<std::uint8_t>(latchDivisor_ & 0xFF);
+            const std::uint8_t value = rbr_;
+            lsr_ = static_cast<std::uint8_t>(lsr_ & ~lsrDataReady);
             updateInterruptLine();
-            changed.notify_all();
+            changed_.notify_all();
             return value;
         }
         case 1:
-            return dlab ? static_cast<std::uint8_t>(latchDivisor >> 8) : ier;
+            return dlab ? static_cast<std::uint8_t>(latchDivisor_ >> 8) : ier_;
         case 2:
-            return ((ier & ierReceived) && (lsr & lsrDataReady)) ? iirReceived : iirNone;
+            return ((ier_ & ierReceived) && (lsr_ & lsrDataReady)) ? iirReceived : iirNone;
         case 3:
-            return lcr;
+            return lcr_;
         case 4:
-            return mcr;
+            return mcr_;
         case 5: {
-            if (!transmitPending && clock.now() < transmitterBusyUntil) {
-                clock.pollUntil(transmitterBusyUntil);
+            if (!transmitPending_ && clock_.now() < transmitterBusyUntil_) {
+                clock_.pollUntil(transmitterBusyUntil_);
             }
             flushTransmitter();
-            std::uint8_t value = lsr;
-            if (!transmitPending && clock.now() >= transmitterBusyUntil) {
+            std::uint8_t value = lsr_;
+            if (!transmitPending_ && clock_.now() >= transmitterBusyUntil_) {
                 value |= lsrHoldingEmpty | lsrTransmitterEmpty;
             }
-            lsr = static_cast<std::uint8_t>(lsr & ~lsrOverrun);
+            lsr_ = static_cast<std::uint8_t>(lsr_ & ~lsrOverrun);
             return value;
         }
         case 6:
             lock.unlock();
             return readModemStatus();
         case 7:
-            return scratch;
+            return scratch_;
         default:
             return 0xFF;
     }
 }
 
 void Uart8250::write(int offset, std::uint8_t value) {
-    std::unique_lock lock(mutex);
-    const bool dlab = (lcr & lcrDlab) != 0;
+    std::unique_lock lock(mutex_);
+    const bool dlab = (lcr_ & lcrDlab) != 0;
     bool rose = false;
     bool formatChanged = false;
-    std::uint8_t oldMcr = mcr;
+    std::uint8_t oldMcr = mcr_;
     switch (offset) {
         case 0:
             if (dlab) {
-                latchDivisor = static_cast<std::uint16_t>((latchDivisor & 0xFF00) | value);
+                latchDivisor_ = static_cast<std::uint16_t>((latchDivisor_ & 0xFF00) | value);
                 formatChanged = true;
             } else {
                 transmit(value);
@@ -161,176 +161,176 @@ void Uart8250::write(int offset, std::uint8_t value) {
             break;
         case 1:
             if (dlab) {
-                latchDivisor = static_cast<std::uint16_t>((latchDivisor & 0x00FF) | (value << 8));
+                latchDivisor_ = static_cast<std::uint16_t>((latchDivisor_ & 0x00FF) | (value << 8));
                 formatChanged = true;
             } else {
-                ier = value & 0x0F;
+                ier_ = value & 0x0F;
                 rose = updateInterruptLine();
             }
             break;
         case 3:
-            lcr = value;
+            lcr_ = value;
             formatChanged = true;
             break;
         case 4:
-            mcr = value & 0x1F;
+            mcr_ = value & 0x1F;
             rose = updateInterruptLine();
-            changed.notify_all();
+            changed_.notify_all();
             break;
         case 7:
-            scratch = value;
+            scratch_ = value;
             break;
         default:  // the FIFO control of later chips, and the status registers
             break;
     }
-    const std::uint8_t newMcr = mcr;
+    const std::uint8_t newMcr = mcr_;
     lock.unlock();
 
     if (offset == 4) {
         // DTR raised or dropped, or RTS changed.
         if (!(oldMcr & mcrDtr) && (newMcr & mcrDtr)) {
             const LineSettings settings = lineSettings();
-            serialLine->open(settings);
-            serialLine->setRts((newMcr & mcrRts) != 0);
+            serialLine_->open(settings);
+            serialLine_->setRts((newMcr & mcrRts) != 0);
             {
-                std::lock_guard relock(mutex);
-                lineOpen = true;
-                appliedSettings = settings;
-                nextByteAt = clock.now();
+                std::lock_guard relock(mutex_);
+                lineOpen_ = true;
+                appliedSettings_ = settings;
+                nextByteAt_ = clock_.now();
             }
             startReceiver();
         } else if ((oldMcr & mcrDtr) && !(newMcr & mcrDtr)) {
             stopReceiver();
-            serialLine->close();
-            std::lock_guard relock(mutex);
-            lineOpen = false;
-            transmitPending = false;
+            serialLine_->close();
+            std::lock_guard relock(mutex_);
+            lineOpen_ = false;
+            transmitPending_ = false;
         } else if (((oldMcr ^ newMcr) & mcrRts) && (newMcr & mcrDtr)) {
-            serialLine->setRts((newMcr & mcrRts) != 0);
+            serialLine_->setRts((newMcr & mcrRts) != 0);
         }
     }
     if (formatChanged) configureLine();
     if (rose) {
-        if (ownThread) {
+        if (ownThread_) {
             interruptsChanged();
         } else {
-            host.deliverInterrupts();
+            host_.deliverInterrupts();
         }
     }
 }
 
 void Uart8250::configureLine() {
-    std::unique_lock lock(mutex);
-    if (!lineOpen || (lcr & lcrDlab)) return;
-    const LineSettings settings = lineSettingsFor(latchDivisor, lcr);
-    if (settings == appliedSettings) return;
-    appliedSettings = settings;
+    std::unique_lock lock(mutex_);
+    if (!lineOpen_ || (lcr_ & lcrDlab)) return;
+    const LineSettings settings = lineSettingsFor(latchDivisor_, lcr_);
+    if (settings == appliedSettings_) return;
+    appliedSettings_ = settings;
     lock.unlock();
-    serialLine->configure(settings);
+    serialLine_->configure(settings);
 }
 
 void Uart8250::transmit(std::uint8_t value) {
     // A byte written while the previous one still waits replaces it, as in the chip.
-    pendingByte = value;
-    transmitPending = true;
+    pendingByte_ = value;
+    transmitPending_ = true;
     flushTransmitter();
 }
 
 void Uart8250::flushTransmitter() {
-    if (!transmitPending) return;
-    const HardwareClock::Time now = clock.now();
-    if (now < transmitterBusyUntil) return;
-    if (lineOpen && !serialLine->send(pendingByte)) return;  // the line is full: try later
-    transmitPending = false;
-    transmitterBusyUntil = now + characterTime(latchDivisor, lcr);
+    if (!transmitPending_) return;
+    const HardwareClock::Time now = clock_.now();
+    if (now < transmitterBusyUntil_) return;
+    if (lineOpen_ && !serialLine_->send(pendingByte_)) return;  // the line is full: try later
+    transmitPending_ = false;
+    transmitterBusyUntil_ = now + characterTime(latchDivisor_, lcr_);
 }
 
 std::uint8_t Uart8250::readModemStatus() {
-    const LineStatus status = serialLine->status();
-    std::lock_guard lock(mutex);
+    const LineStatus status = serialLine_->status();
+    std::lock_guard lock(mutex_);
     std::uint8_t lines = 0;
-    const bool loopback = (mcr & 0x10) != 0;
-    if (loopback ? (mcr & mcrRts) : status.cts) lines |= 0x10;
-    if (loopback ? (mcr & mcrDtr) : status.dsr) lines |= 0x20;
-    if (loopback ? (mcr & 0x04) : status.ring) lines |= 0x40;
-    if (loopback ? (mcr & mcrOut2) : status.carrier) lines |= 0x80;
-    const std::uint8_t changedLines = lines ^ msrLines;
-    if (changedLines & 0x10) msrDeltas |= 0x01;
-    if (changedLines & 0x20) msrDeltas |= 0x02;
-    if ((msrLines & 0x40) && !(lines & 0x40)) msrDeltas |= 0x04;  // trailing edge of ring
-    if (changedLines & 0x80) msrDeltas |= 0x08;
-    msrLines = lines;
-    const std::uint8_t value = lines | msrDeltas;
-    msrDeltas = 0;
+    const bool loopback = (mcr_ & 0x10) != 0;
+    if (loopback ? (mcr_ & mcrRts) : status.cts) lines |= 0x10;
+    if (loopback ? (mcr_ & mcrDtr) : status.dsr) lines |= 0x20;
+    if (loopback ? (mcr_ & 0x04) : status.ring) lines |= 0x40;
+    if (loopback ? (mcr_ & mcrOut2) : status.carrier) lines |= 0x80;
+    const std::uint8_t changedLines = lines ^ msrLines_;
+    if (changedLines & 0x10) msrDeltas_ |= 0x01;
+    if (changedLines & 0x20) msrDeltas_ |= 0x02;
+    if ((msrLines_ & 0x40) && !(lines & 0x40)) msrDeltas_ |= 0x04;  // trailing edge of ring
+    if (changedLines & 0x80) msrDeltas_ |= 0x08;
+    msrLines_ = lines;
+    const std::uint8_t value = lines | msrDeltas_;
+    msrDeltas_ = 0;
     return value;
 }
 
 void Uart8250::latch(std::uint8_t value) {
-    if (lsr & lsrDataReady) lsr |= lsrOverrun;  // the unread byte is lost
-    rbr = value;
-    lsr |= lsrDataReady;
+    if (lsr_ & lsrDataReady) lsr_ |= lsrOverrun;  // the unread byte is lost
+    rbr_ = value;
+    lsr_ |= lsrDataReady;
     // The byte's slot on the line starts when the last one's ended, unless the
     // line has been idle since: a receiver that woke a little late keeps the
     // line's rate instead of losing the time it overslept.
-    const std::chrono::nanoseconds slotLength = characterTime(latchDivisor, lcr);
-    const HardwareClock::Time now = clock.now();
-    HardwareClock::Time slot = nextByteAt;
+    const std::chrono::nanoseconds slotLength = characterTime(latchDivisor_, lcr_);
+    const HardwareClock::Time now = clock_.now();
+    HardwareClock::Time slot = nextByteAt_;
     if (now - slot >= slotLength) slot = now;
-    nextByteAt = slot + slotLength;
+    nextByteAt_ = slot + slotLength;
 }
 
 void Uart8250::receive(std::uint8_t value) {
     {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(mutex_);
         latch(value);
         updateInterruptLine();
     }
-    host.deliverInterrupts();
+    host_.deliverInterrupts();
 }
 
 void Uart8250::interruptsChanged() {
-    if (!ownThread) {
-        host.deliverInterrupts();
+    if (!ownThread_) {
+        host_.deliverInterrupts();
         return;
     }
     {
-        std::lock_guard lock(mutex);
-        if (!receiver.joinable()) return;
-        kicked = true;
-        changed.notify_all();
+        std::lock_guard lock(mutex_);
+        if (!receiver_.joinable()) return;
+        kicked_ = true;
+        changed_.notify_all();
     }
-    serialLine->wake();
+    serialLine_->wake();
 }
 
 bool Uart8250::canTakeByte() const {
-    return lineOpen && !(lsr & lsrDataReady) && (mcr & mcrRts);
+    return lineOpen_ && !(lsr_ & lsrDataReady) && (mcr_ & mcrRts);
 }
 
 void Uart8250::startReceiver() {
-    if (!ownThread) return;
+    if (!ownThread_) return;
     std::thread old;
     {
-        std::lock_guard lock(mutex);
-        old = std::move(receiver);
+        std::lock_guard lock(mutex_);
+        old = std::move(receiver_);
     }
     if (old.joinable()) old.join();
-    std::lock_guard lock(mutex);
-    stopping = false;
-    kicked = true;  // a byte may already wait in the receive buffer
-    receiver = std::thread([this] { receiverLoop(); });
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+    kicked_ = true;  // a byte may already wait in the receive buffer
+    receiver_ = std::thread([this] { receiverLoop(); });
 }
 
 void Uart8250::stopReceiver() {
     std::thread running;
     {
-        std::lock_guard lock(mutex);
-        stopping = true;
-        changed.notify_all();
-        if (receiver.joinable() && receiver.get_id() != std::this_thread::get_id()) {
-            running = std::move(receiver);
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        changed_.notify_all();
+        if (receiver_.joinable() && receiver_.get_id() != std::this_thread::get_id()) {
+            running = std::move(receiver_);
         }
     }
-    serialLine->wake();
+    serialLine_->wake();
     if (running.joinable()) running.join();
 }
 
@@ -339,9 +339,9 @@ void Uart8250::powerOff() {
     if (old & mcrDtr) write(4, 0);
     std::thread ended;
     {
-        std::lock_guard lock(mutex);
-        if (receiver.joinable() && receiver.get_id() != std::this_thread::get_id()) {
-            ended = std::move(receiver);
+        std::lock_guard lock(mutex_);
+        if (receiver_.joinable() && receiver_.get_id() != std::this_thread::get_id()) {
+            ended = std::move(receiver_);
         }
     }
     if (ended.joinable()) ended.join();
@@ -351,33 +351,33 @@ void Uart8250::receiverLoop() {
     // Waits of a character time (87 us at 115200 baud) need a timer that does
     // not round them up by the usual 50 us.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    std::unique_lock lock(mutex);
-    while (!stopping) {
-        if (kicked) {
-            kicked = false;
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (kicked_) {
+            kicked_ = false;
             lock.unlock();
-            host.deliverInterrupts();
+            host_.deliverInterrupts();
             lock.lock();
             continue;
         }
         if (!canTakeByte()) {
-            changed.wait(lock, [this] { return stopping || kicked || canTakeByte(); });
+            changed_.wait(lock, [this] { return stopping_ || kicked_ || canTakeByte(); });
             continue;
         }
-        if (clock.now() < nextByteAt) {
+        if (clock_.now() < nextByteAt_) {
             // The line delivers no faster than the rate in the divisor latch.
-            clock.waitUntil(lock, changed, nextByteAt, [this] { return stopping || kicked; });
+            clock_.waitUntil(lock, changed_, nextByteAt_, [this] { return stopping_ || kicked_; });
             continue;
         }
         lock.unlock();
         const std::optional<std::uint8_t> value =
-            serialLine->receive(std::chrono::milliseconds(100));
+            serialLine_->receive(std::chrono::milliseconds(100));
         lock.lock();
-        if (!value || stopping) continue;  // a byte taken while stopping is dropped with the line
+        if (!value || stopping_) continue;  // a byte taken while stopping is dropped with the line
         latch(*value);
         if (updateInterruptLine()) {
             lock.unlock();
-            host.deliverInterrupts();
+            host_.deliverInterrupts();
             lock.lock();
         }
     }

@@ -25,7 +25,7 @@ class UartHost {
   public:
     virtual ~UartHost() = default;
     // The interrupt line `irq` rose.
-    virtual void requestInterrupt(int irq) = 0;
+    virtual void requestInterrupt(int irq_) = 0;
     // Runs the handlers of every interrupt that may go to the processor now.
     virtual void deliverInterrupts() = 0;
 };
@@ -37,7 +37,7 @@ LineSettings lineSettingsFor(std::uint16_t divisor, std::uint8_t lineControl);
 
 class Uart8250 {
   public:
-    Uart8250(UartHost& host, int irq, HardwareClock& clock, std::unique_ptr<SerialLine> line,
+    Uart8250(UartHost& host_, int irq_, HardwareClock& clock_, std::unique_ptr<SerialLine> line,
              bool receivingThread);
     ~Uart8250();
     Uart8250(const Uart8250&) = delete;
@@ -85,41 +85,41 @@ class Uart8250 {
     // The modem-status register, with its change bits, which the read clears.
     std::uint8_t readModemStatus();
 
-    UartHost& host;
-    const int irq;
-    HardwareClock& clock;
-    std::unique_ptr<SerialLine> serialLine;
-    const bool ownThread;
+    UartHost& host_;
+    const int irq_;
+    HardwareClock& clock_;
+    std::unique_ptr<SerialLine> serialLine_;
+    const bool ownThread_;
 
-    mutable std::mutex mutex;
-    std::condition_variable changed;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
 
     // Registers.
-    std::uint8_t rbr = 0;
-    std::uint8_t ier = 0;
-    std::uint8_t lcr = 0;
-    std::uint8_t mcr = 0;
-    std::uint8_t lsr = 0;
-    std::uint8_t msrLines = 0;  // the status bits (upper half) seen at the last MSR read
-    std::uint8_t msrDeltas = 0;
-    std::uint8_t scratch = 0;
-    std::uint16_t latchDivisor = 12;
+    std::uint8_t rbr_ = 0;
+    std::uint8_t ier_ = 0;
+    std::uint8_t lcr_ = 0;
+    std::uint8_t mcr_ = 0;
+    std::uint8_t lsr_ = 0;
+    std::uint8_t msrLines_ = 0;  // the status bits (upper half) seen at the last MSR read
+    std::uint8_t msrDeltas_ = 0;
+    std::uint8_t scratch_ = 0;
+    std::uint16_t latchDivisor_ = 12;
 
-    bool interruptLineHigh = false;
-    bool lineOpen = false;
-    LineSettings appliedSettings;
+    bool interruptLineHigh_ = false;
+    bool lineOpen_ = false;
+    LineSettings appliedSettings_;
 
     // The transmitter: a byte waiting for room in the line, and when the last one
     // written has left the shift register.
-    bool transmitPending = false;
-    std::uint8_t pendingByte = 0;
-    HardwareClock::Time transmitterBusyUntil{};
+    bool transmitPending_ = false;
+    std::uint8_t pendingByte_ = 0;
+    HardwareClock::Time transmitterBusyUntil_{};
 
     // The receiver.
-    HardwareClock::Time nextByteAt{};
-    std::thread receiver;
-    bool stopping = false;
-    bool kicked = false;
+    HardwareClock::Time nextByteAt_{};
+    std::thread receiver_;
+    bool stopping_ = false;
+    bool kicked_ = false;
 };
 
 }  // namespace vantrell

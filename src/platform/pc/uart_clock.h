@@ -39,7 +39,7 @@ class RealHardwareClock : public HardwareClock {
 // end of the wait at once.
 class JumpingHardwareClock : public HardwareClock {
   public:
-    Time now() override { return Time(std::chrono::nanoseconds(nanos.load())); }
+    Time now() override { return Time(std::chrono::nanoseconds(nanos_.load())); }
     void waitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, Time deadline,
                    const std::function<bool()>& done) override {
         if (!done()) jumpTo(deadline);
@@ -49,13 +49,13 @@ class JumpingHardwareClock : public HardwareClock {
     // Moves the clock on to `t` unless it is already past it.
     void jumpTo(Time t) {
         const long long target = std::chrono::nanoseconds(t.time_since_epoch()).count();
-        long long current = nanos.load();
-        while (current < target && !nanos.compare_exchange_weak(current, target)) {
+        long long current = nanos_.load();
+        while (current < target && !nanos_.compare_exchange_weak(current, target)) {
         }
     }
 
   private:
-    std::atomic<long long> nanos{1'000'000'000};
+    std::atomic<long long> nanos_{1'000'000'000};
 };
 
 }  // namespace vantrell

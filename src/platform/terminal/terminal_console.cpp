@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/error_text.h"
 #include "console/screen_layout.h"
 #include "platform/terminal/terminal_colors.h"
 #include "platform/terminal/terminal_guard.h"
@@ -86,23 +87,24 @@ FlowColors flowColorsOf(bool colors, bool sixteenColors) {
 
 TerminalConsole::OpenResult TerminalConsole::open() {
     OpenResult result;
-    if (!drawableTerminalType(STDOUT_FILENO, result.error)) return result;
+    if (!drawableTerminalType(STDOUT_FILENO, &result.error)) return result;
     TtyWindow window(STDOUT_FILENO);
     result.error = fitWindow(window);
     if (!result.error.empty()) return result;
     std::unique_ptr<TerminalConsole> console(new TerminalConsole());
-    if (!console->start(result.error)) return result;
+    if (!console->start(&result.error)) return result;
     result.console = std::move(console);
     return result;
 }
 
-bool TerminalConsole::start(std::string& error) {
+bool TerminalConsole::start(std::string* error) {
     terminal_guard::saveModes(STDOUT_FILENO);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) {
         const char* type = std::getenv("TERM");
-        error = std::string("vantrell: cannot drive a terminal of type '") + (type ? type : "") +
-                "'; set TERM to the terminal's type (for example xterm).";
+        setError(error, std::string("vantrell: cannot drive a terminal of type '") +
+                            (type ? type : "") +
+                            "'; set TERM to the terminal's type (for example xterm).");
         return false;
     }
     set_term(term_);
@@ -113,7 +115,7 @@ bool TerminalConsole::start(std::string& error) {
         const int rows = LINES;
         const int columns = COLS;
         close();
-        error = windowTooSmallMessage(rows, columns);
+        setError(error, windowTooSmallMessage(rows, columns));
         return false;
     }
     rows_ = LINES;

@@ -78,7 +78,7 @@ class TerminalConsole : public Console {
   private:
     TerminalConsole() = default;
 
-    bool start(std::string& error);
+    bool start(std::string* error);
     void markChanged();
     // Copies the screen to the terminal when it changed and the last copy is older
     // than a few hundredths, so a busy search still shows its progress.

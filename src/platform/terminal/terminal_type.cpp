@@ -6,11 +6,13 @@
 #include <curses.h>
 #include <term.h>
 
+#include "board/error_text.h"
+
 namespace vantrell {
 
 // Loads the type's description, asks for its cursor-addressing string and lets
 // the description go again.
-bool drawableTerminalType(int fd, std::string& error) {
+bool drawableTerminalType(int fd, std::string* error) {
     const char* type = std::getenv("TERM");
     int status = 0;
     const bool known = setupterm(nullptr, fd, &status) == OK;
@@ -21,9 +23,10 @@ bool drawableTerminalType(int fd, std::string& error) {
         del_curterm(cur_term);
     }
     if (known && placesCursor) return true;
-    error = std::string("vantrell: cannot drive a terminal of type '") + (type ? type : "") + "'" +
-            (known ? ", which cannot place the cursor" : "") +
-            "; set TERM to the terminal's type (for example xterm).";
+    setError(error, std::string("vantrell: cannot drive a terminal of type '") +
+                        (type ? type : "") + "'" +
+                        (known ? ", which cannot place the cursor" : "") +
+                        "; set TERM to the terminal's type (for example xterm).");
     return false;
 }
 

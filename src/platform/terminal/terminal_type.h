@@ -9,6 +9,6 @@ namespace vantrell {
 // anywhere (a "dumb" terminal cannot, and would get the whole board on one line);
 // otherwise false, with error set to the line that refuses it. Nothing is sent to
 // the terminal on fd.
-bool drawableTerminalType(int fd, std::string& error);
+bool drawableTerminalType(int fd, std::string* error);
 
 }  // namespace vantrell
