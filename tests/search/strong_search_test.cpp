@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,7 @@ std::optional<ChessMove> chessMoveOf(const ChessPosition& pos, const StrongMove&
 struct Problem {
     const char* name;
     const char* fen;
-    const char* best;  // standard algebraic
+    const char* best;  // standard algebraic; the suite's best moves, any of them
     int depth;
     bool mates;  // the score is a mate for the side to move
 };
@@ -60,7 +62,7 @@ TEST(StrongSearchTest, FindsTheTacticsOfTestPositions) {
         {"WAC.012", "4k1r1/2p3r1/1pR1p3/3pP2p/3P2qP/P4N2/1PQ4P/5R1K b - -", "Qxf3+", 6, true},
         {"WAC.014", "r2rb1k1/pp1q1p1p/2n1p1p1/2bp4/5P2/PP1BPR1Q/1BPN2PP/R5K1 w - -", "Qxh7+", 8,
          true},
-        {"WAC.022", "r1bqk2r/ppp1nppp/4p3/n5N1/2BPp3/P1P5/2P2PPP/R1BQK2R w KQkq -", "Nxf7", 7,
+        {"WAC.022", "r1bqk2r/ppp1nppp/4p3/n5N1/2BPp3/P1P5/2P2PPP/R1BQK2R w KQkq -", "Ba2 Nxf7", 7,
          false},
     };
     for (const Problem& p : problems) {
@@ -74,7 +76,11 @@ TEST(StrongSearchTest, FindsTheTacticsOfTestPositions) {
         const StrongResult result = search.think(pos, request, watch);
         const std::optional<ChessMove> played = chessMoveOf(chess, result.best);
         ASSERT_TRUE(played);
-        EXPECT_EQ(sanText(chess, *played), p.best);
+        std::istringstream best(p.best);
+        const std::vector<std::string> bestMoves{std::istream_iterator<std::string>(best), {}};
+        EXPECT_NE(std::find(bestMoves.begin(), bestMoves.end(), sanText(chess, *played)),
+                  bestMoves.end())
+            << sanText(chess, *played) << " is none of " << p.best;
         EXPECT_EQ(strongMateMoves(result.score) > 0, p.mates) << result.score;
         // The position handed in is the one still there.
         EXPECT_EQ(strongKey(pos), strongKey(chess));
