@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang in build-fuzz/ and runs each
-# one for SECONDS (default 60), starting from its seed inputs in fuzz/corpus/<target>/.
-# Prints for each target how many inputs it ran and whether it ended clean, and
+# one for SECONDS (default 60), starting from its seed inputs in fuzz/corpus/<target>/,
+# as many targets at once as there are processors. Prints for each target how many inputs it ran and whether it ended clean, and
 # fails when any target found a fault.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600 fen epd
@@ -57,16 +57,17 @@ cmake --build build-fuzz -j"$jobs" --target "${build_targets[@]}" >/dev/null
 tmp_base=/dev/shm
 [ -d "$tmp_base" ] && [ -w "$tmp_base" ] || tmp_base=$PWD/build-fuzz
 root=$PWD
-failed=()
-printf '%-14s %12s %8s  %s\n' target executions seconds result
-for t in "${targets[@]}"; do
+
+# Runs one target and writes its line of the table to build-fuzz/logs/<target>.row;
+# fails when the target found a fault.
+run_target() {
+    local t=$1 work crashes log scratch status=0 runs took artifact
     # Absolute paths: a target may change its working folder while it runs.
     work=$root/build-fuzz/corpus/$t
     crashes=$root/build-fuzz/crashes/$t
     log=$root/build-fuzz/logs/$t.log
-    mkdir -p "$work" "$crashes" "$root/build-fuzz/logs"
+    mkdir -p "$work" "$crashes"
     scratch=$(mktemp -d "$tmp_base/vantrell-fuzz.XXXXXX")
-    status=0
     TMPDIR=$scratch "$root/build-fuzz/fuzz/fuzz-$t" -max_total_time="$seconds" -timeout=25 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" \
         "$work" "$root/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
@@ -74,15 +75,38 @@ for t in "${targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
     if [ "$status" -eq 0 ]; then
-        printf '%-14s %12s %8s  %s\n' "$t" "${runs:-?}" "${took:-$seconds}" clean
-    else
-        artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
+        printf '%-14s %12s %8s  %s\n' "$t" "${runs:-?}" "${took:-$seconds}" clean >"$log.row"
+        return 0
+    fi
+    artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
+    {
         printf '%-14s %12s %8s  %s\n' "$t" "${runs:-?}" "${took:-?}" \
             "FAULT: ${artifact:-see $log}"
         grep -E '^(fuzz check failed|SUMMARY)|runtime error' "$log" | head -n 3 | sed 's/^/    /'
-        failed+=("$t")
-    fi
+    } >"$log.row"
+    return 1
+}
+
+# As many targets at once as there are processors (each one is a single process);
+# the table comes out in the order the targets were named.
+mkdir -p "$root/build-fuzz/logs"
+for t in "${targets[@]}"; do rm -f "$root/build-fuzz/logs/$t.log.row"; done
+declare -A running=()
+failed=()
+collect_one() {
+    local pid
+    wait -n -p pid && status=0 || status=$?
+    [ "$status" -eq 0 ] || failed+=("${running[$pid]}")
+    unset "running[$pid]"
+}
+for t in "${targets[@]}"; do
+    [ ${#running[@]} -lt "$jobs" ] || collect_one
+    run_target "$t" &
+    running[$!]=$t
 done
+while [ ${#running[@]} -gt 0 ]; do collect_one; done
+printf '%-14s %12s %8s  %s\n' target executions seconds result
+for t in "${targets[@]}"; do cat "$root/build-fuzz/logs/$t.log.row"; done
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz.sh: faults found by: ${failed[*]} (logs in build-fuzz/logs/)" >&2
     exit 1

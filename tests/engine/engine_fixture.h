@@ -27,16 +27,20 @@ constexpr std::int64_t clockStepMicroseconds = 800;
 class VirtualClock final : public MillisecondClock {
   public:
     std::int64_t milliseconds() override {
-        micros_ += clockStepMicroseconds;
+        micros_ += stepMicroseconds_;
         return micros_ / 1000;
     }
     std::int64_t peek() const { return micros_ / 1000; }
     void moveTo(std::int64_t ms) {
         if (ms * 1000 > micros_) micros_ = ms * 1000;
     }
+    // A search that looks at the clock less often needs a larger step for its
+    // virtual second to stay a few thousand nodes.
+    void setStepMicroseconds(std::int64_t step) { stepMicroseconds_ = step; }
 
   private:
     std::int64_t micros_ = 0;
+    std::int64_t stepMicroseconds_ = clockStepMicroseconds;
 };
 
 // One line from the GUI. Without a moment it is sent when the engine waits for

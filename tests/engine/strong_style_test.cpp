@@ -104,6 +104,10 @@ TEST(StrongStyleTest, ClearHashWhileThinking) {
             {"option Clear Hash", 900},
             {"quit", std::nullopt},
         });
+        // The Strong search looks at the clock once in 1024 nodes, not 16: the
+        // same virtual second in nodes keeps the think short in every build.
+        if (std::string(style) == "Strong")
+            run.clock.setStepMicroseconds(clockStepMicroseconds * 64);
         run.run();
         std::vector<std::string> all;
         for (const EngineLine& line : run.output.lines) all.push_back(line.text);
