@@ -82,7 +82,7 @@ class GameFixture : public ::testing::Test {
 
     // Plays through the fake server line from now on.
     void serverMode() {
-        g.settings.serverMode = 1;
+        g.settings.serverMode = true;
         server = std::make_unique<LinkServerSide>(link, &con);
         g.server = server.get();
         g.engine.ponderWatch = server.get();
