@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Game& g = state->game;
     state->attach(&console, nullptr);
     setPieceValues(g.pos);
-    g.settings.serverMode = 1;
+    g.settings.serverMode = true;
     g.settings.maxDepth = static_cast<std::int16_t>(1 + data[0] % 3);
     g.book.folder = scratchFolder().string();  // no book: every move is searched
 
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As server mode runs once the person has logged in: challenge after challenge.
     int games = 0;
     while (!link.lineLost()) {
-        g.progress.gameOver = 0;
+        g.progress.gameOver = false;
         awaitChallenge(g, link, side);
         if (link.lineLost()) break;
         if (!link.escapePressed() && !g.progress.gameOver)

@@ -35,8 +35,8 @@ using Clock = std::chrono::steady_clock;
 // Counts what the driver does to RTS on the way to the machine.
 class CountingPortIo : public PortIo {
   public:
-    explicit CountingPortIo(PortIo& machine) : inner(machine) {}
-    std::uint8_t inb(std::uint16_t port) override { return inner.inb(port); }
+    explicit CountingPortIo(PortIo& machine) : inner_(machine) {}
+    std::uint8_t inb(std::uint16_t port) override { return inner_.inb(port); }
     void outb(std::uint16_t port, std::uint8_t value) override {
         if (port == uartPortTable[Com1].modemControl && (value & mcrDtr)) {
             if (value & mcrRts) {
@@ -45,21 +45,21 @@ class CountingPortIo : public PortIo {
                 ++rtsDropped;
             }
         }
-        inner.outb(port, value);
+        inner_.outb(port, value);
     }
-    FarPointer getInterruptVector(std::uint8_t n) override { return inner.getInterruptVector(n); }
+    FarPointer getInterruptVector(std::uint8_t n) override { return inner_.getInterruptVector(n); }
     void setInterruptVector(std::uint8_t n, FarPointer a) override {
-        inner.setInterruptVector(n, a);
+        inner_.setInterruptVector(n, a);
     }
     FarPointer declareInterruptHandler(InterruptRoutine r, void* c) override {
-        return inner.declareInterruptHandler(r, c);
+        return inner_.declareInterruptHandler(r, c);
     }
 
     std::atomic<int> rtsDropped{0};
     std::atomic<int> rtsRaised{0};
 
   private:
-    PortIo& inner;
+    PortIo& inner_;
 };
 
 struct Result {

@@ -45,41 +45,41 @@ std::string fittedLineRow(const std::string& pvRow, std::size_t width) {
 
 void ScreenThinkView::thinkStarted() {
     // Blanks rows 1 to 24 from column 44 and forgets what the area held.
-    for (auto& row : rows) row.clear();
-    if (console == nullptr) return;
+    for (auto& row : rows_) row.clear();
+    if (console_ == nullptr) return;
     const std::string blank(noticeWidth, ' ');
     for (int row = 1; row <= thinkBlankLastRow; ++row) {
-        console->gotoXY(column, row);
-        console->write(blank);
+        console_->gotoXY(column, row);
+        console_->write(blank);
     }
-    if (notices != nullptr) noticesAfterThinkClear(*console, *notices);
+    if (notices_ != nullptr) noticesAfterThinkClear(*console_, *notices_);
 }
 
 void ScreenThinkView::writeRow(int row, const std::string& text) {
     // Puts one row of the area on the screen, cut at column 80 and padded with spaces.
-    std::string& kept = rows[static_cast<std::size_t>(row)];
+    std::string& kept = rows_[static_cast<std::size_t>(row)];
     kept = text.substr(0, width);
-    if (console == nullptr) return;
+    if (console_ == nullptr) return;
     std::string shown = kept;
     if (shown.size() < width - 1) shown.resize(width - 1, ' ');
-    console->gotoXY(column, row);
-    console->write(shown);
+    console_->gotoXY(column, row);
+    console_->write(shown);
 }
 
 void ScreenThinkView::iterationDone(const IterationReport& report) {
     // Writes the statistics, score and pv rows of the iteration in colour 3.
-    if (console != nullptr) console->setTextColor(thinkTextColor);
+    if (console_ != nullptr) console_->setTextColor(thinkTextColor);
     int row = report.thinkRow;
     if (row + 2 > lastRow) {
-        for (int r = 1; r + 3 <= lastRow; ++r) rows[r] = rows[r + 3];
-        for (int r = lastRow - 2; r <= lastRow; ++r) rows[r].clear();
-        for (int r = 1; r <= lastRow - 3; ++r) writeRow(r, std::string(rows[r]));
+        for (int r = 1; r + 3 <= lastRow; ++r) rows_[r] = rows_[r + 3];
+        for (int r = lastRow - 2; r <= lastRow; ++r) rows_[r].clear();
+        for (int r = 1; r <= lastRow - 3; ++r) writeRow(r, std::string(rows_[r]));
         row = lastRow - 2;
     }
     writeRow(row, fittedStatsRow(report, width));
     writeRow(row + 1, report.scoreRow);
     writeRow(row + 2, fittedLineRow(report.pvRow, width));
-    if (console != nullptr) console->setTextColor(normalTextColor);
+    if (console_ != nullptr) console_->setTextColor(normalTextColor);
 }
 
 }  // namespace vantrell

@@ -35,22 +35,22 @@ class ScreenThinkView final : public ThinkObserver {
     static constexpr int width = thinkWidth;  // columns 44..80
     static constexpr int lastRow = thinkLastRow;
 
-    void attach(Console* target) { console = target; }
+    void attach(Console* target) { console_ = target; }
     // The notices below the think rows: those that outlast a think are written
     // again once the rows are blanked.
-    void attachNotices(GameNotices* kept) { notices = kept; }
+    void attachNotices(GameNotices* kept) { notices_ = kept; }
     void thinkStarted() override;
     void iterationDone(const IterationReport& report) override;
 
     // The text this view last wrote on an area row (1..21), for tests and redraws.
-    const std::string& rowText(int row) const { return rows[static_cast<std::size_t>(row)]; }
+    const std::string& rowText(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
   private:
     void writeRow(int row, const std::string& text);
 
-    Console* console = nullptr;
-    GameNotices* notices = nullptr;
-    std::array<std::string, lastRow + 1> rows{};
+    Console* console_ = nullptr;
+    GameNotices* notices_ = nullptr;
+    std::array<std::string, lastRow + 1> rows_{};
 };
 
 }  // namespace vantrell

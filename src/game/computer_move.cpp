@@ -75,7 +75,7 @@ bool repeatsThirdTime(const GameState& progress, Color computer, const Move& mov
 void prepareEngine(SearchTables& t, Position& pos, const Settings& settings,
                    const GameState& progress) {
     t.limits.maxDepth = settings.maxDepth;
-    t.limits.keepFirstIterationTime = settings.testMode != 0;
+    t.limits.keepFirstIterationTime = settings.testMode;
     t.history.moveNumber = progress.moveNumber;
     t.history.recentMoves = progress.recentMoves;
     pos.sideToMove = pos.computerColor;
@@ -96,7 +96,7 @@ void expectPredictedReply(SearchTables& t, const GameState& progress, Color them
 
 void showGameMove(Game& g, const Move& move, Color side) {
     Console& con = *g.console;
-    const bool serverMode = g.settings.serverMode != 0;
+    const bool serverMode = g.settings.serverMode;
     const bool predictedReply = move == g.engine.think.predictedReplyMove;
 
     // The position before the predicted reply stays on the compact board.
@@ -156,7 +156,7 @@ void playComputerMove(Game& g) {
     // The game may have ended while the computer thought (a resignation, an
     // accepted abort, the line gone): the move then goes neither out nor on file.
     if (toServer && g.server->gameEndedMeanwhile()) {
-        g.progress.gameOver = 1;
+        g.progress.gameOver = true;
         return;
     }
     const Board boardBefore = pos.board;
@@ -175,7 +175,7 @@ void playComputerMove(Game& g) {
         }
     }
 
-    g.ponder.echoCutShort = 0;
+    g.ponder.echoCutShort = false;
     if (toServer) {
         ServerSide& server = *g.server;
         sendServerLine(server, g.console, "set style 10");
@@ -187,15 +187,15 @@ void playComputerMove(Game& g) {
             case Echo::Seen:
                 break;
             case Echo::GameEnded:
-                g.progress.gameOver = 1;
+                g.progress.gameOver = true;
                 break;
             case Echo::BoardLineArrived:
             case Echo::Escaped:
-                g.ponder.echoCutShort = 1;
+                g.ponder.echoCutShort = true;
                 break;
             case Echo::NotTaken:
                 // The server never took the move: the game stands as it was.
-                g.progress.gameOver = 1;
+                g.progress.gameOver = true;
                 pos.board = boardBefore;
                 if (g.console != nullptr) drawCompactBoard(*g.console, pos.board);
                 return;
@@ -223,7 +223,7 @@ void playComputerMove(Game& g) {
                 g.console->beep(drawBeepHighHertz, drawBeepMilliseconds);
                 g.console->beep(drawBeepLowHertz, drawBeepMilliseconds);
             }
-            g.progress.gameOver = 1;
+            g.progress.gameOver = true;
             g.gameEnd = GameEnd::Repetition;
         }
     }
@@ -246,7 +246,7 @@ bool playBookMove(Game& g, std::string_view text) {
 
     if (g.settings.serverMode && g.server != nullptr) {
         if (g.server->gameEndedMeanwhile()) {
-            g.progress.gameOver = 1;
+            g.progress.gameOver = true;
             return true;  // the game is over: there is nothing to play
         }
         sendServerLine(*g.server, g.console, text.substr(0, 4));
@@ -291,12 +291,12 @@ bool startPondering(Game& g) {
     b.board = pos.board;
     b.castling = pos.castlingState();
     // As the game loop does before each of the opponent's moves.
-    pos.doublePushed[pos.opponentColor].fill(0);
+    pos.doublePushed[pos.opponentColor].fill(false);
     showGameMove(g, reply, pos.opponentColor);
 
-    t.search.pondering = 1;
-    g.progress.predictedReplyPlayed = 0;
-    t.search.stopThinking = 0;
+    t.search.pondering = true;
+    g.progress.predictedReplyPlayed = false;
+    t.search.stopThinking = false;
     t.search.timeCredit = 0;
     return true;
 }
@@ -310,11 +310,11 @@ void endPondering(Position& pos, const PonderState::Backup& backup) {
 
 void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
     SearchTables& t = g.engine;
-    t.search.pondering = 0;
-    const bool afterPondering = g.ponder.ponderedLastReply != 0;
-    g.ponder.ponderedLastReply = 0;
-    t.think.fromPondering = 0;
-    g.ponder.echoCutShort = 0;
+    t.search.pondering = false;
+    const bool afterPondering = g.ponder.ponderedLastReply;
+    g.ponder.ponderedLastReply = false;
+    t.think.fromPondering = false;
+    g.ponder.echoCutShort = false;
     g.lastComputerMove = {};
 
     std::string bookText;
@@ -323,30 +323,30 @@ void computerMove(Game& g, std::int32_t thinkLimitSeconds) {
             bookText = bookLookup(g.book, g.progress, g.pos.computerColor, *g.console);
         }
     } else {
-        g.settings.bookEnabled = 0;
+        g.settings.bookEnabled = false;
     }
     prepareEngine(t, g.pos, g.settings, g.progress);
     if (t.observer != nullptr) t.observer->thinkStarted();
     if (usableBookText(bookText) && playBookMove(g, bookText)) return;
-    g.settings.bookEnabled = 0;
+    g.settings.bookEnabled = false;
 
     ThinkRequest request;
     request.thinkLimitSeconds = thinkLimitSeconds;
-    request.resume = g.progress.predictedReplyPlayed != 0;
+    request.resume = g.progress.predictedReplyPlayed;
     request.afterPondering = afterPondering;
-    request.mayAnswerAtOnce = g.progress.predictedReplyPlayed != 0;
+    request.mayAnswerAtOnce = g.progress.predictedReplyPlayed;
     for (;;) {
         prepareEngine(t, g.pos, g.settings, g.progress);
         if (request.ponder) expectPredictedReply(t, g.progress, g.pos.opponentColor);
         const ThinkOutcome outcome = think(g.pos, t, request);
         if (outcome == ThinkOutcome::Pondered) {
-            g.ponder.ponderedLastReply = 1;
-            if (t.search.gameEndedWhilePondering) g.progress.gameOver = 1;
+            g.ponder.ponderedLastReply = true;
+            if (t.search.gameEndedWhilePondering) g.progress.gameOver = true;
             endPondering(g.pos, g.ponder.backup);
             return;
         }
         if (outcome == ThinkOutcome::NoMove) {
-            g.progress.gameOver = 1;
+            g.progress.gameOver = true;
             if (!g.settings.serverMode) {
                 buildPieceList(g.pos);
                 const bool mated = inCheck(g.pos, t.attacks, g.pos.computerColor);

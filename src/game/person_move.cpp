@@ -20,8 +20,8 @@ constexpr int moveBeepMilliseconds = 100;
 
 // Sets the flags that end the game and the program.
 void quitGame(GameState& progress) {
-    progress.quitRequested = 1;
-    progress.gameOver = 1;
+    progress.quitRequested = true;
+    progress.gameOver = true;
 }
 
 // Whether the piece on the from-square may go to the to-square and the move leaves
@@ -69,7 +69,7 @@ void playEnteredMove(Game& g, const Move& m, Square computerKing) {
 
     generatePersonMoves(g.pos, g.engine);
     const std::string notation = personNotation(g.pos, g.engine, m, computerKing);
-    if (notation == g.engine.think.predictedReplyNotation) progress.predictedReplyPlayed = 1;
+    if (notation == g.engine.think.predictedReplyNotation) progress.predictedReplyPlayed = true;
 
     std::string entry = notation;
     if (me == White) entry = std::to_string(progress.moveNumber) + ". " + notation;
@@ -108,7 +108,7 @@ bool isLegalEntry(const Position& pos, const Move& m) {
 
 void enterMove(Game& g) {
     Position& pos = g.pos;
-    g.progress.predictedReplyPlayed = 0;
+    g.progress.predictedReplyPlayed = false;
     buildPieceList(pos);
     const Square computerKing{pos.kingFile[pos.computerColor], pos.kingRow[pos.computerColor]};
 
@@ -117,7 +117,7 @@ void enterMove(Game& g) {
     // Out of check the list may hold only moves that leave the king attacked:
     // that is stalemate, and it ends the game as checkmate does.
     if (g.engine.lists.moveCount[personPly] == 0 || !hasLegalMove(pos, g.engine)) {
-        g.progress.gameOver = 1;
+        g.progress.gameOver = true;
         g.gameEnd = inCheck(pos, g.engine.attacks, pos.opponentColor) ? GameEnd::PersonCheckmated
                                                                       : GameEnd::Stalemate;
         return;

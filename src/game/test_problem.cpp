@@ -80,7 +80,7 @@ bool loadTestProblem(Settings& settings, EpdState& epd, TestCounters& tests, Pos
     const bool loaded = readSuiteProblem(epd, fileName, k, single, problem,
                                          single ? settings.testProblemText : std::string_view());
     if (loaded && tests.problemsInSuite == 0) tests.problemsInSuite = countSuiteProblems(fileName);
-    if (!epd.epdFile) settings.testSuiteActive = 0;
+    if (!epd.epdFile) settings.testSuiteActive = false;
     if (loaded) {
         placeProblem(pos, tests, problem);
     } else if (tests.problemsRun > 0) {

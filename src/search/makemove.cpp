@@ -127,7 +127,7 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
     const std::uint8_t moverIndex = pos.squareIndex[fromSq];
     pos.pieceSquare[moverIndex] = toSq;
     if (s.capturedIndex != 0) {
-        pos.pieceCaptured[s.capturedIndex] = 1;
+        pos.pieceCaptured[s.capturedIndex] = true;
         s.captureMade = true;
     }
     pos.squareIndex[toSq] = moverIndex;
@@ -150,7 +150,7 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
         movePiece(sets, me, Rook, Rook, packSquare(rook.from, fr), packSquare(rook.to, fr));
         pos.board[rook.to][fr] = makePiece(Rook, me);
         pos.board[rook.from][fr] = Empty;
-        pos.hasCastled[me] = 1;
+        pos.hasCastled[me] = true;
         pos.kingFile[me] = static_cast<std::uint8_t>(tf);
         pos.kingRow[me] = static_cast<std::uint8_t>(tr);
     } else if (kind == Pawn && tf != ff && target == Empty) {
@@ -158,7 +158,7 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
         // square reads empty in squareIndex until the unmake revives it.
         const PackedSquare victimSq = packSquare(tf, fr);
         const std::uint8_t victim = pos.squareIndex[victimSq];
-        if (victim != 0) pos.pieceCaptured[victim] = 1;
+        if (victim != 0) pos.pieceCaptured[victim] = true;
         s.enPassantIndex = victim;
         if (victim != 0) removePiece(sets, opp, Pawn, victimSq);
         pos.squareIndex[victimSq] = 0;
@@ -167,16 +167,16 @@ void makeSearchMove(Position& pos, MakeState& make, MoveLists& lists, int p, con
         ++pos.pawnsOnFile[me][tf];
         --pos.pawnsOnFile[me][ff];
     } else if (kind == Pawn && std::abs(tr - fr) == 2) {
-        pos.doublePushed[me][tf] = 1;
+        pos.doublePushed[me][tf] = true;
     } else if (kind == King) {
         pos.kingFile[me] = static_cast<std::uint8_t>(tf);
         pos.kingRow[me] = static_cast<std::uint8_t>(tr);
-        pos.kingMoved[me] = 1;
+        pos.kingMoved[me] = true;
     } else if (kind == Rook) {
         if (ff == 8) {
-            pos.kingRookMoved[me] = 1;
+            pos.kingRookMoved[me] = true;
         } else if (ff == 1) {
-            pos.queenRookMoved[me] = 1;
+            pos.queenRookMoved[me] = true;
         }
     }
 
@@ -216,7 +216,7 @@ void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move) {
     pos.squareIndex[fromSq] = moverIndex;
     pos.squareIndex[toSq] = s.capturedIndex;
     if (s.captureMade) {
-        pos.pieceCaptured[s.capturedIndex] = 0;
+        pos.pieceCaptured[s.capturedIndex] = false;
         pos.pieceSquare[s.capturedIndex] = toSq;
     }
 
@@ -227,7 +227,7 @@ void unmakeSearchMove(Position& pos, MakeState& make, int p, const Move& move) {
         moveListEntry(pos, packSquare(rook.to, fr), packSquare(rook.from, fr));
     } else if (kind == Pawn && tf != ff && pos.board[tf][tr] == Empty && s.enPassantIndex != 0) {
         const PackedSquare victimSq = packSquare(tf, fr);
-        pos.pieceCaptured[s.enPassantIndex] = 0;
+        pos.pieceCaptured[s.enPassantIndex] = false;
         pos.pieceSquare[s.enPassantIndex] = victimSq;
         pos.squareIndex[victimSq] = s.enPassantIndex;
     }
@@ -256,12 +256,12 @@ bool leavesKingAttacked(Position& pos, const AttackMaps& maps, Color color, Move
     const PackedSquare victimSq = packSquare(toFile, fromRow);
     PieceCode victim = Empty;
     std::uint8_t victimIndex = 0;
-    std::uint8_t victimWasCaptured = 0;
+    bool victimWasCaptured = false;
     if (enPassant) {
         victim = board[toFile][fromRow];
         victimIndex = pos.squareIndex[victimSq];
         victimWasCaptured = pos.pieceCaptured[victimIndex];
-        if (victimIndex != 0) pos.pieceCaptured[victimIndex] = 1;
+        if (victimIndex != 0) pos.pieceCaptured[victimIndex] = true;
         board[toFile][fromRow] = Empty;
     }
 
@@ -285,11 +285,11 @@ bool leavesKingAttacked(Position& pos, const AttackMaps& maps, Color color, Move
     const PackedSquare toSq = packSquare(toFile, toRow);
     const std::uint8_t moverIndex = pos.squareIndex[fromSq];
     const std::uint8_t takenIndex = pos.squareIndex[toSq];
-    const std::uint8_t takenWasCaptured = pos.pieceCaptured[takenIndex];
+    const bool takenWasCaptured = pos.pieceCaptured[takenIndex];
     board[toFile][toRow] = mover;
     board[fromFile][fromRow] = Empty;
     pos.pieceSquare[moverIndex] = toSq;
-    if (takenIndex != 0) pos.pieceCaptured[takenIndex] = 1;
+    if (takenIndex != 0) pos.pieceCaptured[takenIndex] = true;
     pos.squareIndex[toSq] = moverIndex;
     pos.squareIndex[fromSq] = 0;
 
@@ -411,25 +411,24 @@ bool canPieceMove(const Position& pos, const AttackMaps& maps, Move move) {
             }
             if (df != 1 || toRow != fromRow + forward) return false;
             if (target != Empty) return pieceColor(target) == enemy;
-            return fromRow == enPassantRow && pos.doublePushed[enemy][toFile] == 1;
+            return fromRow == enPassantRow && pos.doublePushed[enemy][toFile];
         }
         case Knight:
             return mayTake(target, own) && ((df == 2 && dr == 1) || (df == 1 && dr == 2));
         case King: {
             if (!mayTake(target, own)) return false;
             if (df <= 1 && dr <= 1) return df + dr > 0;
-            if (toRow != fromRow || fromFile != 5 || pos.kingMoved[own] != 0) return false;
+            if (toRow != fromRow || fromFile != 5 || pos.kingMoved[own]) return false;
             const PieceCode ownRook = makePiece(Rook, own);
             const int r = fromRow;
             if (toFile == 7) {
-                return pos.kingRookMoved[own] == 0 && board[6][r] == Empty &&
-                       board[7][r] == Empty && squaresUnattacked(maps, own, r, {5, 6, 7}) &&
-                       board[8][r] == ownRook;
+                return !pos.kingRookMoved[own] && board[6][r] == Empty && board[7][r] == Empty &&
+                       squaresUnattacked(maps, own, r, {5, 6, 7}) && board[8][r] == ownRook;
             }
             if (toFile == 3) {
-                return pos.queenRookMoved[own] == 0 && board[4][r] == Empty &&
-                       board[3][r] == Empty && squaresUnattacked(maps, own, r, {5, 4, 3}) &&
-                       board[1][r] == ownRook && board[2][r] == Empty;
+                return !pos.queenRookMoved[own] && board[4][r] == Empty && board[3][r] == Empty &&
+                       squaresUnattacked(maps, own, r, {5, 4, 3}) && board[1][r] == ownRook &&
+                       board[2][r] == Empty;
             }
             return false;
         }

@@ -137,9 +137,9 @@ class Generator {
         if (f < 8 && isEnemy(board_[f + 1][ahead])) add(makeMove(f, r, f + 1, ahead), false);
         if (f > 1 && isEnemy(board_[f - 1][ahead])) add(makeMove(f, r, f - 1, ahead), false);
         if (r == enPassantRow) {
-            if (f < 8 && board_[f + 1][ahead] == Empty && pos_.doublePushed[enemy][f + 1] == 1)
+            if (f < 8 && board_[f + 1][ahead] == Empty && pos_.doublePushed[enemy][f + 1])
                 add(makeMove(f, r, f + 1, ahead), false);
-            if (f > 1 && board_[f - 1][ahead] == Empty && pos_.doublePushed[enemy][f - 1] == 1)
+            if (f > 1 && board_[f - 1][ahead] == Empty && pos_.doublePushed[enemy][f - 1])
                 add(makeMove(f, r, f - 1, ahead), false);
         }
     }
@@ -182,16 +182,16 @@ class Generator {
         if (!mayCastle) return;
         const Position& pos = pos_;
         const int h = side_ == White ? 8 : 1;
-        if (pos.kingMoved[side_] != 0 || f != 5 || r != h) return;
+        if (pos.kingMoved[side_] || f != 5 || r != h) return;
         const PieceCode rook = makePiece(Rook, side_);
         const Color enemy = otherColor(side_);
         const auto attacked = [&](int file) { return squareAttacked(board_, file, h, enemy); };
-        if (pos.kingRookMoved[side_] == 0 && board_[8][h] == rook && board_[6][h] == Empty &&
+        if (!pos.kingRookMoved[side_] && board_[8][h] == rook && board_[6][h] == Empty &&
             board_[7][h] == Empty && !attacked(6) && !attacked(7)) {
             add(makeMove(5, h, 7, h), true);
         }
         // Queen side: the knight's square must be free of attacks too.
-        if (pos.queenRookMoved[side_] == 0 && board_[1][h] == rook && board_[2][h] == Empty &&
+        if (!pos.queenRookMoved[side_] && board_[1][h] == rook && board_[2][h] == Empty &&
             board_[3][h] == Empty && board_[4][h] == Empty && !attacked(2) && !attacked(3) &&
             !attacked(4)) {
             add(makeMove(5, h, 3, h), true);

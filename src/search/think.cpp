@@ -28,11 +28,11 @@ constexpr int playedPlies = 2;
 void prepareSearch(Position& pos, SearchTables& t, const ThinkRequest& request) {
     const bool resume = request.resume;
     SearchState& s = t.search;
-    s.searchAborted = 0;
+    s.searchAborted = false;
     // A stop left by the last think (its depth limit, or its time) must not end
     // this one's iterations after the first, a resumed think's included.
-    s.stopThinking = 0;
-    s.gameEndedWhilePondering = 0;
+    s.stopThinking = false;
+    s.gameEndedWhilePondering = false;
     t.lists.promotionChoice.fill(0);
     if (!resume) t.order.historyCount = {};
     buildPieceList(pos);
@@ -42,7 +42,7 @@ void prepareSearch(Position& pos, SearchTables& t, const ThinkRequest& request) 
     generateMoves(pos, t.lists, 1, t.iterationDepth);
     t.think.thinkRow = 1;
     s.elapsedSeconds = 0;
-    s.abortedOnFirstRootMove = 0;
+    s.abortedOnFirstRootMove = false;
     if (!request.ponder && !resume) {
         s.timeCredit = 0;
         t.iterationDepth = 0;
@@ -178,7 +178,7 @@ IterationsEnd runIterations(Position& pos, SearchTables& tables, const ThinkRequ
     const bool ponderCall = request.ponder;
     SearchState& s = tables.search;
     ThinkState& t = tables.think;
-    t.ponderTimeUp = 0;
+    t.ponderTimeUp = false;
     s.thinkStartHundredths = timeStamp(tables);
     bool preparedAnswer = false;
     for (;;) {
@@ -190,7 +190,7 @@ IterationsEnd runIterations(Position& pos, SearchTables& tables, const ThinkRequ
         search(pos, tables, -searchWindow, searchWindow, tables.iterationDepth);
 
         if (tables.iterationDepth == 1 && s.stopThinking) {
-            s.stopThinking = 0;
+            s.stopThinking = false;
             if (!tables.limits.keepFirstIterationTime) s.elapsedSeconds = 0;
         }
         if (s.searchAborted) {
@@ -199,7 +199,7 @@ IterationsEnd runIterations(Position& pos, SearchTables& tables, const ThinkRequ
             tables.order.savedLine = tables.pv.pvMove;
         }
         if (tables.iterationDepth == tables.limits.maxDepth || tables.iterationDepth >= maxPly) {
-            s.stopThinking = 1;
+            s.stopThinking = true;
         }
 
         std::string prepared;
@@ -223,9 +223,9 @@ IterationsEnd runIterations(Position& pos, SearchTables& tables, const ThinkRequ
     }
 
     if (ponderCall && s.elapsedSeconds >= s.thinkLimitSeconds) {
-        t.ponderTimeUp = 1;
+        t.ponderTimeUp = true;
     } else {
-        t.ponderTimeUp = 0;
+        t.ponderTimeUp = false;
         s.timeCredit = s.searchAborted ? t.elapsedAtIterationStart : s.elapsedSeconds;
     }
     t.lineAborted = s.searchAborted;
@@ -249,8 +249,8 @@ bool takeImmediateAnswer(Position& pos, SearchTables& tables) {
         return false;
     }
     s.rootBestMove = answer;
-    t.ponderTimeUp = 0;
-    t.fromPondering = 1;
+    t.ponderTimeUp = false;
+    t.fromPondering = true;
     s.timeCredit = 0;
     t.plannedMoveNotation = std::string(tables.pv.pvText[3][1].view());
     setPrediction(tables);
@@ -273,7 +273,7 @@ bool refuseImpossibleRoot(const Position& pos, SearchTables& t) {
     if (positionIsPossible(pos.board, pos.sideToMove, nullptr)) return false;
     SearchState& s = t.search;
     s.rootMoveCount = 0;
-    s.rootLegalMoveFound = 0;
+    s.rootLegalMoveFound = false;
     s.rootBestMove = Move{};
     s.bestLineLength = 0;
     t.pv = PvTable{};
@@ -282,9 +282,9 @@ bool refuseImpossibleRoot(const Position& pos, SearchTables& t) {
 
 void searchPosition(Position& pos, SearchTables& t, std::int32_t thinkLimitSeconds) {
     if (refuseImpossibleRoot(pos, t)) return;
-    t.search.pondering = 0;
+    t.search.pondering = false;
     t.search.thinkLimitSeconds = thinkLimitSeconds;
-    t.think.fromPondering = 0;
+    t.think.fromPondering = false;
     if (t.observer != nullptr) t.observer->thinkStarted();
     const ThinkRequest fresh;
     prepareSearch(pos, t, fresh);

@@ -51,14 +51,14 @@ void markOpponentMove(Position& pos, PieceCode mover, const Move& m) {
     const Color them = pos.opponentColor;
     switch (pieceKind(mover)) {
         case King:
-            pos.kingMoved[them] = 1;
+            pos.kingMoved[them] = true;
             break;
         case Rook:
-            if (m.fromFile == 8) pos.kingRookMoved[them] = 1;
-            if (m.fromFile == 1) pos.queenRookMoved[them] = 1;
+            if (m.fromFile == 8) pos.kingRookMoved[them] = true;
+            if (m.fromFile == 1) pos.queenRookMoved[them] = true;
             break;
         case Pawn:
-            if (std::abs(m.toRow - m.fromRow) > 1) pos.doublePushed[them][m.toFile] = 1;
+            if (std::abs(m.toRow - m.fromRow) > 1) pos.doublePushed[them][m.toFile] = true;
             break;
         default:
             break;
@@ -157,7 +157,7 @@ void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const 
     Move m;
     PieceKind promotion = NoKind;
     if (!previousMoveOf(line.previousMove, pos.sideToMove, m, promotion)) return;
-    if (coordText(m) == g.engine.think.predictedReplyCoords) progress.predictedReplyPlayed = 1;
+    if (coordText(m) == g.engine.think.predictedReplyCoords) progress.predictedReplyPlayed = true;
     // The move just played was the program's own: it was recorded when it was made.
     if (pos.sideToMove != pos.computerColor) return;
 
@@ -175,14 +175,14 @@ void applyBoardLine(Game& g, ServerClocks& clocks, const BoardLine& line, const 
 
 void applyNextBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side) {
     Console& con = *g.console;
-    g.progress.predictedReplyPlayed = 0;
+    g.progress.predictedReplyPlayed = false;
     const Board before = g.pos.board;
     for (int i = 0; i < serverScrollLines; ++i) con.writeLine("");
     con.gotoXY(1, serverTextLine);
 
     for (;;) {
         if (link.lineLost()) {
-            g.progress.gameOver = 1;
+            g.progress.gameOver = true;
             break;
         }
         const bool took = readPass(link);
@@ -201,7 +201,7 @@ void applyNextBoardLine(Game& g, ServerClocks& clocks, Link& link, LinkServerSid
             }
             if (LineTracker::isGameEnd(line, side.gameNumber())) {
                 side.noteGameEnd(line);
-                g.progress.gameOver = 1;
+                g.progress.gameOver = true;
                 break;
             }
             // The end of a board in style 10: an opponent who answered at once had

@@ -175,11 +175,11 @@ void forgetLastGame(Game& g) {
     think.predictedReplyMove = Move{};
     think.predictedReplyNotation.clear();
     think.predictedReplyCoords = CoordText{};
-    think.ponderTimeUp = 0;
+    think.ponderTimeUp = false;
     think.resumeDepth = 0;
     g.engine.search.timeCredit = 0;
     g.ponder = PonderState{};
-    g.progress.predictedReplyPlayed = 0;
+    g.progress.predictedReplyPlayed = false;
 }
 
 // Whether the position differs from the standard start, square by square, by the
@@ -328,10 +328,10 @@ void closeLink(ServerSession& session) {
 void resetServerGame(Game& g) {
     Position& pos = g.pos;
     g.console->seedRandom();
-    g.progress.gameOver = 0;
-    pos.kingMoved.fill(0);
-    pos.kingRookMoved.fill(0);
-    pos.queenRookMoved.fill(0);
+    g.progress.gameOver = false;
+    pos.kingMoved.fill(false);
+    pos.kingRookMoved.fill(false);
+    pos.queenRookMoved.fill(false);
     setStandardStart(pos);
     g.console->clearScreen();
     drawBoard(*g.console, g.pointer(), pos.board);
@@ -374,16 +374,16 @@ void awaitChallenge(Game& g, Link& link, LinkServerSide& side) {
 void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& side) {
     Position& pos = g.pos;
     GameState& progress = g.progress;
-    g.settings.bookEnabled = 1;
+    g.settings.bookEnabled = true;
     for (auto& move : progress.moveHistory) move = {};
     progress.moveNumber = 1;
-    for (auto& files : pos.doublePushed) files.fill(0);
-    progress.gameOver = 0;
+    for (auto& files : pos.doublePushed) files.fill(false);
+    progress.gameOver = false;
     pos.computerColor = NoColor;
     pos.opponentColor = NoColor;
-    progress.nonStandardStart = 0;
+    progress.nonStandardStart = false;
     resetBookState(g.book);
-    pos.hasCastled.fill(0);
+    pos.hasCastled.fill(false);
     forgetLastGame(g);
     side.noteGameEnd("");
     side.programOnMove();
@@ -399,15 +399,15 @@ void playServerGame(Game& g, ServerClocks& clocks, Link& link, LinkServerSide& s
         drawCompactBoard(*g.console, pos.board);
         if (firstLine && progress.moveNumber == 1 && !progress.nonStandardStart &&
             differsFromStart(pos)) {
-            progress.nonStandardStart = 1;
+            progress.nonStandardStart = true;
         }
         firstLine = false;
         if (pos.sideToMove == pos.computerColor && !progress.gameOver) {
-            pos.doublePushed[pos.computerColor].fill(0);
+            pos.doublePushed[pos.computerColor].fill(false);
             computerMove(g, serverThinkSeconds(clocks, pos.computerColor));
-            pos.doublePushed[pos.opponentColor].fill(0);
+            pos.doublePushed[pos.opponentColor].fill(false);
         }
-        if (link.lineLost()) progress.gameOver = 1;
+        if (link.lineLost()) progress.gameOver = true;
     }
 
     side.programOnMove();
@@ -455,7 +455,7 @@ ServerEnd runServerMode(Game& g, ServerClocks& clocks, ServerSession& session) {
             if (loggedIn == LogInResult::Done) redialPauseSeconds = firstRedialPauseSeconds;
             sendSettings(g, link, session.config.ratingFormula);
             for (;;) {
-                g.progress.gameOver = 0;
+                g.progress.gameOver = false;
                 awaitChallenge(g, link, side);
                 if (link.lineLost()) break;
                 if (!link.escapePressed() && !g.progress.gameOver)

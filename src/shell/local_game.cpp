@@ -58,10 +58,10 @@ void startGame(Game& g) {
     const Settings& s = g.settings;
     for (auto& move : progress.moveHistory) move = {};
     progress.moveNumber = 1;
-    progress.nonStandardStart = 0;
-    progress.predictedReplyPlayed = 0;
+    progress.nonStandardStart = false;
+    progress.predictedReplyPlayed = false;
     g.engine.search.timeCredit = 0;
-    g.engine.think.ponderTimeUp = 0;
+    g.engine.think.ponderTimeUp = false;
     resetBookState(g.book);
     g.gameEnd = GameEnd::None;
     g.lastComputerMove = {};
@@ -69,7 +69,7 @@ void startGame(Game& g) {
 
     if (!s.testMode) g.pos.hasCastled = {};
     if (s.wildVariant != 99 && s.wildVariant != 1)
-        g.pos.hasCastled[Black] = g.pos.hasCastled[White] = 1;
+        g.pos.hasCastled[Black] = g.pos.hasCastled[White] = true;
 
     // All problems of one whole-suite run share the first problem's file: its
     // number is kept, not read again, so a gamenum.txt that could not be rewritten
@@ -152,7 +152,7 @@ char playLocalGame(Game& g) {
 
     while (!progress.gameOver) {
         if (progress.moveNumber == 1 && !progress.nonStandardStart && pos.board != pos.startBoard) {
-            progress.nonStandardStart = 1;
+            progress.nonStandardStart = true;
         }
         if (s.testMode && pos.sideToMove == Black) {
             pos.sideToMove = NoColor;  // a problem with Black to move starts with Black
@@ -160,11 +160,11 @@ char playLocalGame(Game& g) {
             pos.doublePushed[White] = {};
             halfMove(g, White);
         }
-        if (s.testMode && pos.computerColor == White) progress.gameOver = 1;
+        if (s.testMode && pos.computerColor == White) progress.gameOver = true;
 
         pos.doublePushed[Black] = {};
         if (!progress.gameOver) halfMove(g, Black);
-        if (s.testMode) progress.gameOver = 1;
+        if (s.testMode) progress.gameOver = true;
     }
 
     // The game's last line: White's entry waiting for Black's, or an empty line.

@@ -11,14 +11,14 @@ bool setUpNewGame(Game& g) {
     Position& pos = g.pos;
     Console& con = *g.console;
 
-    g.progress.quitRequested = 0;
+    g.progress.quitRequested = false;
     con.seedRandom();
-    g.progress.gameOver = 0;
+    g.progress.gameOver = false;
 
-    for (auto& files : pos.doublePushed) files.fill(0);
-    pos.kingMoved.fill(0);
-    pos.kingRookMoved.fill(0);
-    pos.queenRookMoved.fill(0);
+    for (auto& files : pos.doublePushed) files.fill(false);
+    pos.kingMoved.fill(false);
+    pos.kingRookMoved.fill(false);
+    pos.queenRookMoved.fill(false);
 
     pos.pieceCount = 99;  // not built yet
 

@@ -257,7 +257,7 @@ TEST_F(MoveEntryTest, PredictedReplyIsRecognisedByItsNotation) {
         restart();
         setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -", Black);
         g.engine.think.predictedReplyNotation = "e5";
-        g.progress.predictedReplyPlayed = 1;  // cleared by every entry first
+        g.progress.predictedReplyPlayed = true;  // cleared by every entry first
         con.pushKeys(keys);
         enterMove(g);
         EXPECT_EQ(g.progress.predictedReplyPlayed, played);

@@ -25,8 +25,8 @@ struct SuiteRun {
     std::unique_ptr<Game> game = std::make_unique<Game>();
     Game& g = *game;
     explicit SuiteRun(const std::string& name, int problemNumber = 0) {
-        g.settings.testMode = 1;
-        g.settings.testSuiteActive = 1;
+        g.settings.testMode = true;
+        g.settings.testSuiteActive = true;
         g.settings.testSuiteName = name;
         g.settings.testProblemNumber = static_cast<std::int16_t>(problemNumber);
     }

@@ -28,8 +28,8 @@ TEST(MakeMoveTest, KingSideCastlingAndItsUnmake) {
     EXPECT_EQ(c->pos.board[6][8], WhiteRook);
     EXPECT_EQ(c->pos.board[8][8], Empty);
     EXPECT_EQ(c->pos.pieceSquare[rookIndex], packSquare(6, 8));
-    EXPECT_EQ(c->pos.hasCastled[White], 1);
-    EXPECT_EQ(c->pos.kingMoved[White], 0);
+    EXPECT_TRUE(c->pos.hasCastled[White]);
+    EXPECT_FALSE(c->pos.kingMoved[White]);
     EXPECT_EQ(positionInconsistency(c->pos), "");
     unmakeAt(*c, 1, mv("e1g1"));
     EXPECT_EQ(c->t.make.ply, 1);
@@ -110,7 +110,7 @@ TEST(MakeMoveTest, EnPassantKeepsTheVictimInTheSaveRecord) {
     makeAtRoot(*c, "e5d6");
     EXPECT_EQ(c->pos.board[4][4], Empty);
     EXPECT_EQ(c->pos.squareIndex[victimSq], 0);
-    EXPECT_EQ(c->pos.pieceCaptured[victim], 1);
+    EXPECT_TRUE(c->pos.pieceCaptured[victim]);
     EXPECT_EQ(c->t.make.saves[1].enPassantIndex, victim);
     EXPECT_EQ(c->pos.pawnsOnFile[Black][4], 0);
     EXPECT_EQ(c->pos.pawnsOnFile[White][4], 1);
@@ -124,7 +124,7 @@ TEST(MakeMoveTest, EnPassantKeepsTheVictimInTheSaveRecord) {
     EXPECT_FALSE(c->t.make.saves[3].captureMade);
     EXPECT_EQ(positionInconsistency(c->pos), "");
     unmakeAt(*c, 3, mv("d1d5"));
-    EXPECT_EQ(c->pos.pieceCaptured[victim], 1);
+    EXPECT_TRUE(c->pos.pieceCaptured[victim]);
     unmakeAt(*c, 2, mv("e8d7"));
     unmakeAt(*c, 1, mv("e5d6"));
     EXPECT_TRUE(samePositionState(c->pos, before));
@@ -145,7 +145,8 @@ TEST(MakeMoveTest, FlagsSetByTheMove) {
     };
     for (const Case& test : cases) {
         auto c = chessFor(test.fen);
-        c->pos.kingMoved[White] = c->pos.kingRookMoved[White] = c->pos.queenRookMoved[White] = 0;
+        c->pos.kingMoved[White] = c->pos.kingRookMoved[White] = c->pos.queenRookMoved[White] =
+            false;
         makeAtRoot(*c, test.move);
         EXPECT_EQ(c->pos.kingMoved[White], test.kingMoved) << test.move;
         EXPECT_EQ(c->pos.kingRookMoved[White], test.kingRookMoved) << test.move;
@@ -154,8 +155,8 @@ TEST(MakeMoveTest, FlagsSetByTheMove) {
             EXPECT_EQ(c->pos.doublePushed[White][f], f == test.doublePushedFile) << test.move;
         }
         unmakeAt(*c, 1, mv(test.move));
-        EXPECT_EQ(c->pos.kingRookMoved[White], 0);
-        EXPECT_EQ(c->pos.queenRookMoved[White], 0);
+        EXPECT_FALSE(c->pos.kingRookMoved[White]);
+        EXPECT_FALSE(c->pos.queenRookMoved[White]);
     }
 }
 

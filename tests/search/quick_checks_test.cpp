@@ -152,7 +152,7 @@ void checkPosition(Chess& c, Coverage& seen, const std::string& where) {
 // Checks every position of the tree depth plies deep, walked as perft walks it.
 void walkTree(Chess& c, int ply, int depth, Coverage& seen, const std::string& where) {
     const Color me = c.pos.sideToMove;
-    c.pos.doublePushed[me].fill(0);
+    c.pos.doublePushed[me].fill(false);
     checkPosition(c, seen, where);
     if (::testing::Test::HasFatalFailure() || depth == 0) return;
     const bool checkedBefore = kingAttacked(c.pos, me);
@@ -196,7 +196,7 @@ TEST(QuickChecksTest, AgreeWithThePlainTestsOverRandomGames) {
         std::string where = fen;
         for (int ply = 1; ply < maxPly; ++ply) {
             const Color me = c->pos.sideToMove;
-            c->pos.doublePushed[me].fill(0);
+            c->pos.doublePushed[me].fill(false);
             checkPosition(*c, seen, where);
             if (HasFatalFailure()) return;
             const bool checkedBefore = kingAttacked(c->pos, me);

@@ -231,7 +231,7 @@ TEST(BoardLineTest, BoardColoursClocksAndThePredictedReply) {
     EXPECT_EQ(clocks.blackClock, -32768);
     EXPECT_EQ(clocks.incrementSeconds, 12);
     EXPECT_EQ(g->pos.computerColor, Black);  // relation 1, Black to move
-    EXPECT_EQ(g->progress.predictedReplyPlayed, 1);
+    EXPECT_TRUE(g->progress.predictedReplyPlayed);
 
     // Relation -1 with Black to move: the program is White. Another move is no
     // predicted reply, and the first line of a game ("none") moves nothing.
@@ -246,12 +246,12 @@ TEST(BoardLineTest, BoardColoursClocksAndThePredictedReply) {
         {2, White, "none", Black},     {1, Black, "P/e2-e3", Black},
     };
     for (const Case& c : cases) {
-        g->progress.predictedReplyPlayed = 0;
+        g->progress.predictedReplyPlayed = false;
         const GameState progress = g->progress;
         applyBoardLine(*g, clocks, lineOf(before, c.side, c.relation, c.previous), before);
         EXPECT_EQ(g->pos.computerColor, c.computer) << c.relation << c.previous;
         EXPECT_EQ(g->pos.opponentColor, otherColor(c.computer)) << c.relation << c.previous;
-        EXPECT_EQ(g->progress.predictedReplyPlayed, 0) << c.relation << c.previous;
+        EXPECT_FALSE(g->progress.predictedReplyPlayed) << c.relation << c.previous;
         if (std::string(c.previous) == "none") {
             EXPECT_EQ(g->progress.moveHistory, progress.moveHistory);
             EXPECT_EQ(g->progress.moveNumber, progress.moveNumber);

@@ -164,8 +164,8 @@ TEST(CommandLineTest, TestSuiteOption) {
         EXPECT_EQ(cl.settings.testSuiteName, c.name) << c.params[0];
         EXPECT_EQ(cl.settings.testProblemNumber, c.problem) << c.params[0];
     }
-    EXPECT_EQ(parseCommandLine({"/tests"}).settings.testMode, 0);
-    EXPECT_EQ(parseCommandLine({"/test"}).settings.testMode, 0);
+    EXPECT_FALSE(parseCommandLine({"/tests"}).settings.testMode);
+    EXPECT_FALSE(parseCommandLine({"/test"}).settings.testMode);
 }
 
 TEST(CommandLineTest, ServerAsksForItsConfiguration) {

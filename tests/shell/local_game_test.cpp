@@ -31,7 +31,7 @@ class LocalGameTest : public GameFixture {
 
     // No book, two plies of search, the standard array as the start.
     void prepare() {
-        g.settings.bookEnabled = 0;
+        g.settings.bookEnabled = false;
         g.settings.maxDepth = 2;
         setStandardStart(g.pos);
     }
@@ -287,7 +287,7 @@ TEST_F(LocalGameTest, RowTwentyTwoNamesTheComputersMoveUntilItsNextThinkStarts) 
 
 TEST_F(LocalGameTest, ABookMoveIsNamedAsOneOnRowTwentyTwo) {
     standardGame(White);
-    g.settings.bookEnabled = 1;
+    g.settings.bookEnabled = true;
     g.book.folder = VANTRELL_BINARY_DIR;
     watchNotices();
     con.pushKeys("q");
@@ -304,7 +304,7 @@ TEST_F(LocalGameTest, TestProblemWithBlackToMoveIsOneComputerMove) {
     g.pos.computerColor = Black;
     g.pos.opponentColor = White;
     g.pos.sideToMove = Black;
-    g.settings.testMode = 1;
+    g.settings.testMode = true;
     g.settings.testProblemNumber = 0;
     g.tests.problemsRun = 2;  // a later problem of a whole suite: same game file
     g.record.gameNumber = 5;  // the number the suite's first problem took
@@ -313,7 +313,7 @@ TEST_F(LocalGameTest, TestProblemWithBlackToMoveIsOneComputerMove) {
     writeFile("gamenum.txt", "5");
     EXPECT_EQ(playLocalGame(g), 'q');
     EXPECT_EQ(g.pos.sideToMove, NoColor);
-    EXPECT_EQ(g.pos.hasCastled[White], 1);  // test mode keeps what the problem set
+    EXPECT_TRUE(g.pos.hasCastled[White]);  // test mode keeps what the problem set
     const std::string record = fileText("game.5");
     EXPECT_TRUE(std::regex_match(record, std::regex(std::string(" ") + annotated + "\r\n\r\n")))
         << record;
@@ -336,10 +336,10 @@ TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {
         g.pos.hasCastled = {0, 1, 0};
         g.progress.moveHistory[3][White] = coordTextFrom("a2a3");
         g.progress.moveNumber = 9;
-        g.progress.predictedReplyPlayed = 1;
+        g.progress.predictedReplyPlayed = true;
         g.book.bookState[White].gameCount = 7;
         g.engine.search.timeCredit = 12;
-        g.engine.think.ponderTimeUp = 1;
+        g.engine.think.ponderTimeUp = true;
         con.pushKeys("q");
         playLocalGame(g);
         EXPECT_EQ(g.pos.hasCastled[White], c.castled);
@@ -349,7 +349,7 @@ TEST_F(LocalGameTest, GameStartResetsTheStateOfThePreviousGame) {
         EXPECT_FALSE(g.progress.predictedReplyPlayed);
         EXPECT_EQ(g.book.bookState[White].gameCount, 0);
         EXPECT_EQ(g.engine.search.timeCredit, 0);
-        EXPECT_EQ(g.engine.think.ponderTimeUp, 0);
+        EXPECT_FALSE(g.engine.think.ponderTimeUp);
     }
 }
 

@@ -25,20 +25,20 @@ namespace vantrell::testing {
 // Keeps every iteration report, and still shows the rows on the screen.
 class RecordingObserver final : public ThinkObserver {
   public:
-    explicit RecordingObserver(ScreenThinkView& screenView) : screen(screenView) {}
+    explicit RecordingObserver(ScreenThinkView& screenView) : screen_(screenView) {}
     void thinkStarted() override {
         ++starts;
-        screen.thinkStarted();
+        screen_.thinkStarted();
     }
     void iterationDone(const IterationReport& report) override {
         reports.push_back(report);
-        screen.iterationDone(report);
+        screen_.iterationDone(report);
     }
     std::vector<IterationReport> reports;
     int starts = 0;
 
   private:
-    ScreenThinkView& screen;
+    ScreenThinkView& screen_;
 };
 
 class GameFixture : public ::testing::Test {
@@ -82,7 +82,7 @@ class GameFixture : public ::testing::Test {
 
     // Plays through the fake server line from now on.
     void serverMode() {
-        g.settings.serverMode = 1;
+        g.settings.serverMode = true;
         server = std::make_unique<LinkServerSide>(link, &con);
         g.server = server.get();
         g.engine.ponderWatch = server.get();

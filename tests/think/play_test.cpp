@@ -17,7 +17,7 @@ class PlayTest : public ThinkFixture {
     void decide(const char* move, std::int32_t score, std::vector<const char*> line) {
         g.engine.search.rootBestMove = mv(move);
         g.engine.search.rootScore = score;
-        g.engine.think.lineAborted = 0;
+        g.engine.think.lineAborted = false;
         g.engine.pv.pvLength[1] = static_cast<std::int16_t>(line.size() + 1);
         for (std::size_t i = 0; i < line.size(); ++i) g.engine.pv.pvText[i + 1][1].assign(line[i]);
         g.engine.pv.pvMove[1][1] = mv(move);
@@ -37,13 +37,13 @@ TEST_F(PlayTest, RecordEntries) {
     EXPECT_EQ(entry(), "12. Nf3 {score : -1.50 pv : e5 Nxe5}");
 
     // An aborted search: the line comes from the best line of its last root move.
-    g.engine.think.lineAborted = 1;
+    g.engine.think.lineAborted = true;
     g.engine.search.bestLineLength = 2;
     g.engine.search.bestLineNotation[2].assign("d5");
     EXPECT_EQ(entry(), "12. Nf3 {score : -1.50 pv : d5}");
 
     g.pos.computerColor = Black;
-    g.engine.think.lineAborted = 0;
+    g.engine.think.lineAborted = false;
     decide("g8f6", 9999995, {"Nf6", "e5", "Ng4"});
     EXPECT_EQ(entry(), "Nf6 {score : 99999.95 pv : e5 Ng4}");
 }
@@ -88,7 +88,7 @@ TEST_F(RepetitionTest, ThirdRepetitionIsClaimedLocally) {
     setUpRepetition();
     decide("g1f3", 0, {"Nf3", "Nf6"});
     playComputerMove(g);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    EXPECT_TRUE(g.progress.gameOver);
     ASSERT_GE(con.tones.size(), 2u);
     const auto& tones = con.tones;
     EXPECT_EQ(tones[tones.size() - 2].hertz, 200);
@@ -103,7 +103,7 @@ TEST_F(RepetitionTest, ADifferentMoveIsNoRepetition) {
     setUpRepetition();
     decide("b1c3", 0, {"Nc3"});
     playComputerMove(g);
-    EXPECT_EQ(g.progress.gameOver, 0);
+    EXPECT_FALSE(g.progress.gameOver);
     for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 200);
 }
 
@@ -113,7 +113,7 @@ TEST_F(RepetitionTest, ServerModeSendsDraw) {
     link.arrive("\n\r<10>\n\r>10<\n\rfics% fics% fics% fics% ");
     decide("g1f3", 0, {"Nf3"});
     playComputerMove(g);
-    EXPECT_EQ(g.progress.gameOver, 0);
+    EXPECT_FALSE(g.progress.gameOver);
     ASSERT_FALSE(link.sent.empty());
     EXPECT_EQ(link.sent.back(), "draw");
     for (const auto& tone : con.tones) EXPECT_NE(tone.hertz, 200);
@@ -147,7 +147,7 @@ TEST_F(RepetitionTest, BlackRepeatingIsClaimedToo) {
     decide("g8f6", 0, {"Nf6"});
     playComputerMove(g);
     EXPECT_EQ(g.progress.moveNumber, 6);
-    EXPECT_EQ(g.progress.gameOver, 1);
+    EXPECT_TRUE(g.progress.gameOver);
 }
 
 TEST_F(PlayTest, UnderPromotionIsPlayedAsThePieceItNames) {

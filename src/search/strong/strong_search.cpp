@@ -82,7 +82,7 @@ int enPassantFileOf(const Position& pos) {
     const int row = opp == White ? 5 : 4;  // where the pawn that just moved two rows stands
     const PieceCode myPawn = makePiece(Pawn, me);
     for (int f = 1; f <= 8; ++f) {
-        if (pos.doublePushed[opp][f] != 1) continue;
+        if (!pos.doublePushed[opp][f]) continue;
         if (pos.board[f][row] != makePiece(Pawn, opp)) continue;
         if ((f > 1 && pos.board[f - 1][row] == myPawn) ||
             (f < 8 && pos.board[f + 1][row] == myPawn))
@@ -94,8 +94,8 @@ int enPassantFileOf(const Position& pos) {
 std::array<std::array<bool, 2>, 3> rightsOf(const Position& pos) {
     std::array<std::array<bool, 2>, 3> rights{};
     for (const Color c : {White, Black}) {
-        rights[c][0] = pos.kingMoved[c] == 0 && pos.kingRookMoved[c] == 0;
-        rights[c][1] = pos.kingMoved[c] == 0 && pos.queenRookMoved[c] == 0;
+        rights[c][0] = !pos.kingMoved[c] && !pos.kingRookMoved[c];
+        rights[c][1] = !pos.kingMoved[c] && !pos.queenRookMoved[c];
     }
     return rights;
 }
@@ -418,7 +418,7 @@ struct StrongSearch::Impl {
                 if (tf < 1 || tf > 8) continue;
                 if ((enemies & bitOf(tf, ahead)) != 0) {
                     add(f, r, tf, ahead, promotion, true);
-                } else if (r == enPassantRow && pos.doublePushed[opp][tf] == 1 &&
+                } else if (r == enPassantRow && pos.doublePushed[opp][tf] &&
                            pos.board[tf][r] == enemyPawn && pos.board[tf][ahead] == Empty) {
                     add(f, r, tf, ahead, NoKind, true);
                 }
@@ -623,12 +623,12 @@ struct StrongSearch::Impl {
         s.enPassantIndex = 0;
         const std::uint8_t moverIndex = pos.squareIndex[fromSq];
         pos.pieceSquare[moverIndex] = toSq;
-        if (s.capturedIndex != 0) pos.pieceCaptured[s.capturedIndex] = 1;
+        if (s.capturedIndex != 0) pos.pieceCaptured[s.capturedIndex] = true;
         pos.squareIndex[toSq] = moverIndex;
         pos.squareIndex[fromSq] = 0;
         pos.sideToMove = opp;
         // The mover's earlier two-row pushes can no longer be taken en passant.
-        pos.doublePushed[me].fill(0);
+        pos.doublePushed[me].fill(false);
 
         if (kind == Pawn && target != Empty) {
             --pos.pawnsOnFile[me][ff];
@@ -648,15 +648,15 @@ struct StrongSearch::Impl {
             key ^= keys.piece[rook][rf] ^ keys.piece[rook][rt];
             pos.board[rookTo][fr] = rook;
             pos.board[rookFrom][fr] = Empty;
-            pos.hasCastled[me] = 1;
-            pos.kingMoved[me] = 1;
+            pos.hasCastled[me] = true;
+            pos.kingMoved[me] = true;
             pos.kingFile[me] = static_cast<std::uint8_t>(tf);
             pos.kingRow[me] = static_cast<std::uint8_t>(tr);
         } else if (kind == Pawn && tf != ff && target == Empty) {
             const PackedSquare victimSq = packSquare(tf, fr);
             const std::uint8_t victim = pos.squareIndex[victimSq];
             if (victim != 0) {
-                pos.pieceCaptured[victim] = 1;
+                pos.pieceCaptured[victim] = true;
                 removePiece(sets, opp, Pawn, victimSq);
                 key ^= keys.piece[makePiece(Pawn, opp)][victimSq];
             }
@@ -667,17 +667,17 @@ struct StrongSearch::Impl {
             ++pos.pawnsOnFile[me][tf];
             --pos.pawnsOnFile[me][ff];
         } else if (kind == Pawn && std::abs(tr - fr) == 2) {
-            pos.doublePushed[me][tf] = 1;
+            pos.doublePushed[me][tf] = true;
         } else if (kind == King) {
             pos.kingFile[me] = static_cast<std::uint8_t>(tf);
             pos.kingRow[me] = static_cast<std::uint8_t>(tr);
-            pos.kingMoved[me] = 1;
+            pos.kingMoved[me] = true;
         }
         // A move from or onto a corner ends the castling on that side of its row.
         for (const auto& [file, row] : {std::pair{ff, fr}, std::pair{tf, tr}}) {
             if ((file != 1 && file != 8) || (row != 1 && row != 8)) continue;
             const Color owner = row == homeRow(White) ? White : Black;
-            (file == 8 ? pos.kingRookMoved : pos.queenRookMoved)[owner] = 1;
+            (file == 8 ? pos.kingRookMoved : pos.queenRookMoved)[owner] = true;
         }
 
         PieceCode landing = piece;
@@ -706,7 +706,7 @@ struct StrongSearch::Impl {
         pos.squareIndex[fromSq] = moverIndex;
         pos.squareIndex[toSq] = s.capturedIndex;
         if (s.capturedIndex != 0) {
-            pos.pieceCaptured[s.capturedIndex] = 0;
+            pos.pieceCaptured[s.capturedIndex] = false;
             pos.pieceSquare[s.capturedIndex] = toSq;
         }
         const PieceKind kind = pieceKind(pos.board[m.fromFile][m.fromRow]);
@@ -719,7 +719,7 @@ struct StrongSearch::Impl {
             pos.squareIndex[rt] = 0;
         } else if (s.enPassantIndex != 0) {
             const PackedSquare victimSq = packSquare(m.toFile, m.fromRow);
-            pos.pieceCaptured[s.enPassantIndex] = 0;
+            pos.pieceCaptured[s.enPassantIndex] = false;
             pos.pieceSquare[s.enPassantIndex] = victimSq;
             pos.squareIndex[victimSq] = s.enPassantIndex;
         }
@@ -913,7 +913,7 @@ struct StrongSearch::Impl {
                 const int r = 3 + depth / 6;
                 const auto doublePushed = pos.doublePushed[me];
                 pos.sideToMove = opp;
-                pos.doublePushed[me].fill(0);
+                pos.doublePushed[me].fill(false);
                 halfmoves[p + 1] = halfmoves[p] + 1;
                 const std::int32_t score =
                     -searchNode(ply + 1, -beta, -beta + 1, depth - 1 - r, false, false);
