@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "board/attack_sets.h"
-#include "eval/evaluate.h"
 #include "search/attacks.h"
 #include "search/eval_cache.h"
 #include "search/movegen.h"
@@ -289,7 +288,6 @@ struct StrongSearch::Impl {
     Position pos;
     MoveLists lists;
     LineState make;
-    MobilityCounts mobility{};
     StrongWatch* watch = nullptr;
     std::uint64_t nodes = 0;
     std::uint64_t nextLook = 0;
