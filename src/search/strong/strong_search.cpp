@@ -953,14 +953,20 @@ struct StrongSearch::Impl {
             const bool pawnMove = pieceKind(pos.board[m.fromFile][m.fromRow]) == Pawn;
 
             // Quiet moves late in the list of a node that looks lost anyway.
+            bool prunable = false;
             if (!pvNode && !inCheck && quiet && legal > 0 && best > -strongMateBound) {
-                if (depth <= 3 && legal >= 3 + depth * depth * 2) continue;
-                if (depth <= 2 && staticScore + 120 * depth <= alpha) continue;
+                if (depth <= 3 && legal >= 3 + depth * depth * 2) prunable = true;
+                if (depth <= 2 && staticScore + 120 * depth <= alpha) prunable = true;
             }
 
             if (!play(ply, sm, inCheck)) continue;
-            ++legal;
             const bool givesCheck = checksKing(opp);
+            // A check is kept: it may be the start of an attack.
+            if (prunable && !givesCheck) {
+                unmakeLineMove(ply, m);
+                continue;
+            }
+            ++legal;
             assert(givesCheck == kingAttacked(pos, opp));
             halfmoves[p + 1] = (scored.capture || pawnMove) ? 0 : halfmoves[p] + 1;
 
