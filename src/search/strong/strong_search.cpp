@@ -957,6 +957,8 @@ struct StrongSearch::Impl {
             if (!pvNode && !inCheck && quiet && legal > 0 && best > -strongMateBound) {
                 if (depth <= 3 && legal >= 3 + depth * depth * 2) prunable = true;
                 if (depth <= 2 && staticScore + 120 * depth <= alpha) prunable = true;
+                // A move that leaves its piece to be taken for nothing.
+                if (depth <= 3 && !prunable && exchangeValue(sm) < -60 * depth) prunable = true;
             }
 
             if (!play(ply, sm, inCheck)) continue;
