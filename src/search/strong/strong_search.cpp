@@ -908,7 +908,7 @@ struct StrongSearch::Impl {
             }
             // The null move: even passing keeps the score above beta.
             if (mayNull && depth >= 3 && staticScore >= beta && hasPieces) {
-                const int r = 3 + depth / 6;
+                const int r = 2 + depth / 6;
                 const auto doublePushed = pos.doublePushed[me];
                 pos.sideToMove = opp;
                 pos.doublePushed[me].fill(false);
