@@ -96,8 +96,8 @@ constexpr std::array<const Table*, 7> tablesMg = {nullptr,   &pawnMg,  &rookMg, 
                                                   &knightMg, &queenMg, &kingMg};
 constexpr std::array<const Table*, 7> tablesEg = {nullptr,   &pawnEg,  &rookEg, &bishopEg,
                                                   &knightEg, &queenEg, &kingEg};
-// How much of the middlegame a piece stands for: 24 with all pieces on.
-constexpr std::array<int, 7> phaseWeight = {0, 0, 2, 1, 1, 4, 0};
+// How much of the middlegame the pieces stand for: 24 with all of them on (a
+// knight or a bishop 1, a rook 2, a queen 4).
 constexpr int fullPhase = 24;
 
 // Value and square together: [color][kind][packed square].
@@ -270,28 +270,25 @@ struct Sums {
     int unstoppable = 99;  // moves of its quickest unstoppable pawn
 };
 
-void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums, int& phase) {
+void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums) {
     const Color them = otherColor(c);
     const PieceSets& pieces = b.pieces;
     const auto& kinds = pieces.byKind[c];
+    const auto& mgValues = placed.mg[c];
+    const auto& egValues = placed.eg[c];
     Sums& s = sums[c];
     Sums& enemy = sums[them];
     const Bitboard area = ~pieces.byColor[c] & ~b.pawnGuard[them];
     const int enemyKing = b.king[them];
     const Bitboard enemyZone = kingReach[static_cast<std::size_t>(enemyKing)] |
                                bitOf(static_cast<PackedSquare>(enemyKing));
+    const Bitboard occupied = pieces.occupied;
 
-    for (std::size_t kind = Pawn; kind <= King; ++kind) {
-        const auto& mgValues = placed.mg[c][kind];
-        const auto& egValues = placed.eg[c][kind];
-        for (Bitboard set = kinds[kind]; set != 0; set &= set - 1) {
-            const auto sq = static_cast<std::size_t>(std::countr_zero(set));
-            s.mg += mgValues[sq];
-            s.eg += egValues[sq];
-            phase += phaseWeight[kind];
-        }
-    }
-
+    // Each piece's value and square, with the mobility of those that have one.
+    const auto place = [&](int kind, std::size_t sq) {
+        s.mg += mgValues[static_cast<std::size_t>(kind)][sq];
+        s.eg += egValues[static_cast<std::size_t>(kind)][sq];
+    };
     const auto reached = [&](Bitboard reach, int kind) {
         const Bitboard hits = reach & enemyZone;
         if (hits != 0) {
@@ -302,19 +299,27 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums, int& phase) {
         return squareCount(reach & area);
     };
 
+    for (Bitboard set = kinds[Pawn]; set != 0; set &= set - 1) {
+        place(Pawn, static_cast<std::size_t>(std::countr_zero(set)));
+    }
+    for (Bitboard set = kinds[King]; set != 0; set &= set - 1) {
+        place(King, static_cast<std::size_t>(std::countr_zero(set)));
+    }
     for (Bitboard set = kinds[Knight]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+        place(Knight, sq);
         const int mobility = reached(knightReach[sq], Knight) - knightMobilityBase;
         s.mg += knightMobility * mobility;
         s.eg += knightMobility * mobility;
     }
     for (Bitboard set = kinds[Bishop]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-        const int mobility = reached(bishopReach(sq, pieces.occupied), Bishop) - bishopMobilityBase;
+        place(Bishop, sq);
+        const int mobility = reached(bishopReach(sq, occupied), Bishop) - bishopMobilityBase;
         s.mg += bishopMobility * mobility;
         s.eg += bishopMobility * mobility;
     }
-    if (squareCount(kinds[Bishop]) >= 2) {
+    if ((kinds[Bishop] & (kinds[Bishop] - 1)) != 0) {
         s.mg += bishopPairMg;
         s.eg += bishopPairEg;
     }
@@ -325,7 +330,8 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums, int& phase) {
         (enemyPawns & rowSet(seventhRow)) != 0 || relativeRank(c, enemyKing) == 8;
     for (Bitboard set = kinds[Rook]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-        const int mobility = reached(rookReach(sq, pieces.occupied), Rook) - rookMobilityBase;
+        place(Rook, sq);
+        const int mobility = reached(rookReach(sq, occupied), Rook) - rookMobilityBase;
         s.mg += rookMobilityMg * mobility;
         s.eg += rookMobilityEg * mobility;
         const Bitboard file = fileSet(squareFile(sq));
@@ -345,51 +351,59 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums, int& phase) {
     }
     for (Bitboard set = kinds[Queen]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-        const Bitboard reach = rookReach(sq, pieces.occupied) | bishopReach(sq, pieces.occupied);
+        place(Queen, sq);
+        const Bitboard reach = rookReach(sq, occupied) | bishopReach(sq, occupied);
         const int mobility = reached(reach, Queen) - queenMobilityBase;
         s.mg += queenMobilityMg * mobility;
         s.eg += queenMobilityEg * mobility;
     }
 }
 
-void addPawns(const Scene& b, Color c, Sums& s) {
-    const Color them = otherColor(c);
-    const PieceSets& pieces = b.pieces;
-    const Bitboard own = pieces.byKind[c][Pawn];
-    const Bitboard enemy = pieces.byKind[them][Pawn];
-    const int guarded = squareCount(own & b.pawnGuard[c]);
-    s.mg += guardedPawnMg * guarded;
-    s.eg += guardedPawnEg * guarded;
-    const bool enemyHasOnlyPawns = b.minorsAndMajors[them] == 0;
-
+// The pawns' own terms for one side, into its part of the entry: guarded,
+// doubled and isolated pawns, and the passed pawns by their rank.
+void addPawnFormation(Color c, Bitboard own, Bitboard enemy, int& mg, int& eg, Bitboard& passed) {
+    const int guarded = squareCount(own & pawnAttacks(own, c));
+    mg += guardedPawnMg * guarded;
+    eg += guardedPawnEg * guarded;
+    passed = 0;
     for (Bitboard set = own; set != 0; set &= set - 1) {
         const int sq = lowestSquare(set);
         const auto s64 = static_cast<std::size_t>(sq);
         const int file = (sq & 7) + 1;
-        const Bitboard ahead = pawnMasks.ahead[c][s64];
-        const bool behindOwn = (ahead & own) != 0;
+        const bool behindOwn = (pawnMasks.ahead[c][s64] & own) != 0;
         if (behindOwn) {
-            s.mg -= doubledPawnMg;
-            s.eg -= doubledPawnEg;
+            mg -= doubledPawnMg;
+            eg -= doubledPawnEg;
         }
         if ((pawnMasks.besideFiles[static_cast<std::size_t>(file)] & own) == 0) {
-            s.mg -= isolatedPawnMg;
-            s.eg -= isolatedPawnEg;
+            mg -= isolatedPawnMg;
+            eg -= isolatedPawnEg;
         }
         if (behindOwn || (pawnMasks.passedSpan[c][s64] & enemy) != 0) continue;
+        passed |= Bitboard{1} << sq;
+        const auto r = static_cast<std::size_t>(relativeRank(c, sq));
+        mg += passedMg[r];
+        eg += passedEg[r];
+    }
+}
 
-        // A passed pawn.
+// What the passed pawns are worth beyond their rank: the kings' distance, a free
+// path, and the rule of the square.
+void addPassedPawns(const Scene& b, Color c, Bitboard passed, Sums& s) {
+    const Color them = otherColor(c);
+    const Bitboard occupied = b.pieces.occupied;
+    const bool enemyHasOnlyPawns = b.minorsAndMajors[them] == 0;
+    for (Bitboard set = passed; set != 0; set &= set - 1) {
+        const int sq = lowestSquare(set);
         const int rank = relativeRank(c, sq);
         const auto r = static_cast<std::size_t>(rank);
-        s.mg += passedMg[r];
-        s.eg += passedEg[r];
         const int front = c == White ? sq - 8 : sq + 8;
         if (rank >= 4) {
             // The kings' distance to the square in front: the enemy's far, ours near.
             const int weight = rank - 3;
             s.eg += (5 * distance(b.king[them], front) - 2 * distance(b.king[c], front)) * weight;
         }
-        const bool pathFree = (ahead & pieces.occupied) == 0;
+        const bool pathFree = (pawnMasks.ahead[c][static_cast<std::size_t>(sq)] & occupied) == 0;
         if (pathFree) s.eg += freePathEg[r];
         if (pathFree && enemyHasOnlyPawns) {
             // The rule of the square: the king cannot catch the pawn.
@@ -487,7 +501,45 @@ int mopUp(const Scene& b, Color strong) {
 
 }  // namespace
 
-std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove) {
+// The whole evaluation is one function with every helper inlined. On x86-64 it is
+// built twice, once more for processors with their own instructions to count and
+// find set bits (nearly all of them now), and the first call picks the one that
+// runs here.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VANTRELL_EVAL_ATTRIBUTES gnu::flatten, gnu::target_clones("default", "arch=x86-64-v3")
+#else
+#define VANTRELL_EVAL_ATTRIBUTES gnu::flatten
+#endif
+
+void scorePawns(Bitboard whitePawns, Bitboard blackPawns, StrongPawnTable::Entry& entry) {
+    entry.pawns[White] = whitePawns;
+    entry.pawns[Black] = blackPawns;
+    int whiteMg = 0, whiteEg = 0, blackMg = 0, blackEg = 0;
+    addPawnFormation(White, whitePawns, blackPawns, whiteMg, whiteEg, entry.passed[White]);
+    addPawnFormation(Black, blackPawns, whitePawns, blackMg, blackEg, entry.passed[Black]);
+    entry.mg = whiteMg - blackMg;
+    entry.eg = whiteEg - blackEg;
+}
+
+const StrongPawnTable::Entry& StrongPawnTable::entryFor(Bitboard whitePawns, Bitboard blackPawns) {
+    if (entries_.empty()) {
+        // No board has a pawn on every square: the unused entries hold no formation.
+        Entry unused;
+        unused.pawns[White] = ~Bitboard{0};
+        unused.pawns[Black] = ~Bitboard{0};
+        entries_.assign(std::size_t{1} << indexBits, unused);
+    }
+    constexpr std::uint64_t mix = 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t h = (std::rotl(whitePawns, 23) ^ blackPawns) * mix;
+    Entry& entry = entries_[static_cast<std::size_t>(h >> (64 - indexBits))];
+    if (entry.pawns[White] != whitePawns || entry.pawns[Black] != blackPawns) {
+        scorePawns(whitePawns, blackPawns, entry);
+    }
+    return entry;
+}
+
+[[VANTRELL_EVAL_ATTRIBUTES]] std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove,
+                                                         StrongPawnTable* pawnTable) {
     Scene b{pieces, sideToMove, {}, {}, {}};
     for (const Color c : {White, Black}) {
         const auto& kinds = pieces.byKind[c];
@@ -497,11 +549,22 @@ std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove) {
                                5 * squareCount(kinds[Rook]) + 9 * squareCount(kinds[Queen]);
     }
 
+    const Bitboard whitePawns = pieces.byKind[White][Pawn];
+    const Bitboard blackPawns = pieces.byKind[Black][Pawn];
+    StrongPawnTable::Entry fresh;
+    const StrongPawnTable::Entry* formation = &fresh;
+    if (pawnTable != nullptr) {
+        formation = &pawnTable->entryFor(whitePawns, blackPawns);
+    } else {
+        scorePawns(whitePawns, blackPawns, fresh);
+    }
+
     std::array<Sums, 3> sums{};
-    int phase = 0;
-    for (const Color c : {White, Black}) addPieces(b, c, sums, phase);
+    sums[White].mg = formation->mg;
+    sums[White].eg = formation->eg;
+    for (const Color c : {White, Black}) addPieces(b, c, sums);
     for (const Color c : {White, Black}) {
-        addPawns(b, c, sums[c]);
+        addPassedPawns(b, c, formation->passed[c], sums[c]);
         addKingSafety(b, c, sums[c]);
     }
 
@@ -517,7 +580,12 @@ std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove) {
         }
     }
 
-    phase = std::min(phase, fullPhase);
+    const auto& w = pieces.byKind[White];
+    const auto& k = pieces.byKind[Black];
+    const int phase =
+        std::min(squareCount(w[Knight] | w[Bishop] | k[Knight] | k[Bishop]) +
+                     2 * squareCount(w[Rook] | k[Rook]) + 4 * squareCount(w[Queen] | k[Queen]),
+                 fullPhase);
     const int mg = sums[White].mg - sums[Black].mg;
     const int eg = sums[White].eg - sums[Black].eg;
     int score = (mg * phase + eg * (fullPhase - phase)) / fullPhase;

@@ -282,6 +282,7 @@ struct StrongSearch::Impl {
     int megabytes = 16;      // the size asked for
     int tableMegabytes = 0;  // the size of the table as it was taken
     EvalCache evalCache;
+    StrongPawnTable pawnTable;
     std::array<std::array<std::array<std::int32_t, 64>, 64>, 3> history{};  // [color][from][to]
 
     // One think.
@@ -341,7 +342,7 @@ struct StrongSearch::Impl {
         const EvalKey key = evalKey(pos, pieces);
         EvalCache::Entry& slot = evalCache.slotFor(key);
         if (slot.holds(key) && !slot.inCheck()) return slot.score;
-        const std::int32_t score = strongEvaluate(pieces, pos.sideToMove);
+        const std::int32_t score = strongEvaluate(pieces, pos.sideToMove, &pawnTable);
         EvalCache::keep(slot, key, false, score);
         return score;
     }
