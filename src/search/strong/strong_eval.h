@@ -17,10 +17,11 @@
 
 namespace vantrell {
 
-// What the pawns alone decide (doubled, isolated, guarded and passed pawns, by
-// rank), kept for the pawn formations met before: a search meets the same few
-// formations again and again, while the pieces around them move. An entry holds
-// both sides' pawns whole, so it answers for no other formation.
+// What the pawns alone decide (their value and squares; doubled, isolated,
+// guarded and passed pawns, by rank), kept for the pawn formations met before:
+// a search meets the same few formations again and again, while the pieces
+// around them move. An entry holds both sides' pawns whole, so it answers for no
+// other formation.
 class StrongPawnTable {
   public:
     struct alignas(64) Entry {
