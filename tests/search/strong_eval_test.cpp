@@ -86,10 +86,13 @@ TEST(StrongEvalTest, ColoursExchangedScoreTheSame) {
 
 TEST(StrongEvalTest, APawnTableGivesTheScoresWorkedOutAfresh) {
     // Formations met once and again (the second answer comes from the table),
-    // the same pawns under other pieces and kings, and no pawns at all.
+    // the same pawns under other pieces and kings (a king's shelter is kept for
+    // its square), and no pawns at all.
     const char* positions[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
         "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ -",
+        "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R b - -",
+        "r1bq1r2/pp2ppbk/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R w - -",
         "2r3k1/pp3pp1/4p2p/3pP3/1P1P2Q1/P1r2N2/5PPP/R4RK1 b - -",
         "2r3k1/pp3pp1/4p2p/3pP3/1P1P4/P4N2/2r2PPP/R4RK1 w - -",
         "8/5pk1/6p1/1P5p/P6P/6K1/8/8 w - -",

@@ -580,24 +580,35 @@ void addPassedPawns(const Scene& b, Color c, Bitboard passed, Sums& s) {
     }
 }
 
-void addKingSafety(const Scene& b, Color c, Sums& s) {
-    const Color them = otherColor(c);
-    const Bitboard own = b.pieces.byKind[c][Pawn];
-    const Bitboard enemy = b.pieces.byKind[them][Pawn];
-    const int king = b.king[c];
+// The shelter of a side's king: the pawns in front of it while it stays at home,
+// and the files about it without own or any pawns.
+int kingShelter(Color c, int king, Bitboard own, Bitboard enemy) {
+    int mg = 0;
     const auto k = static_cast<std::size_t>(king);
     if (relativeRank(c, king) <= 2) {
-        s.mg += shieldNearMg * squareCount(pawnMasks.shieldNear[c][k] & own);
-        s.mg += shieldFarMg * squareCount(pawnMasks.shieldFar[c][k] & own);
+        mg += shieldNearMg * squareCount(pawnMasks.shieldNear[c][k] & own);
+        mg += shieldFarMg * squareCount(pawnMasks.shieldFar[c][k] & own);
     }
     const int kingFile = (king & 7) + 1;
     for (int f = std::max(1, kingFile - 1); f <= std::min(8, kingFile + 1); ++f) {
         const Bitboard file = fileSet(f);
         if ((file & own) == 0) {
-            s.mg -= kingFileOwnOpenMg;
-            if ((file & enemy) == 0) s.mg -= kingFileOpenMg;
+            mg -= kingFileOwnOpenMg;
+            if ((file & enemy) == 0) mg -= kingFileOpenMg;
         }
     }
+    return mg;
+}
+
+void addKingSafety(const Scene& b, Color c, StrongPawnTable::Entry& formation, Sums& s) {
+    const std::size_t side = StrongPawnTable::sideOf(c);
+    const int king = b.king[c];
+    if (formation.shelterSquare[side] != king) {
+        formation.shelterSquare[side] = static_cast<std::uint8_t>(king);
+        formation.shelter[side] = static_cast<std::int16_t>(
+            kingShelter(c, king, formation.pawns[side], formation.pawns[1 - side]));
+    }
+    s.mg += formation.shelter[side];
     if (s.kingAttackers >= 2) {
         const int units = s.kingAttackUnits;
         s.mg -= std::min(units * units * 4 / 25, kingDangerCap);
@@ -677,27 +688,28 @@ int mopUp(const Scene& b, Color strong) {
 #endif
 
 void scorePawns(Bitboard whitePawns, Bitboard blackPawns, StrongPawnTable::Entry& entry) {
-    entry.pawns[White] = whitePawns;
-    entry.pawns[Black] = blackPawns;
+    entry = StrongPawnTable::Entry{};
+    entry.pawns = {whitePawns, blackPawns};  // White's first
     int whiteMg = 0, whiteEg = 0, blackMg = 0, blackEg = 0;
-    addPawnFormation(White, whitePawns, blackPawns, whiteMg, whiteEg, entry.passed[White]);
-    addPawnFormation(Black, blackPawns, whitePawns, blackMg, blackEg, entry.passed[Black]);
+    addPawnFormation(White, whitePawns, blackPawns, whiteMg, whiteEg,
+                     entry.passed[StrongPawnTable::sideOf(White)]);
+    addPawnFormation(Black, blackPawns, whitePawns, blackMg, blackEg,
+                     entry.passed[StrongPawnTable::sideOf(Black)]);
     entry.mg = whiteMg - blackMg;
     entry.eg = whiteEg - blackEg;
 }
 
-const StrongPawnTable::Entry& StrongPawnTable::entryFor(Bitboard whitePawns, Bitboard blackPawns) {
+StrongPawnTable::Entry& StrongPawnTable::entryFor(Bitboard whitePawns, Bitboard blackPawns) {
     if (entries_.empty()) {
         // No board has a pawn on every square: the unused entries hold no formation.
         Entry unused;
-        unused.pawns[White] = ~Bitboard{0};
-        unused.pawns[Black] = ~Bitboard{0};
+        unused.pawns = {~Bitboard{0}, ~Bitboard{0}};
         entries_.assign(std::size_t{1} << indexBits, unused);
     }
     constexpr std::uint64_t mix = 0x9E3779B97F4A7C15ULL;
     const std::uint64_t h = (std::rotl(whitePawns, 23) ^ blackPawns) * mix;
     Entry& entry = entries_[static_cast<std::size_t>(h >> (64 - indexBits))];
-    if (entry.pawns[White] != whitePawns || entry.pawns[Black] != blackPawns) {
+    if (entry.pawns[0] != whitePawns || entry.pawns[1] != blackPawns) {
         scorePawns(whitePawns, blackPawns, entry);
     }
     return entry;
@@ -717,7 +729,7 @@ const StrongPawnTable::Entry& StrongPawnTable::entryFor(Bitboard whitePawns, Bit
     const Bitboard whitePawns = pieces.byKind[White][Pawn];
     const Bitboard blackPawns = pieces.byKind[Black][Pawn];
     StrongPawnTable::Entry fresh;
-    const StrongPawnTable::Entry* formation = &fresh;
+    StrongPawnTable::Entry* formation = &fresh;
     if (pawnTable != nullptr) {
         formation = &pawnTable->entryFor(whitePawns, blackPawns);
     } else {
@@ -729,8 +741,8 @@ const StrongPawnTable::Entry& StrongPawnTable::entryFor(Bitboard whitePawns, Bit
     sums[White].eg = formation->eg;
     for (const Color c : {White, Black}) addPieces(b, c, sums);
     for (const Color c : {White, Black}) {
-        addPassedPawns(b, c, formation->passed[c], sums[c]);
-        addKingSafety(b, c, sums[c]);
+        addPassedPawns(b, c, formation->passed[StrongPawnTable::sideOf(c)], sums[c]);
+        addKingSafety(b, c, *formation, sums[c]);
     }
 
     // Unstoppable pawns: in a race the one that queens first counts.

@@ -24,15 +24,23 @@ namespace vantrell {
 // other formation.
 class StrongPawnTable {
   public:
+    // Each side's part of an entry: White's first.
+    static constexpr std::size_t sideOf(Color c) { return c == White ? 0 : 1; }
+
     struct alignas(64) Entry {
-        std::array<Bitboard, 3> pawns{};   // [color]; a set no board can hold while unused
-        std::array<Bitboard, 3> passed{};  // [color]
-        std::int32_t mg = 0;               // White's terms less Black's
+        std::array<Bitboard, 2> pawns{};  // a set no board can hold while unused
+        std::array<Bitboard, 2> passed{};
+        std::int32_t mg = 0;  // White's terms less Black's
         std::int32_t eg = 0;
+        // The shelter of each side's king (the pawns in front of it, the open files
+        // about it; middlegame), for the square it was last worked out for (64:
+        // none yet).
+        std::array<std::uint8_t, 2> shelterSquare{64, 64};
+        std::array<std::int16_t, 2> shelter{};
     };
 
     // The entry for a formation, worked out when it is not already there.
-    const Entry& entryFor(Bitboard whitePawns, Bitboard blackPawns);
+    Entry& entryFor(Bitboard whitePawns, Bitboard blackPawns);
 
   private:
     // 2^13 entries of one cache line each: 512 KB, taken at the first call.

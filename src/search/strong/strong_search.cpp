@@ -336,10 +336,13 @@ struct StrongSearch::Impl {
     // Evaluation.
 
     // The static score for the side to move, from the strong style's own
-    // evaluation; a position met before takes it from the store.
+    // evaluation; a position met before takes it from the store. That evaluation
+    // reads the pieces and the side to move alone, so the key holds nothing else.
     std::int32_t evaluateHere() {
         const PieceSets& pieces = make.pieces;
-        const EvalKey key = evalKey(pos, pieces);
+        EvalKey key;
+        key.codeBits = boardCodeBits(pieces);
+        key.state = pos.sideToMove == White ? 1 : 0;
         EvalCache::Entry& slot = evalCache.slotFor(key);
         if (slot.holds(key) && !slot.inCheck()) return slot.score;
         const std::int32_t score = strongEvaluate(pieces, pos.sideToMove, &pawnTable);
