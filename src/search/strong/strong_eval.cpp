@@ -438,8 +438,11 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums) {
     const auto& kinds = pieces.byKind[c];
     const auto& mgValues = placed.mg[c];
     const auto& egValues = placed.eg[c];
-    Sums& s = sums[c];
-    Sums& enemy = sums[them];
+    // Added up in locals, apart from the sums, and handed over at the end.
+    int mg = 0;
+    int eg = 0;
+    int attackers = 0;  // of the enemy king
+    int attackUnits = 0;
     const Bitboard area = ~pieces.byColor[c] & ~b.pawnGuard[them];
     const int enemyKing = b.king[them];
     const Bitboard enemyZone = kingReach[static_cast<std::size_t>(enemyKing)] |
@@ -449,15 +452,14 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums) {
     // Each piece's value and square (the pawns' are in the pawn table's entry),
     // with the mobility of those that have one.
     const auto place = [&](int kind, std::size_t sq) {
-        s.mg += mgValues[static_cast<std::size_t>(kind)][sq];
-        s.eg += egValues[static_cast<std::size_t>(kind)][sq];
+        mg += mgValues[static_cast<std::size_t>(kind)][sq];
+        eg += egValues[static_cast<std::size_t>(kind)][sq];
     };
     const auto reached = [&](Bitboard reach, int kind) {
         const Bitboard hits = reach & enemyZone;
         if (hits != 0) {
-            ++enemy.kingAttackers;
-            enemy.kingAttackUnits +=
-                kingAttackWeight[static_cast<std::size_t>(kind)] * squareCount(hits);
+            ++attackers;
+            attackUnits += kingAttackWeight[static_cast<std::size_t>(kind)] * squareCount(hits);
         }
         return squareCount(reach & area);
     };
@@ -469,19 +471,19 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
         place(Knight, sq);
         const int mobility = reached(knightReach[sq], Knight) - knightMobilityBase;
-        s.mg += knightMobility * mobility;
-        s.eg += knightMobility * mobility;
+        mg += knightMobility * mobility;
+        eg += knightMobility * mobility;
     }
     for (Bitboard set = kinds[Bishop]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
         place(Bishop, sq);
         const int mobility = reached(sliders.bishopFrom(sq, occupied), Bishop) - bishopMobilityBase;
-        s.mg += bishopMobility * mobility;
-        s.eg += bishopMobility * mobility;
+        mg += bishopMobility * mobility;
+        eg += bishopMobility * mobility;
     }
     if ((kinds[Bishop] & (kinds[Bishop] - 1)) != 0) {
-        s.mg += bishopPairMg;
-        s.eg += bishopPairEg;
+        mg += bishopPairMg;
+        eg += bishopPairEg;
     }
     const Bitboard ownPawns = kinds[Pawn];
     const Bitboard enemyPawns = pieces.byKind[them][Pawn];
@@ -492,21 +494,21 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
         place(Rook, sq);
         const int mobility = reached(sliders.rookFrom(sq, occupied), Rook) - rookMobilityBase;
-        s.mg += rookMobilityMg * mobility;
-        s.eg += rookMobilityEg * mobility;
+        mg += rookMobilityMg * mobility;
+        eg += rookMobilityEg * mobility;
         const Bitboard file = fileSet(squareFile(sq));
         if ((file & ownPawns) == 0) {
             if ((file & enemyPawns) == 0) {
-                s.mg += rookOpenFileMg;
-                s.eg += rookOpenFileEg;
+                mg += rookOpenFileMg;
+                eg += rookOpenFileEg;
             } else {
-                s.mg += rookHalfOpenFileMg;
-                s.eg += rookHalfOpenFileEg;
+                mg += rookHalfOpenFileMg;
+                eg += rookHalfOpenFileEg;
             }
         }
         if (squareRow(sq) == seventhRow && seventhMatters) {
-            s.mg += rookSeventhMg;
-            s.eg += rookSeventhEg;
+            mg += rookSeventhMg;
+            eg += rookSeventhEg;
         }
     }
     for (Bitboard set = kinds[Queen]; set != 0; set &= set - 1) {
@@ -514,9 +516,13 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums) {
         place(Queen, sq);
         const Bitboard reach = sliders.rookFrom(sq, occupied) | sliders.bishopFrom(sq, occupied);
         const int mobility = reached(reach, Queen) - queenMobilityBase;
-        s.mg += queenMobilityMg * mobility;
-        s.eg += queenMobilityEg * mobility;
+        mg += queenMobilityMg * mobility;
+        eg += queenMobilityEg * mobility;
     }
+    sums[c].mg += mg;
+    sums[c].eg += eg;
+    sums[them].kingAttackers += attackers;
+    sums[them].kingAttackUnits += attackUnits;
 }
 
 // The pawns' own terms for one side, into its part of the entry: their value and
