@@ -13,8 +13,9 @@
 namespace vantrell {
 namespace {
 
-// The score of a FEN position (four fields) for its side to move.
-std::int32_t scoreOf(const std::string& fen) {
+// The score of a FEN position (four fields) for its side to move, with the pawn
+// table when one is given.
+std::int32_t scoreOf(const std::string& fen, StrongPawnTable* pawnTable = nullptr) {
     ChessPosition chess;
     std::string why;
     EXPECT_TRUE(readFen(fen, chess, &why)) << fen << ": " << why;
@@ -22,7 +23,7 @@ std::int32_t scoreOf(const std::string& fen) {
     setEnginePosition(chess, pos);
     PieceSets pieces;
     buildPieceSets(pos, pieces);
-    return strongEvaluate(pieces, pos.sideToMove);
+    return strongEvaluate(pieces, pos.sideToMove, pawnTable);
 }
 
 // The position with the colours exchanged: the board turned upside down, every
@@ -80,6 +81,33 @@ TEST(StrongEvalTest, ColoursExchangedScoreTheSame) {
         const std::string other = mirrored(fen);
         SCOPED_TRACE(other);
         EXPECT_EQ(scoreOf(fen), scoreOf(other));
+    }
+}
+
+TEST(StrongEvalTest, APawnTableGivesTheScoresWorkedOutAfresh) {
+    // Formations met once and again (the second answer comes from the table),
+    // the same pawns under other pieces and kings (a king's shelter is kept for
+    // its square), and no pawns at all.
+    const char* positions[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ -",
+        "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R b - -",
+        "r1bq1r2/pp2ppbk/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R w - -",
+        "2r3k1/pp3pp1/4p2p/3pP3/1P1P2Q1/P1r2N2/5PPP/R4RK1 b - -",
+        "2r3k1/pp3pp1/4p2p/3pP3/1P1P4/P4N2/2r2PPP/R4RK1 w - -",
+        "8/5pk1/6p1/1P5p/P6P/6K1/8/8 w - -",
+        "8/5p2/6p1/1P4kp/P6P/8/5K2/8 b - -",
+        "7k/8/8/8/P7/8/8/K7 b - -",
+        "4k3/8/8/8/P7/8/8/K7 b - -",
+        "4k3/3n2p1/3P4/8/8/8/P7/4K3 w - -",
+        "8/8/4k3/8/8/2BN4/8/4K3 w - -",
+    };
+    StrongPawnTable table;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* fen : positions) {
+            SCOPED_TRACE(fen);
+            EXPECT_EQ(scoreOf(fen, &table), scoreOf(fen));
+        }
     }
 }
 

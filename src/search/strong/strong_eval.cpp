@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <vector>
 
 namespace vantrell {
 
@@ -96,8 +97,8 @@ constexpr std::array<const Table*, 7> tablesMg = {nullptr,   &pawnMg,  &rookMg, 
                                                   &knightMg, &queenMg, &kingMg};
 constexpr std::array<const Table*, 7> tablesEg = {nullptr,   &pawnEg,  &rookEg, &bishopEg,
                                                   &knightEg, &queenEg, &kingEg};
-// How much of the middlegame a piece stands for: 24 with all pieces on.
-constexpr std::array<int, 7> phaseWeight = {0, 0, 2, 1, 1, 4, 0};
+// How much of the middlegame the pieces stand for: 24 with all of them on (a
+// knight or a bishop 1, a rook 2, a queen 4).
 constexpr int fullPhase = 24;
 
 // Value and square together: [color][kind][packed square].
@@ -252,6 +253,167 @@ int lowestSquare(Bitboard set) {
     return std::countr_zero(set);
 }
 
+// The reach of rooks and bishops by multiplication: the squares that can block a
+// slider on a square (its rays without their last squares), taken from the
+// occupied squares and multiplied by a number found for that square, give in
+// their top bits an index into the square's own part of a table that holds the
+// reach for every way of filling those squares. A number is taken only when
+// every filling of the blocking squares finds its own reach, as rookReach and
+// bishopReach give it.
+// The numbers below were found by that search (from a fixed seed) and are tried
+// first, so start-up only fills the table; should one fail, the search goes on.
+constexpr std::array<Bitboard, 64> rookFactors = {
+    0xA380002940008490ULL, 0x0540200010004000ULL, 0x4080200008100080ULL, 0x0D0004100008A102ULL,
+    0x4600080410204200ULL, 0x0100080100040002ULL, 0x0200441108109200ULL, 0x8200002E00490084ULL,
+    0x2C60800880204000ULL, 0x0100402000401000ULL, 0x4181002000401100ULL, 0x1002801002800803ULL,
+    0x0006001008200600ULL, 0x0002808004000200ULL, 0x1022000402000108ULL, 0x05A6000090410402ULL,
+    0x0040808000204008ULL, 0x40300A4003412001ULL, 0x0000808010002002ULL, 0x4009010008100023ULL,
+    0x0408010004090010ULL, 0x8001010004000208ULL, 0x1400040082281910ULL, 0x4080060000886504ULL,
+    0x00C7400080012080ULL, 0x0002002200410080ULL, 0x10A0002300110242ULL, 0x5080080080100084ULL,
+    0x0120440280080080ULL, 0x2004004040020100ULL, 0x0489100400124821ULL, 0x0180011200008064ULL,
+    0x0040008020800051ULL, 0x6820002081804000ULL, 0x4400200011004100ULL, 0x300448C202001220ULL,
+    0x0A40180082801400ULL, 0x2001000823000400ULL, 0xC012000102008804ULL, 0x02401400A20006C1ULL,
+    0xC142209540008000ULL, 0x5000810040110020ULL, 0x0040422001030010ULL, 0x0410001008008080ULL,
+    0x0041001008030004ULL, 0x050A001104020008ULL, 0x0100016810840002ULL, 0x8000018863060004ULL,
+    0x42C0800040002280ULL, 0x4C0C408202230600ULL, 0x0000821000200280ULL, 0x00A0100021020900ULL,
+    0x0080080080040080ULL, 0x0008040080020080ULL, 0x0000121810810400ULL, 0x0481000082004100ULL,
+    0x2000C2E102188001ULL, 0x10C0004081001029ULL, 0x0400428011082202ULL, 0x841200C02104100AULL,
+    0x0201000208000411ULL, 0x8005000804008201ULL, 0x0080480210900104ULL, 0x0040028058240102ULL,
+};
+constexpr std::array<Bitboard, 64> bishopFactors = {
+    0x8870040808202020ULL, 0x9004014802089000ULL, 0x00044406A2000540ULL, 0x0288208020900000ULL,
+    0x0001104008000100ULL, 0x1084442004000040ULL, 0x8002110402400000ULL, 0x4402002A080C1401ULL,
+    0x2000408401042910ULL, 0x0800840104440489ULL, 0x021441020A204090ULL, 0x2084820A02000010ULL,
+    0x080004050408B000ULL, 0x5080020A10060010ULL, 0x0000208090101001ULL, 0x8002A20211411800ULL,
+    0x0440011284080080ULL, 0x0088060488409404ULL, 0x00180104444C0080ULL, 0x0308001082004402ULL,
+    0x1014000084A00010ULL, 0x0001808808014804ULL, 0x0209000048080400ULL, 0x004021104D041008ULL,
+    0x2010880084281024ULL, 0x2090080004812402ULL, 0x4028080001204100ULL, 0x02008080C8020002ULL,
+    0x0201020004008400ULL, 0x0004888081006010ULL, 0x100104020108C800ULL, 0x4000488102C22808ULL,
+    0x0101084000208400ULL, 0x0808090518105400ULL, 0x0000104408080808ULL, 0x1020200901200900ULL,
+    0x1004010010040040ULL, 0x1020248080030800ULL, 0x4011821206040108ULL, 0xAC01421600002100ULL,
+    0x8000846008902000ULL, 0x4010480404011010ULL, 0x001E001044004810ULL, 0x0200050145020800ULL,
+    0x4005480900480400ULL, 0x0020010202000022ULL, 0x23A12404B0800A00ULL, 0x0404015042010100ULL,
+    0x0011008210400800ULL, 0x0491054242201C10ULL, 0x2004102108080087ULL, 0x0010408084040044ULL,
+    0x200090100A062400ULL, 0x4058840448220988ULL, 0x044110020A304802ULL, 0x0408300082004100ULL,
+    0x2002020061041000ULL, 0x0400410888040220ULL, 0x008421028C108803ULL, 0x8000000000AA0800ULL,
+    0x0000000004050410ULL, 0x8624014002942440ULL, 0x002040100200A100ULL, 0x0020044408940110ULL,
+};
+
+struct SliderSquare {
+    Bitboard blockers = 0;
+    Bitboard factor = 0;
+    std::uint32_t offset = 0;
+    int shift = 0;
+};
+
+// The squares that can block a slider whose rays are firstRay to firstRay + 3.
+constexpr Bitboard blockersOf(std::size_t sq, int firstRay) {
+    Bitboard blockers = 0;
+    for (int d = firstRay; d < firstRay + 4; ++d) {
+        const Bitboard ray = attack_sets_detail::rayReach[sq][static_cast<std::size_t>(d)];
+        if (ray == 0) continue;
+        const Bitboard last = attack_sets_detail::rayRunsUp(d)
+                                  ? Bitboard{1} << (63 - std::countl_zero(ray))
+                                  : ray & (0 - ray);
+        blockers |= ray & ~last;
+    }
+    return blockers;
+}
+
+// The size of the table: a part for every square and kind of slider.
+constexpr std::size_t sliderEntries() {
+    std::size_t entries = 0;
+    for (std::size_t sq = 0; sq < 64; ++sq) {
+        entries += std::size_t{1} << std::popcount(blockersOf(sq, 0));
+        entries += std::size_t{1} << std::popcount(blockersOf(sq, 4));
+    }
+    return entries;
+}
+
+class SliderTables {
+  public:
+    SliderTables() {
+        fill(rook_, 0, rookFactors,
+             [](PackedSquare sq, Bitboard occupied) { return rookReach(sq, occupied); });
+        fill(bishop_, 4, bishopFactors,
+             [](PackedSquare sq, Bitboard occupied) { return bishopReach(sq, occupied); });
+    }
+
+    Bitboard rookFrom(std::size_t sq, Bitboard occupied) const {
+        return lookUp(rook_[sq], occupied);
+    }
+    Bitboard bishopFrom(std::size_t sq, Bitboard occupied) const {
+        return lookUp(bishop_[sq], occupied);
+    }
+
+  private:
+    Bitboard lookUp(const SliderSquare& s, Bitboard occupied) const {
+        return reach_[s.offset + (((occupied & s.blockers) * s.factor) >> s.shift)];
+    }
+
+    template <typename ReachOf>
+    void fill(std::array<SliderSquare, 64>& squares, int firstRay,
+              const std::array<Bitboard, 64>& factors, ReachOf reachOf);
+
+    std::array<SliderSquare, 64> rook_{};
+    std::array<SliderSquare, 64> bishop_{};
+    std::array<Bitboard, sliderEntries()> reach_{};
+    std::uint32_t used_ = 0;
+};
+
+template <typename ReachOf>
+void SliderTables::fill(std::array<SliderSquare, 64>& squares, int firstRay,
+                        const std::array<Bitboard, 64>& factors, ReachOf reachOf) {
+    std::uint64_t seed = 0x5EED'0F'5117'DE75ULL + static_cast<std::uint64_t>(firstRay);
+    const auto random = [&seed] {
+        std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    std::vector<Bitboard> fillings;
+    std::vector<Bitboard> reaches;
+    std::vector<std::uint32_t> taken;
+    std::uint32_t attempt = 0;
+    for (std::size_t sq = 0; sq < 64; ++sq) {
+        SliderSquare& s = squares[sq];
+        s.blockers = blockersOf(sq, firstRay);
+        const int bits = std::popcount(s.blockers);
+        const std::size_t size = std::size_t{1} << bits;
+        s.shift = 64 - bits;
+        s.offset = used_;
+        used_ += static_cast<std::uint32_t>(size);
+        fillings.clear();
+        reaches.clear();
+        Bitboard filling = 0;
+        do {
+            fillings.push_back(filling);
+            reaches.push_back(reachOf(static_cast<PackedSquare>(sq), filling));
+            filling = (filling - s.blockers) & s.blockers;
+        } while (filling != 0);
+        taken.assign(size, 0);
+        const auto fits = [&] {
+            if (std::popcount((s.blockers * s.factor) >> 56) < 6) return false;
+            ++attempt;
+            for (std::size_t i = 0; i < fillings.size(); ++i) {
+                const auto index = static_cast<std::size_t>((fillings[i] * s.factor) >> s.shift);
+                Bitboard& slot = reach_[s.offset + index];
+                if (taken[index] != attempt) {
+                    taken[index] = attempt;
+                    slot = reaches[i];
+                } else if (slot != reaches[i]) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        s.factor = factors[sq];
+        while (!fits()) s.factor = random() & random() & random();
+    }
+}
+
+const SliderTables sliders;
+
 // Where the pieces stand and what the pawns guard, shared by every term.
 struct Scene {
     const PieceSets& pieces;
@@ -270,53 +432,58 @@ struct Sums {
     int unstoppable = 99;  // moves of its quickest unstoppable pawn
 };
 
-void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums, int& phase) {
+void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums) {
     const Color them = otherColor(c);
     const PieceSets& pieces = b.pieces;
     const auto& kinds = pieces.byKind[c];
-    Sums& s = sums[c];
-    Sums& enemy = sums[them];
+    const auto& mgValues = placed.mg[c];
+    const auto& egValues = placed.eg[c];
+    // Added up in locals, apart from the sums, and handed over at the end.
+    int mg = 0;
+    int eg = 0;
+    int attackers = 0;  // of the enemy king
+    int attackUnits = 0;
     const Bitboard area = ~pieces.byColor[c] & ~b.pawnGuard[them];
     const int enemyKing = b.king[them];
     const Bitboard enemyZone = kingReach[static_cast<std::size_t>(enemyKing)] |
                                bitOf(static_cast<PackedSquare>(enemyKing));
+    const Bitboard occupied = pieces.occupied;
 
-    for (std::size_t kind = Pawn; kind <= King; ++kind) {
-        const auto& mgValues = placed.mg[c][kind];
-        const auto& egValues = placed.eg[c][kind];
-        for (Bitboard set = kinds[kind]; set != 0; set &= set - 1) {
-            const auto sq = static_cast<std::size_t>(std::countr_zero(set));
-            s.mg += mgValues[sq];
-            s.eg += egValues[sq];
-            phase += phaseWeight[kind];
-        }
-    }
-
+    // Each piece's value and square (the pawns' are in the pawn table's entry),
+    // with the mobility of those that have one.
+    const auto place = [&](int kind, std::size_t sq) {
+        mg += mgValues[static_cast<std::size_t>(kind)][sq];
+        eg += egValues[static_cast<std::size_t>(kind)][sq];
+    };
     const auto reached = [&](Bitboard reach, int kind) {
         const Bitboard hits = reach & enemyZone;
         if (hits != 0) {
-            ++enemy.kingAttackers;
-            enemy.kingAttackUnits +=
-                kingAttackWeight[static_cast<std::size_t>(kind)] * squareCount(hits);
+            ++attackers;
+            attackUnits += kingAttackWeight[static_cast<std::size_t>(kind)] * squareCount(hits);
         }
         return squareCount(reach & area);
     };
 
+    for (Bitboard set = kinds[King]; set != 0; set &= set - 1) {
+        place(King, static_cast<std::size_t>(std::countr_zero(set)));
+    }
     for (Bitboard set = kinds[Knight]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
+        place(Knight, sq);
         const int mobility = reached(knightReach[sq], Knight) - knightMobilityBase;
-        s.mg += knightMobility * mobility;
-        s.eg += knightMobility * mobility;
+        mg += knightMobility * mobility;
+        eg += knightMobility * mobility;
     }
     for (Bitboard set = kinds[Bishop]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-        const int mobility = reached(bishopReach(sq, pieces.occupied), Bishop) - bishopMobilityBase;
-        s.mg += bishopMobility * mobility;
-        s.eg += bishopMobility * mobility;
+        place(Bishop, sq);
+        const int mobility = reached(sliders.bishopFrom(sq, occupied), Bishop) - bishopMobilityBase;
+        mg += bishopMobility * mobility;
+        eg += bishopMobility * mobility;
     }
-    if (squareCount(kinds[Bishop]) >= 2) {
-        s.mg += bishopPairMg;
-        s.eg += bishopPairEg;
+    if ((kinds[Bishop] & (kinds[Bishop] - 1)) != 0) {
+        mg += bishopPairMg;
+        eg += bishopPairEg;
     }
     const Bitboard ownPawns = kinds[Pawn];
     const Bitboard enemyPawns = pieces.byKind[them][Pawn];
@@ -325,71 +492,89 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums, int& phase) {
         (enemyPawns & rowSet(seventhRow)) != 0 || relativeRank(c, enemyKing) == 8;
     for (Bitboard set = kinds[Rook]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-        const int mobility = reached(rookReach(sq, pieces.occupied), Rook) - rookMobilityBase;
-        s.mg += rookMobilityMg * mobility;
-        s.eg += rookMobilityEg * mobility;
+        place(Rook, sq);
+        const int mobility = reached(sliders.rookFrom(sq, occupied), Rook) - rookMobilityBase;
+        mg += rookMobilityMg * mobility;
+        eg += rookMobilityEg * mobility;
         const Bitboard file = fileSet(squareFile(sq));
         if ((file & ownPawns) == 0) {
             if ((file & enemyPawns) == 0) {
-                s.mg += rookOpenFileMg;
-                s.eg += rookOpenFileEg;
+                mg += rookOpenFileMg;
+                eg += rookOpenFileEg;
             } else {
-                s.mg += rookHalfOpenFileMg;
-                s.eg += rookHalfOpenFileEg;
+                mg += rookHalfOpenFileMg;
+                eg += rookHalfOpenFileEg;
             }
         }
         if (squareRow(sq) == seventhRow && seventhMatters) {
-            s.mg += rookSeventhMg;
-            s.eg += rookSeventhEg;
+            mg += rookSeventhMg;
+            eg += rookSeventhEg;
         }
     }
     for (Bitboard set = kinds[Queen]; set != 0; set &= set - 1) {
         const auto sq = static_cast<PackedSquare>(std::countr_zero(set));
-        const Bitboard reach = rookReach(sq, pieces.occupied) | bishopReach(sq, pieces.occupied);
+        place(Queen, sq);
+        const Bitboard reach = sliders.rookFrom(sq, occupied) | sliders.bishopFrom(sq, occupied);
         const int mobility = reached(reach, Queen) - queenMobilityBase;
-        s.mg += queenMobilityMg * mobility;
-        s.eg += queenMobilityEg * mobility;
+        mg += queenMobilityMg * mobility;
+        eg += queenMobilityEg * mobility;
     }
+    sums[c].mg += mg;
+    sums[c].eg += eg;
+    sums[them].kingAttackers += attackers;
+    sums[them].kingAttackUnits += attackUnits;
 }
 
-void addPawns(const Scene& b, Color c, Sums& s) {
-    const Color them = otherColor(c);
-    const PieceSets& pieces = b.pieces;
-    const Bitboard own = pieces.byKind[c][Pawn];
-    const Bitboard enemy = pieces.byKind[them][Pawn];
-    const int guarded = squareCount(own & b.pawnGuard[c]);
-    s.mg += guardedPawnMg * guarded;
-    s.eg += guardedPawnEg * guarded;
-    const bool enemyHasOnlyPawns = b.minorsAndMajors[them] == 0;
-
+// The pawns' own terms for one side, into its part of the entry: their value and
+// squares, guarded, doubled and isolated pawns, and the passed pawns by their rank.
+void addPawnFormation(Color c, Bitboard own, Bitboard enemy, int& mg, int& eg, Bitboard& passed) {
+    for (Bitboard set = own; set != 0; set &= set - 1) {
+        const auto sq = static_cast<std::size_t>(std::countr_zero(set));
+        mg += placed.mg[c][Pawn][sq];
+        eg += placed.eg[c][Pawn][sq];
+    }
+    const int guarded = squareCount(own & pawnAttacks(own, c));
+    mg += guardedPawnMg * guarded;
+    eg += guardedPawnEg * guarded;
+    passed = 0;
     for (Bitboard set = own; set != 0; set &= set - 1) {
         const int sq = lowestSquare(set);
         const auto s64 = static_cast<std::size_t>(sq);
         const int file = (sq & 7) + 1;
-        const Bitboard ahead = pawnMasks.ahead[c][s64];
-        const bool behindOwn = (ahead & own) != 0;
+        const bool behindOwn = (pawnMasks.ahead[c][s64] & own) != 0;
         if (behindOwn) {
-            s.mg -= doubledPawnMg;
-            s.eg -= doubledPawnEg;
+            mg -= doubledPawnMg;
+            eg -= doubledPawnEg;
         }
         if ((pawnMasks.besideFiles[static_cast<std::size_t>(file)] & own) == 0) {
-            s.mg -= isolatedPawnMg;
-            s.eg -= isolatedPawnEg;
+            mg -= isolatedPawnMg;
+            eg -= isolatedPawnEg;
         }
         if (behindOwn || (pawnMasks.passedSpan[c][s64] & enemy) != 0) continue;
+        passed |= Bitboard{1} << sq;
+        const auto r = static_cast<std::size_t>(relativeRank(c, sq));
+        mg += passedMg[r];
+        eg += passedEg[r];
+    }
+}
 
-        // A passed pawn.
+// What the passed pawns are worth beyond their rank: the kings' distance, a free
+// path, and the rule of the square.
+void addPassedPawns(const Scene& b, Color c, Bitboard passed, Sums& s) {
+    const Color them = otherColor(c);
+    const Bitboard occupied = b.pieces.occupied;
+    const bool enemyHasOnlyPawns = b.minorsAndMajors[them] == 0;
+    for (Bitboard set = passed; set != 0; set &= set - 1) {
+        const int sq = lowestSquare(set);
         const int rank = relativeRank(c, sq);
         const auto r = static_cast<std::size_t>(rank);
-        s.mg += passedMg[r];
-        s.eg += passedEg[r];
         const int front = c == White ? sq - 8 : sq + 8;
         if (rank >= 4) {
             // The kings' distance to the square in front: the enemy's far, ours near.
             const int weight = rank - 3;
             s.eg += (5 * distance(b.king[them], front) - 2 * distance(b.king[c], front)) * weight;
         }
-        const bool pathFree = (ahead & pieces.occupied) == 0;
+        const bool pathFree = (pawnMasks.ahead[c][static_cast<std::size_t>(sq)] & occupied) == 0;
         if (pathFree) s.eg += freePathEg[r];
         if (pathFree && enemyHasOnlyPawns) {
             // The rule of the square: the king cannot catch the pawn.
@@ -401,24 +586,35 @@ void addPawns(const Scene& b, Color c, Sums& s) {
     }
 }
 
-void addKingSafety(const Scene& b, Color c, Sums& s) {
-    const Color them = otherColor(c);
-    const Bitboard own = b.pieces.byKind[c][Pawn];
-    const Bitboard enemy = b.pieces.byKind[them][Pawn];
-    const int king = b.king[c];
+// The shelter of a side's king: the pawns in front of it while it stays at home,
+// and the files about it without own or any pawns.
+int kingShelter(Color c, int king, Bitboard own, Bitboard enemy) {
+    int mg = 0;
     const auto k = static_cast<std::size_t>(king);
     if (relativeRank(c, king) <= 2) {
-        s.mg += shieldNearMg * squareCount(pawnMasks.shieldNear[c][k] & own);
-        s.mg += shieldFarMg * squareCount(pawnMasks.shieldFar[c][k] & own);
+        mg += shieldNearMg * squareCount(pawnMasks.shieldNear[c][k] & own);
+        mg += shieldFarMg * squareCount(pawnMasks.shieldFar[c][k] & own);
     }
     const int kingFile = (king & 7) + 1;
     for (int f = std::max(1, kingFile - 1); f <= std::min(8, kingFile + 1); ++f) {
         const Bitboard file = fileSet(f);
         if ((file & own) == 0) {
-            s.mg -= kingFileOwnOpenMg;
-            if ((file & enemy) == 0) s.mg -= kingFileOpenMg;
+            mg -= kingFileOwnOpenMg;
+            if ((file & enemy) == 0) mg -= kingFileOpenMg;
         }
     }
+    return mg;
+}
+
+void addKingSafety(const Scene& b, Color c, StrongPawnTable::Entry& formation, Sums& s) {
+    const std::size_t side = StrongPawnTable::sideOf(c);
+    const int king = b.king[c];
+    if (formation.shelterSquare[side] != king) {
+        formation.shelterSquare[side] = static_cast<std::uint8_t>(king);
+        formation.shelter[side] = static_cast<std::int16_t>(
+            kingShelter(c, king, formation.pawns[side], formation.pawns[1 - side]));
+    }
+    s.mg += formation.shelter[side];
     if (s.kingAttackers >= 2) {
         const int units = s.kingAttackUnits;
         s.mg -= std::min(units * units * 4 / 25, kingDangerCap);
@@ -487,7 +683,46 @@ int mopUp(const Scene& b, Color strong) {
 
 }  // namespace
 
-std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove) {
+// The whole evaluation is one function with every helper inlined. On x86-64 it is
+// built twice, once more for processors with their own instructions to count and
+// find set bits (nearly all of them now), and the first call picks the one that
+// runs here.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VANTRELL_EVAL_ATTRIBUTES gnu::flatten, gnu::target_clones("default", "arch=x86-64-v3")
+#else
+#define VANTRELL_EVAL_ATTRIBUTES gnu::flatten
+#endif
+
+void scorePawns(Bitboard whitePawns, Bitboard blackPawns, StrongPawnTable::Entry& entry) {
+    entry = StrongPawnTable::Entry{};
+    entry.pawns = {whitePawns, blackPawns};  // White's first
+    int whiteMg = 0, whiteEg = 0, blackMg = 0, blackEg = 0;
+    addPawnFormation(White, whitePawns, blackPawns, whiteMg, whiteEg,
+                     entry.passed[StrongPawnTable::sideOf(White)]);
+    addPawnFormation(Black, blackPawns, whitePawns, blackMg, blackEg,
+                     entry.passed[StrongPawnTable::sideOf(Black)]);
+    entry.mg = whiteMg - blackMg;
+    entry.eg = whiteEg - blackEg;
+}
+
+StrongPawnTable::Entry& StrongPawnTable::entryFor(Bitboard whitePawns, Bitboard blackPawns) {
+    if (entries_.empty()) {
+        // No board has a pawn on every square: the unused entries hold no formation.
+        Entry unused;
+        unused.pawns = {~Bitboard{0}, ~Bitboard{0}};
+        entries_.assign(std::size_t{1} << indexBits, unused);
+    }
+    constexpr std::uint64_t mix = 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t h = (std::rotl(whitePawns, 23) ^ blackPawns) * mix;
+    Entry& entry = entries_[static_cast<std::size_t>(h >> (64 - indexBits))];
+    if (entry.pawns[0] != whitePawns || entry.pawns[1] != blackPawns) {
+        scorePawns(whitePawns, blackPawns, entry);
+    }
+    return entry;
+}
+
+[[VANTRELL_EVAL_ATTRIBUTES]] std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove,
+                                                         StrongPawnTable* pawnTable) {
     Scene b{pieces, sideToMove, {}, {}, {}};
     for (const Color c : {White, Black}) {
         const auto& kinds = pieces.byKind[c];
@@ -497,12 +732,23 @@ std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove) {
                                5 * squareCount(kinds[Rook]) + 9 * squareCount(kinds[Queen]);
     }
 
+    const Bitboard whitePawns = pieces.byKind[White][Pawn];
+    const Bitboard blackPawns = pieces.byKind[Black][Pawn];
+    StrongPawnTable::Entry fresh;
+    StrongPawnTable::Entry* formation = &fresh;
+    if (pawnTable != nullptr) {
+        formation = &pawnTable->entryFor(whitePawns, blackPawns);
+    } else {
+        scorePawns(whitePawns, blackPawns, fresh);
+    }
+
     std::array<Sums, 3> sums{};
-    int phase = 0;
-    for (const Color c : {White, Black}) addPieces(b, c, sums, phase);
+    sums[White].mg = formation->mg;
+    sums[White].eg = formation->eg;
+    for (const Color c : {White, Black}) addPieces(b, c, sums);
     for (const Color c : {White, Black}) {
-        addPawns(b, c, sums[c]);
-        addKingSafety(b, c, sums[c]);
+        addPassedPawns(b, c, formation->passed[StrongPawnTable::sideOf(c)], sums[c]);
+        addKingSafety(b, c, *formation, sums[c]);
     }
 
     // Unstoppable pawns: in a race the one that queens first counts.
@@ -517,7 +763,12 @@ std::int32_t strongEvaluate(const PieceSets& pieces, Color sideToMove) {
         }
     }
 
-    phase = std::min(phase, fullPhase);
+    const auto& w = pieces.byKind[White];
+    const auto& k = pieces.byKind[Black];
+    const int phase =
+        std::min(squareCount(w[Knight] | w[Bishop] | k[Knight] | k[Bishop]) +
+                     2 * squareCount(w[Rook] | k[Rook]) + 4 * squareCount(w[Queen] | k[Queen]),
+                 fullPhase);
     const int mg = sums[White].mg - sums[Black].mg;
     const int eg = sums[White].eg - sums[Black].eg;
     int score = (mg * phase + eg * (fullPhase - phase)) / fullPhase;

@@ -282,6 +282,7 @@ struct StrongSearch::Impl {
     int megabytes = 16;      // the size asked for
     int tableMegabytes = 0;  // the size of the table as it was taken
     EvalCache evalCache;
+    StrongPawnTable pawnTable;
     std::array<std::array<std::array<std::int32_t, 64>, 64>, 3> history{};  // [color][from][to]
 
     // One think.
@@ -335,13 +336,16 @@ struct StrongSearch::Impl {
     // Evaluation.
 
     // The static score for the side to move, from the strong style's own
-    // evaluation; a position met before takes it from the store.
+    // evaluation; a position met before takes it from the store. That evaluation
+    // reads the pieces and the side to move alone, so the key holds nothing else.
     std::int32_t evaluateHere() {
         const PieceSets& pieces = make.pieces;
-        const EvalKey key = evalKey(pos, pieces);
+        EvalKey key;
+        key.codeBits = boardCodeBits(pieces);
+        key.state = pos.sideToMove == White ? 1 : 0;
         EvalCache::Entry& slot = evalCache.slotFor(key);
         if (slot.holds(key) && !slot.inCheck()) return slot.score;
-        const std::int32_t score = strongEvaluate(pieces, pos.sideToMove);
+        const std::int32_t score = strongEvaluate(pieces, pos.sideToMove, &pawnTable);
         EvalCache::keep(slot, key, false, score);
         return score;
     }
