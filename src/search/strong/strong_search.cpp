@@ -247,6 +247,35 @@ Bitboard attackersOf(const PieceSets& pieces, PackedSquare sq, Bitboard occupied
            (pawnTakersFrom[White][sq] & w[Pawn]) | (pawnTakersFrom[Black][sq] & b[Pawn]);
 }
 
+// The squares a knight or a king steps to from each square, in the order the
+// program's own generator tries them.
+struct StepList {
+    std::uint8_t count = 0;
+    std::array<PackedSquare, 8> squares{};
+};
+
+template <std::size_t N>
+constexpr std::array<StepList, 64> stepsInOrder(const int (&steps)[N][2]) {
+    std::array<StepList, 64> t{};
+    for (int sq = 0; sq < 64; ++sq) {
+        const int f = squareFile(static_cast<PackedSquare>(sq));
+        const int r = squareRow(static_cast<PackedSquare>(sq));
+        StepList& list = t[static_cast<std::size_t>(sq)];
+        for (const auto& s : steps) {
+            if (onBoard(f + s[0], r + s[1]))
+                list.squares[list.count++] = packSquare(f + s[0], r + s[1]);
+        }
+    }
+    return t;
+}
+
+constexpr int knightStepOrder[8][2] = {{2, 1}, {2, -1}, {-2, 1}, {-2, -1},
+                                       {1, 2}, {1, -2}, {-1, 2}, {-1, -2}};
+constexpr int kingStepOrder[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+                                     {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+constexpr auto knightOrder = stepsInOrder(knightStepOrder);
+constexpr auto kingOrder = stepsInOrder(kingStepOrder);
+
 // The pieces from the least valuable to the most, as exchanges spend them.
 constexpr std::array<PieceKind, 6> cheapestFirst = {Pawn, Knight, Bishop, Rook, Queen, King};
 
@@ -354,9 +383,208 @@ struct StrongSearch::Impl {
         return pieceKind(pos.board[m.fromFile][m.fromRow]) == Pawn && m.fromFile != m.toFile;
     }
 
-    // Generates the side to move's moves into the ply's buffer, each promotion as
-    // its four pieces; with capturesOnly, captures and queen promotions alone.
+    // Generates the side to move's moves into the ply's buffer from the piece
+    // sets, each promotion as its four pieces; with capturesOnly, captures and
+    // queen promotions alone. In check only the legal moves are kept. The moves
+    // come in the order of the program's own generator (the piece list, then each
+    // piece's steps and rays), which the move ordering breaks its ties by, and its
+    // list's length holds them as it holds its own.
     void generate(int ply, bool inCheck, bool capturesOnly) {
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        buf.count = 0;
+        const Color me = pos.sideToMove;
+        const Color opp = otherColor(me);
+        const PieceSets& pieces = make.pieces;
+        const Bitboard own = pieces.byColor[me];
+        const Bitboard enemies = pieces.byColor[opp];
+        const Bitboard occupied = pieces.occupied;
+        const PackedSquare kingSquare = packSquare(pos.kingFile[me], pos.kingRow[me]);
+        const bool testEach = inCheck && onBoard(pos.kingFile[me], pos.kingRow[me]);
+        // The program's list holds maxMovesPerPly entries, a promotion taking four.
+        int listed = 0;
+        const auto add = [&](PackedSquare from, PackedSquare to, bool capture, bool promotes,
+                             bool enPassant, bool kingMove) {
+            if (listed >= maxMovesPerPly) return;
+            if (testEach && leavesKingAttacked(from, to, kingMove ? to : kingSquare, enPassant, me))
+                return;
+            const Move m =
+                makeMove(squareFile(from), squareRow(from), squareFile(to), squareRow(to));
+            if (promotes) {
+                listed = std::min(listed + 4, maxMovesPerPly);
+                for (const PieceKind kind : promotionOrder) {
+                    if (capturesOnly && kind != Queen) continue;
+                    buf.moves[static_cast<std::size_t>(buf.count++)] =
+                        ScoredMove{StrongMove{m, kind}, 0, capture};
+                }
+                return;
+            }
+            ++listed;
+            if (capturesOnly && !capture) return;
+            buf.moves[static_cast<std::size_t>(buf.count++)] =
+                ScoredMove{StrongMove{m, NoKind}, 0, capture};
+        };
+        const auto step = [&](PackedSquare from, const StepList& list) {
+            for (int i = 0; i < list.count; ++i) {
+                const PackedSquare to = list.squares[static_cast<std::size_t>(i)];
+                if ((own & bitOf(to)) == 0)
+                    add(from, to, (enemies & bitOf(to)) != 0, false, false, false);
+            }
+        };
+        const auto slide = [&](PackedSquare from, int first, int last) {
+            for (int d = first; d <= last; ++d) {
+                const Bitboard ray =
+                    attack_sets_detail::rayReach[from][static_cast<std::size_t>(d)];
+                Bitboard reach = ray;
+                const Bitboard blockers = ray & occupied;
+                const bool up = attack_sets_detail::rayRunsUp(d);
+                if (blockers != 0) {
+                    const int nearest =
+                        up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+                    reach ^= attack_sets_detail::rayReach[static_cast<std::size_t>(nearest)]
+                                                         [static_cast<std::size_t>(d)];
+                }
+                reach &= ~own;
+                // Nearest first.
+                while (reach != 0) {
+                    const int at = up ? std::countr_zero(reach) : 63 - std::countl_zero(reach);
+                    const auto to = static_cast<PackedSquare>(at);
+                    reach ^= bitOf(to);
+                    add(from, to, (enemies & bitOf(to)) != 0, false, false, false);
+                }
+            }
+        };
+
+        // White's pawns move towards row 1.
+        const int forward = me == White ? -1 : 1;
+        const int start = me == White ? 7 : 2;
+        const int lastRow = me == White ? 1 : 8;
+        const int enPassantRow = me == White ? 4 : 5;
+        const int first = me == White ? pos.firstWhiteIndex : pos.firstBlackIndex;
+        const int last = me == White ? pos.firstBlackIndex - 1 : pos.pieceCount;
+        for (int i = first; i <= last && listed < maxMovesPerPly; ++i) {
+            if (pos.pieceCaptured[static_cast<std::size_t>(i)]) continue;
+            const PackedSquare from = pos.pieceSquare[static_cast<std::size_t>(i)];
+            const int f = squareFile(from);
+            const int r = squareRow(from);
+            const PieceCode code = pos.board[f][r];
+            if (pieceColor(code) != me) continue;
+            switch (pieceKind(code)) {
+                case Pawn: {
+                    const int ahead = r + forward;
+                    if (ahead < 1 || ahead > 8) break;
+                    const bool promotes = ahead == lastRow;
+                    const PackedSquare front = packSquare(f, ahead);
+                    if ((occupied & bitOf(front)) == 0) {
+                        add(from, front, false, promotes, false, false);
+                        if (r == start && (occupied & bitOf(f, ahead + forward)) == 0)
+                            add(from, packSquare(f, ahead + forward), false, false, false, false);
+                    }
+                    if (f < 8 && (enemies & bitOf(f + 1, ahead)) != 0)
+                        add(from, packSquare(f + 1, ahead), true, promotes, false, false);
+                    if (f > 1 && (enemies & bitOf(f - 1, ahead)) != 0)
+                        add(from, packSquare(f - 1, ahead), true, promotes, false, false);
+                    if (r == enPassantRow) {
+                        if (f < 8 && (occupied & bitOf(f + 1, ahead)) == 0 &&
+                            pos.doublePushed[opp][static_cast<std::size_t>(f + 1)])
+                            add(from, packSquare(f + 1, ahead), true, false, true, false);
+                        if (f > 1 && (occupied & bitOf(f - 1, ahead)) == 0 &&
+                            pos.doublePushed[opp][static_cast<std::size_t>(f - 1)])
+                            add(from, packSquare(f - 1, ahead), true, false, true, false);
+                    }
+                    break;
+                }
+                case Rook:
+                    slide(from, 0, firstDiagonalRay - 1);
+                    break;
+                case Bishop:
+                    slide(from, firstDiagonalRay, 7);
+                    break;
+                case Knight:
+                    step(from, knightOrder[from]);
+                    break;
+                case Queen:
+                    slide(from, 0, firstDiagonalRay - 1);
+                    slide(from, firstDiagonalRay, 7);
+                    break;
+                case King: {
+                    const StepList& list = kingOrder[from];
+                    for (int k = 0; k < list.count; ++k) {
+                        const PackedSquare to = list.squares[static_cast<std::size_t>(k)];
+                        if ((own & bitOf(to)) == 0)
+                            add(from, to, (enemies & bitOf(to)) != 0, false, false, true);
+                    }
+                    if (inCheck) break;
+                    const int h = homeRow(me);
+                    if (pos.kingMoved[me] || f != 5 || r != h) break;
+                    const Bitboard rooks = pieces.byKind[me][Rook];
+                    const auto attacked = [&](int file) {
+                        return attackedOnSets(pieces, packSquare(file, h), opp);
+                    };
+                    if (!pos.kingRookMoved[me] && (rooks & bitOf(8, h)) != 0 &&
+                        (occupied & (bitOf(6, h) | bitOf(7, h))) == 0 && !attacked(6) &&
+                        !attacked(7)) {
+                        add(from, packSquare(7, h), false, false, false, true);
+                    }
+                    // Queen side: the knight's square must be free of attacks too.
+                    if (!pos.queenRookMoved[me] && (rooks & bitOf(1, h)) != 0 &&
+                        (occupied & (bitOf(2, h) | bitOf(3, h) | bitOf(4, h))) == 0 &&
+                        !attacked(2) && !attacked(3) && !attacked(4)) {
+                        add(from, packSquare(3, h), false, false, false, true);
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+#ifndef NDEBUG
+        checkMoves(ply, inCheck, capturesOnly);
+#endif
+    }
+
+    // Whether the side's move from `from` to `to` leaves its king (then on
+    // `king`) attacked, read from the sets without making the move.
+    bool leavesKingAttacked(PackedSquare from, PackedSquare to, PackedSquare king, bool enPassant,
+                            Color side) const {
+        const PieceSets& pieces = make.pieces;
+        const auto& e = pieces.byKind[otherColor(side)];
+        Bitboard occupied = (pieces.occupied & ~bitOf(from)) | bitOf(to);
+        Bitboard left = ~bitOf(to);  // the enemy pieces still on the board
+        if (enPassant) {
+            const Bitboard victim = bitOf(squareFile(to), squareRow(from));
+            occupied &= ~victim;
+            left &= ~victim;
+        }
+        return ((knightReach[king] & e[Knight]) | (kingReach[king] & e[King]) |
+                (rookReach(king, occupied) & (e[Rook] | e[Queen])) |
+                (bishopReach(king, occupied) & (e[Bishop] | e[Queen])) |
+                (pawnTakersFrom[otherColor(side)][king] & e[Pawn])) &
+               left;
+    }
+
+#ifndef NDEBUG
+    // The moves read from the sets are those of the program's generator, in its
+    // order.
+    void checkMoves(int ply, bool inCheck, bool capturesOnly) {
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        const MoveBuffer fromSets = buf;
+        generateFromList(ply, inCheck, capturesOnly);
+        bool same = buf.count == fromSets.count;
+        for (int i = 0; same && i < buf.count; ++i) {
+            const auto& a = buf.moves[static_cast<std::size_t>(i)];
+            const auto& b = fromSets.moves[static_cast<std::size_t>(i)];
+            same = a.move == b.move && a.capture == b.capture;
+        }
+        if (!same) {
+            std::fprintf(stderr, "strong search: moves from the sets differ (%d, %d)\n",
+                         fromSets.count, buf.count);
+            std::abort();
+        }
+        buf = fromSets;
+    }
+
+    // The moves as the program's own generator lists them.
+    void generateFromList(int ply, bool inCheck, bool capturesOnly) {
         generateMoves(pos, lists, 0, maxPly, inCheck);
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         buf.count = 0;
@@ -384,6 +612,7 @@ struct StrongSearch::Impl {
             }
         }
     }
+#endif
 
     // The captures (en passant included) and queen promotions of the side to
     // move, not in check, read from the piece sets.
@@ -448,7 +677,7 @@ struct StrongSearch::Impl {
         std::vector<StrongMove> fromSets;
         for (int i = 0; i < buf.count; ++i)
             fromSets.push_back(buf.moves[static_cast<std::size_t>(i)].move);
-        generate(ply, false, true);
+        generateFromList(ply, false, true);
         std::vector<StrongMove> fromGenerator;
         for (int i = 0; i < buf.count; ++i)
             fromGenerator.push_back(buf.moves[static_cast<std::size_t>(i)].move);
