@@ -188,11 +188,13 @@ struct ScoredMove {
     std::int32_t score = 0;
     bool capture = false;
     bool losing = false;  // a capture that loses material in the exchange
+    bool unsure = false;  // a capture whose exchange has not been looked at yet
 };
 
 struct MoveBuffer {
     std::array<ScoredMove, maxMoves> moves;
     int count = 0;
+    int tableIndex = -1;  // where the table's move stands, -1 when it is not there
 };
 
 // The promotion pieces in the order they are tried.
@@ -275,6 +277,22 @@ constexpr int kingStepOrder[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                      {0, 1},   {1, -1}, {1, 0},  {1, 1}};
 constexpr auto knightOrder = stepsInOrder(knightStepOrder);
 constexpr auto kingOrder = stepsInOrder(kingStepOrder);
+
+// [from][to]: the ray of from on which to lies, -1 when none does.
+constexpr std::array<std::array<std::int8_t, 64>, 64> makeLineThrough() {
+    std::array<std::array<std::int8_t, 64>, 64> line{};
+    for (std::size_t from = 0; from < 64; ++from) {
+        line[from].fill(-1);
+        for (int d = 0; d < 8; ++d) {
+            for (std::size_t to = 0; to < 64; ++to) {
+                if ((attack_sets_detail::rayReach[from][static_cast<std::size_t>(d)] >> to) & 1)
+                    line[from][to] = static_cast<std::int8_t>(d);
+            }
+        }
+    }
+    return line;
+}
+constexpr auto lineThrough = makeLineThrough();
 
 // The pieces from the least valuable to the most, as exchanges spend them.
 constexpr std::array<PieceKind, 6> cheapestFirst = {Pawn, Knight, Bishop, Rook, Queen, King};
@@ -407,8 +425,7 @@ struct StrongSearch::Impl {
             if (listed >= maxMovesPerPly) return;
             if (testEach && leavesKingAttacked(from, to, kingMove ? to : kingSquare, enPassant, me))
                 return;
-            const Move m =
-                makeMove(squareFile(from), squareRow(from), squareFile(to), squareRow(to));
+            const Move m = moveOf(from, to);
             if (promotes) {
                 listed = std::min(listed + 4, maxMovesPerPly);
                 for (const PieceKind kind : promotionOrder) {
@@ -423,35 +440,33 @@ struct StrongSearch::Impl {
             buf.moves[static_cast<std::size_t>(buf.count++)] =
                 ScoredMove{StrongMove{m, NoKind}, 0, capture};
         };
+        // A move of a piece other than a pawn or the king.
+        const auto addPiece = [&](PackedSquare from, PackedSquare to) {
+            if (listed >= maxMovesPerPly) return;
+            if (testEach && leavesKingAttacked(from, to, kingSquare, false, me)) return;
+            ++listed;
+            const bool capture = (enemies & bitOf(to)) != 0;
+            if (capturesOnly && !capture) return;
+            buf.moves[static_cast<std::size_t>(buf.count++)] =
+                ScoredMove{StrongMove{moveOf(from, to), NoKind}, 0, capture};
+        };
         const auto step = [&](PackedSquare from, const StepList& list) {
             for (int i = 0; i < list.count; ++i) {
                 const PackedSquare to = list.squares[static_cast<std::size_t>(i)];
-                if ((own & bitOf(to)) == 0)
-                    add(from, to, (enemies & bitOf(to)) != 0, false, false, false);
+                if ((own & bitOf(to)) == 0) addPiece(from, to);
             }
         };
-        const auto slide = [&](PackedSquare from, int first, int last) {
-            for (int d = first; d <= last; ++d) {
-                const Bitboard ray =
-                    attack_sets_detail::rayReach[from][static_cast<std::size_t>(d)];
-                Bitboard reach = ray;
-                const Bitboard blockers = ray & occupied;
-                const bool up = attack_sets_detail::rayRunsUp(d);
-                if (blockers != 0) {
-                    const int nearest =
-                        up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-                    reach ^= attack_sets_detail::rayReach[static_cast<std::size_t>(nearest)]
-                                                         [static_cast<std::size_t>(d)];
-                }
-                reach &= ~own;
-                // Nearest first.
-                while (reach != 0) {
-                    const int at = up ? std::countr_zero(reach) : 63 - std::countl_zero(reach);
-                    const auto to = static_cast<PackedSquare>(at);
-                    reach ^= bitOf(to);
-                    add(from, to, (enemies & bitOf(to)) != 0, false, false, false);
-                }
-            }
+        const auto straight = [&](PackedSquare from) {
+            rayMoves<0>(from, occupied, own, addPiece);
+            rayMoves<1>(from, occupied, own, addPiece);
+            rayMoves<2>(from, occupied, own, addPiece);
+            rayMoves<3>(from, occupied, own, addPiece);
+        };
+        const auto diagonal = [&](PackedSquare from) {
+            rayMoves<4>(from, occupied, own, addPiece);
+            rayMoves<5>(from, occupied, own, addPiece);
+            rayMoves<6>(from, occupied, own, addPiece);
+            rayMoves<7>(from, occupied, own, addPiece);
         };
 
         // White's pawns move towards row 1.
@@ -494,17 +509,17 @@ struct StrongSearch::Impl {
                     break;
                 }
                 case Rook:
-                    slide(from, 0, firstDiagonalRay - 1);
+                    straight(from);
                     break;
                 case Bishop:
-                    slide(from, firstDiagonalRay, 7);
+                    diagonal(from);
                     break;
                 case Knight:
                     step(from, knightOrder[from]);
                     break;
                 case Queen:
-                    slide(from, 0, firstDiagonalRay - 1);
-                    slide(from, firstDiagonalRay, 7);
+                    straight(from);
+                    diagonal(from);
                     break;
                 case King: {
                     const StepList& list = kingOrder[from];
@@ -540,6 +555,28 @@ struct StrongSearch::Impl {
 #ifndef NDEBUG
         checkMoves(ply, inCheck, capturesOnly);
 #endif
+    }
+
+    static constexpr Move moveOf(PackedSquare from, PackedSquare to) {
+        return Move{
+            static_cast<std::uint8_t>((from & 7) + 1), static_cast<std::uint8_t>((from >> 3) + 1),
+            static_cast<std::uint8_t>((to & 7) + 1), static_cast<std::uint8_t>((to >> 3) + 1)};
+    }
+
+    // The moves along ray d of a piece on from, nearest first.
+    template <int d, typename Add>
+    static void rayMoves(PackedSquare from, Bitboard occupied, Bitboard own, const Add& add) {
+        Bitboard reach = attack_sets_detail::rayAttacks<d>(from, occupied) & ~own;
+        while (reach != 0) {
+            int at = 0;
+            if constexpr (attack_sets_detail::rayRunsUp(d)) {
+                at = std::countr_zero(reach);
+            } else {
+                at = 63 - std::countl_zero(reach);
+            }
+            reach ^= Bitboard{1} << at;
+            add(from, static_cast<PackedSquare>(at));
+        }
     }
 
     // Whether the side's move from `from` to `to` leaves its king (then on
@@ -701,12 +738,14 @@ struct StrongSearch::Impl {
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         const Color me = pos.sideToMove;
         const auto& killer = killers[static_cast<std::size_t>(ply)];
+        buf.tableIndex = -1;
         for (int i = 0; i < buf.count; ++i) {
             ScoredMove& sm = buf.moves[static_cast<std::size_t>(i)];
             const Move& m = sm.move.move;
             std::int32_t s = 0;
             if (sm.move == tableMove) {
                 s = 1 << 30;
+                buf.tableIndex = i;
             } else if (sm.move.promotion != NoKind) {
                 s = sm.move.promotion == Queen ? (1 << 26) + kindValue[Queen]
                                                : -(1 << 20) + kindValue[sm.move.promotion];
@@ -716,9 +755,9 @@ struct StrongSearch::Impl {
                     victim == Empty ? kindValue[Pawn] : kindValue[pieceKind(victim)];
                 const int attacker = pieceKind(pos.board[m.fromFile][m.fromRow]);
                 s = (1 << 26) + victimValue * 16 - attacker;
-                // A losing capture comes after the quiet moves.
-                sm.losing = mayLose(sm.move) && exchangeValue(sm.move) < -losingMargin;
-                if (sm.losing) s = -(1 << 24) + victimValue * 16 - attacker;
+                // A losing capture comes after the quiet moves: pickNext looks at
+                // the exchange when the capture comes up.
+                sm.unsure = mayLose(sm.move);
             } else if (sm.move == killer[0]) {
                 s = (1 << 25);
             } else if (sm.move == killer[1]) {
@@ -794,18 +833,38 @@ struct StrongSearch::Impl {
         return kindValue[pieceKind(pos.board[m.fromFile][m.fromRow])] > victim + losingMargin;
     }
 
-    // Brings the best-scored of moves i..count to place i.
-    static void pickNext(MoveBuffer& buf, int i) {
-        int best = i;
-        for (int j = i + 1; j < buf.count; ++j) {
-            if (buf.moves[static_cast<std::size_t>(j)].score >
-                buf.moves[static_cast<std::size_t>(best)].score) {
-                best = j;
-            }
+    // Brings the best-scored of moves i..count to place i. A capture whose
+    // exchange is still unsure is looked at when it comes out best: if it loses,
+    // it drops to its place after the quiet moves and the choice is made again.
+    // Its score can only fall, so the choice is the one that scoring every
+    // exchange first would give.
+    void pickNext(MoveBuffer& buf, int i) const {
+        // The table's move scores above every other.
+        if (i == 0 && buf.tableIndex > 0) {
+            std::swap(buf.moves[0], buf.moves[static_cast<std::size_t>(buf.tableIndex)]);
+            return;
         }
-        if (best != i)
-            std::swap(buf.moves[static_cast<std::size_t>(i)],
-                      buf.moves[static_cast<std::size_t>(best)]);
+        if (i == 0 && buf.tableIndex == 0) return;
+        for (;;) {
+            int best = i;
+            for (int j = i + 1; j < buf.count; ++j) {
+                if (buf.moves[static_cast<std::size_t>(j)].score >
+                    buf.moves[static_cast<std::size_t>(best)].score) {
+                    best = j;
+                }
+            }
+            ScoredMove& chosen = buf.moves[static_cast<std::size_t>(best)];
+            if (chosen.unsure) {
+                chosen.unsure = false;
+                if (exchangeValue(chosen.move) < -losingMargin) {
+                    chosen.losing = true;
+                    chosen.score += -(1 << 24) - (1 << 26);
+                    continue;
+                }
+            }
+            if (best != i) std::swap(buf.moves[static_cast<std::size_t>(i)], chosen);
+            return;
+        }
     }
 
     // Saves what the moves of the node at ply change.
@@ -971,11 +1030,36 @@ struct StrongSearch::Impl {
         const Move& m = sm.move;
         const Color me = pos.sideToMove;
         makeLineMove(ply, sm);
-        if (kingAttackedAfterMove(pos, me, m, inCheck)) {
+        if (kingExposed(me, m, inCheck)) {
             unmakeLineMove(ply, m);
             return false;
         }
         return true;
+    }
+
+    // Whether the king of side stands attacked after side's move m, made, given
+    // whether it stood attacked before. A king that stood safe can only be
+    // exposed by its own move, by a pawn's capture (en passant empties a second
+    // square) or along the line from the king through the square the mover left.
+    bool kingExposed(Color side, const Move& m, bool wasAttacked) const {
+        if (!onBoard(pos.kingFile[side], pos.kingRow[side])) return false;
+        const PieceSets& pieces = make.pieces;
+        const PackedSquare king = packSquare(pos.kingFile[side], pos.kingRow[side]);
+        const PackedSquare to = packSquare(m.toFile, m.toRow);
+        const Color enemy = otherColor(side);
+        const bool pawnTook =
+            m.fromFile != m.toFile && (pieces.byKind[side][Pawn] & bitOf(to)) != 0;
+        if (wasAttacked || king == to || pawnTook) return attackedOnSets(pieces, king, enemy);
+        const int d = lineThrough[king][packSquare(m.fromFile, m.fromRow)];
+        if (d < 0) return false;
+        const Bitboard blockers =
+            attack_sets_detail::rayReach[king][static_cast<std::size_t>(d)] & pieces.occupied;
+        if (blockers == 0) return false;
+        const int nearest = attack_sets_detail::rayRunsUp(d) ? std::countr_zero(blockers)
+                                                             : 63 - std::countl_zero(blockers);
+        const auto& e = pieces.byKind[enemy];
+        const Bitboard sliders = (d < firstDiagonalRay ? e[Rook] : e[Bishop]) | e[Queen];
+        return (sliders & bitOf(static_cast<PackedSquare>(nearest))) != 0;
     }
 
     // Whether the king of color stands attacked.
