@@ -418,13 +418,33 @@ struct StrongSearch::Impl {
         const Bitboard occupied = pieces.occupied;
         const PackedSquare kingSquare = packSquare(pos.kingFile[me], pos.kingRow[me]);
         const bool testEach = inCheck && onBoard(pos.kingFile[me], pos.kingRow[me]);
+        // In check, a move of a piece other than the king must take the one
+        // checker or step between it and the king; in double check none can.
+        Bitboard evasions = ~Bitboard{0};
+        if (testEach) {
+            const Bitboard checkers = attackersOf(pieces, kingSquare, occupied) & enemies;
+            if ((checkers & (checkers - 1)) != 0) {
+                evasions = 0;
+            } else if (checkers != 0) {
+                const auto checker = static_cast<PackedSquare>(std::countr_zero(checkers));
+                evasions = checkers;
+                const int d = lineThrough[kingSquare][checker];
+                if (d >= 0) {
+                    const auto ray = static_cast<std::size_t>(d);
+                    evasions |= attack_sets_detail::rayReach[kingSquare][ray] &
+                                ~attack_sets_detail::rayReach[checker][ray] & ~checkers;
+                }
+            }
+        }
         // The program's list holds maxMovesPerPly entries, a promotion taking four.
         int listed = 0;
         const auto add = [&](PackedSquare from, PackedSquare to, bool capture, bool promotes,
                              bool enPassant, bool kingMove) {
             if (listed >= maxMovesPerPly) return;
-            if (testEach && leavesKingAttacked(from, to, kingMove ? to : kingSquare, enPassant, me))
-                return;
+            if (testEach) {
+                if (!kingMove && !enPassant && (evasions & bitOf(to)) == 0) return;
+                if (leavesKingAttacked(from, to, kingMove ? to : kingSquare, enPassant, me)) return;
+            }
             const Move m = moveOf(from, to);
             if (promotes) {
                 listed = std::min(listed + 4, maxMovesPerPly);
@@ -443,7 +463,9 @@ struct StrongSearch::Impl {
         // A move of a piece other than a pawn or the king.
         const auto addPiece = [&](PackedSquare from, PackedSquare to) {
             if (listed >= maxMovesPerPly) return;
-            if (testEach && leavesKingAttacked(from, to, kingSquare, false, me)) return;
+            if (testEach && ((evasions & bitOf(to)) == 0 ||
+                             leavesKingAttacked(from, to, kingSquare, false, me)))
+                return;
             ++listed;
             const bool capture = (enemies & bitOf(to)) != 0;
             if (capturesOnly && !capture) return;
