@@ -185,7 +185,6 @@ constexpr int losingMargin = 50;
 
 struct ScoredMove {
     StrongMove move;
-    std::int32_t score = 0;
     bool capture = false;
     bool losing = false;  // a capture that loses material in the exchange
     bool unsure = false;  // a capture whose exchange has not been looked at yet
@@ -193,6 +192,7 @@ struct ScoredMove {
 
 struct MoveBuffer {
     std::array<ScoredMove, maxMoves> moves;
+    std::array<std::int32_t, maxMoves> scores;  // the ordering's score of each move
     int count = 0;
     int tableIndex = -1;  // where the table's move stands, -1 when it is not there
 };
@@ -438,12 +438,13 @@ struct StrongSearch::Impl {
         }
         // The program's list holds maxMovesPerPly entries, a promotion taking four.
         int listed = 0;
-        const auto add = [&](PackedSquare from, PackedSquare to, bool capture, bool promotes,
-                             bool enPassant, bool kingMove) {
+        // A pawn's move.
+        const auto addPawn = [&](PackedSquare from, PackedSquare to, bool capture, bool promotes,
+                                 bool enPassant) {
             if (listed >= maxMovesPerPly) return;
             if (testEach) {
-                if (!kingMove && !enPassant && (evasions & bitOf(to)) == 0) return;
-                if (leavesKingAttacked(from, to, kingMove ? to : kingSquare, enPassant, me)) return;
+                if (!enPassant && (evasions & bitOf(to)) == 0) return;
+                if (leavesKingAttacked(from, to, kingSquare, enPassant, me)) return;
             }
             const Move m = moveOf(from, to);
             if (promotes) {
@@ -451,17 +452,28 @@ struct StrongSearch::Impl {
                 for (const PieceKind kind : promotionOrder) {
                     if (capturesOnly && kind != Queen) continue;
                     buf.moves[static_cast<std::size_t>(buf.count++)] =
-                        ScoredMove{StrongMove{m, kind}, 0, capture};
+                        ScoredMove{StrongMove{m, kind}, capture};
                 }
                 return;
             }
             ++listed;
             if (capturesOnly && !capture) return;
             buf.moves[static_cast<std::size_t>(buf.count++)] =
-                ScoredMove{StrongMove{m, NoKind}, 0, capture};
+                ScoredMove{StrongMove{m, NoKind}, capture};
+        };
+        // A move of the king, which takes its square along.
+        const auto addKing = [&](PackedSquare from, PackedSquare to) {
+            if (listed >= maxMovesPerPly) return;
+            if (testEach && leavesKingAttacked(from, to, to, false, me)) return;
+            ++listed;
+            const bool capture = (enemies & bitOf(to)) != 0;
+            if (capturesOnly && !capture) return;
+            buf.moves[static_cast<std::size_t>(buf.count++)] =
+                ScoredMove{StrongMove{moveOf(from, to), NoKind}, capture};
         };
         // A move of a piece other than a pawn or the king.
-        const auto addPiece = [&](PackedSquare from, PackedSquare to) {
+        const auto addPiece = [&](PackedSquare from, PackedSquare to)
+            __attribute__((always_inline)) {
             if (listed >= maxMovesPerPly) return;
             if (testEach && ((evasions & bitOf(to)) == 0 ||
                              leavesKingAttacked(from, to, kingSquare, false, me)))
@@ -470,7 +482,7 @@ struct StrongSearch::Impl {
             const bool capture = (enemies & bitOf(to)) != 0;
             if (capturesOnly && !capture) return;
             buf.moves[static_cast<std::size_t>(buf.count++)] =
-                ScoredMove{StrongMove{moveOf(from, to), NoKind}, 0, capture};
+                ScoredMove{StrongMove{moveOf(from, to), NoKind}, capture};
         };
         const auto step = [&](PackedSquare from, const StepList& list) {
             for (int i = 0; i < list.count; ++i) {
@@ -512,21 +524,21 @@ struct StrongSearch::Impl {
                     const bool promotes = ahead == lastRow;
                     const PackedSquare front = packSquare(f, ahead);
                     if ((occupied & bitOf(front)) == 0) {
-                        add(from, front, false, promotes, false, false);
+                        addPawn(from, front, false, promotes, false);
                         if (r == start && (occupied & bitOf(f, ahead + forward)) == 0)
-                            add(from, packSquare(f, ahead + forward), false, false, false, false);
+                            addPawn(from, packSquare(f, ahead + forward), false, false, false);
                     }
                     if (f < 8 && (enemies & bitOf(f + 1, ahead)) != 0)
-                        add(from, packSquare(f + 1, ahead), true, promotes, false, false);
+                        addPawn(from, packSquare(f + 1, ahead), true, promotes, false);
                     if (f > 1 && (enemies & bitOf(f - 1, ahead)) != 0)
-                        add(from, packSquare(f - 1, ahead), true, promotes, false, false);
+                        addPawn(from, packSquare(f - 1, ahead), true, promotes, false);
                     if (r == enPassantRow) {
                         if (f < 8 && (occupied & bitOf(f + 1, ahead)) == 0 &&
                             pos.doublePushed[opp][static_cast<std::size_t>(f + 1)])
-                            add(from, packSquare(f + 1, ahead), true, false, true, false);
+                            addPawn(from, packSquare(f + 1, ahead), true, false, true);
                         if (f > 1 && (occupied & bitOf(f - 1, ahead)) == 0 &&
                             pos.doublePushed[opp][static_cast<std::size_t>(f - 1)])
-                            add(from, packSquare(f - 1, ahead), true, false, true, false);
+                            addPawn(from, packSquare(f - 1, ahead), true, false, true);
                     }
                     break;
                 }
@@ -547,8 +559,7 @@ struct StrongSearch::Impl {
                     const StepList& list = kingOrder[from];
                     for (int k = 0; k < list.count; ++k) {
                         const PackedSquare to = list.squares[static_cast<std::size_t>(k)];
-                        if ((own & bitOf(to)) == 0)
-                            add(from, to, (enemies & bitOf(to)) != 0, false, false, true);
+                        if ((own & bitOf(to)) == 0) addKing(from, to);
                     }
                     if (inCheck) break;
                     const int h = homeRow(me);
@@ -560,13 +571,13 @@ struct StrongSearch::Impl {
                     if (!pos.kingRookMoved[me] && (rooks & bitOf(8, h)) != 0 &&
                         (occupied & (bitOf(6, h) | bitOf(7, h))) == 0 && !attacked(6) &&
                         !attacked(7)) {
-                        add(from, packSquare(7, h), false, false, false, true);
+                        addKing(from, packSquare(7, h));
                     }
                     // Queen side: the knight's square must be free of attacks too.
                     if (!pos.queenRookMoved[me] && (rooks & bitOf(1, h)) != 0 &&
                         (occupied & (bitOf(2, h) | bitOf(3, h) | bitOf(4, h))) == 0 &&
                         !attacked(2) && !attacked(3) && !attacked(4)) {
-                        add(from, packSquare(3, h), false, false, false, true);
+                        addKing(from, packSquare(3, h));
                     }
                     break;
                 }
@@ -659,7 +670,7 @@ struct StrongSearch::Impl {
                     if (capturesOnly && kind != Queen) continue;
                     if (buf.count < maxMoves) {
                         buf.moves[static_cast<std::size_t>(buf.count++)] =
-                            ScoredMove{StrongMove{m, kind}, 0, capture};
+                            ScoredMove{StrongMove{m, kind}, capture};
                     }
                 }
                 continue;
@@ -667,7 +678,7 @@ struct StrongSearch::Impl {
             if (capturesOnly && !capture) continue;
             if (buf.count < maxMoves) {
                 buf.moves[static_cast<std::size_t>(buf.count++)] =
-                    ScoredMove{StrongMove{m, NoKind}, 0, capture};
+                    ScoredMove{StrongMove{m, NoKind}, capture};
             }
         }
     }
@@ -685,7 +696,7 @@ struct StrongSearch::Impl {
         const auto add = [&](int ff, int fr, int tf, int tr, PieceKind promotion, bool capture) {
             if (buf.count < maxMoves) {
                 buf.moves[static_cast<std::size_t>(buf.count++)] =
-                    ScoredMove{StrongMove{makeMove(ff, fr, tf, tr), promotion}, 0, capture};
+                    ScoredMove{StrongMove{makeMove(ff, fr, tf, tr), promotion}, capture};
             }
         };
         // White's pawns move towards row 1.
@@ -787,7 +798,7 @@ struct StrongSearch::Impl {
             } else {
                 s = history[me][packSquare(m.fromFile, m.fromRow)][packSquare(m.toFile, m.toRow)];
             }
-            sm.score = s;
+            buf.scores[static_cast<std::size_t>(i)] = s;
         }
     }
 
@@ -861,17 +872,24 @@ struct StrongSearch::Impl {
     // Its score can only fall, so the choice is the one that scoring every
     // exchange first would give.
     void pickNext(MoveBuffer& buf, int i) const {
+        const auto swapWith = [&buf, i](int other) {
+            std::swap(buf.moves[static_cast<std::size_t>(i)],
+                      buf.moves[static_cast<std::size_t>(other)]);
+            std::swap(buf.scores[static_cast<std::size_t>(i)],
+                      buf.scores[static_cast<std::size_t>(other)]);
+        };
         // The table's move scores above every other.
-        if (i == 0 && buf.tableIndex > 0) {
-            std::swap(buf.moves[0], buf.moves[static_cast<std::size_t>(buf.tableIndex)]);
+        if (i == 0 && buf.tableIndex >= 0) {
+            if (buf.tableIndex > 0) swapWith(buf.tableIndex);
             return;
         }
-        if (i == 0 && buf.tableIndex == 0) return;
         for (;;) {
             int best = i;
+            std::int32_t top = buf.scores[static_cast<std::size_t>(i)];
             for (int j = i + 1; j < buf.count; ++j) {
-                if (buf.moves[static_cast<std::size_t>(j)].score >
-                    buf.moves[static_cast<std::size_t>(best)].score) {
+                const std::int32_t s = buf.scores[static_cast<std::size_t>(j)];
+                if (s > top) {
+                    top = s;
                     best = j;
                 }
             }
@@ -880,11 +898,11 @@ struct StrongSearch::Impl {
                 chosen.unsure = false;
                 if (exchangeValue(chosen.move) < -losingMargin) {
                     chosen.losing = true;
-                    chosen.score += -(1 << 24) - (1 << 26);
+                    buf.scores[static_cast<std::size_t>(best)] += -(1 << 24) - (1 << 26);
                     continue;
                 }
             }
-            if (best != i) std::swap(buf.moves[static_cast<std::size_t>(i)], chosen);
+            if (best != i) swapWith(best);
             return;
         }
     }
