@@ -408,6 +408,18 @@ struct StrongSearch::Impl {
     // piece's steps and rays), which the move ordering breaks its ties by, and its
     // list's length holds them as it holds its own.
     void generate(int ply, bool inCheck, bool capturesOnly) {
+        if (inCheck) {
+            capturesOnly ? generateAll<true, true>(ply) : generateAll<true, false>(ply);
+        } else {
+            capturesOnly ? generateAll<false, true>(ply) : generateAll<false, false>(ply);
+        }
+#ifndef NDEBUG
+        checkMoves(ply, inCheck, capturesOnly);
+#endif
+    }
+
+    template <bool inCheck, bool capturesOnly>
+    void generateAll(int ply) {
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         buf.count = 0;
         const Color me = pos.sideToMove;
@@ -585,9 +597,6 @@ struct StrongSearch::Impl {
                     break;
             }
         }
-#ifndef NDEBUG
-        checkMoves(ply, inCheck, capturesOnly);
-#endif
     }
 
     static constexpr Move moveOf(PackedSquare from, PackedSquare to) {
