@@ -732,21 +732,29 @@ struct StrongSearch::Impl {
             if (promotion != NoKind && pos.board[f][ahead] == Empty)
                 add(f, r, f, ahead, promotion, false);
         }
-        for (const PieceKind kind : {Knight, Bishop, Rook, Queen, King}) {
-            for (Bitboard set = pieces.byKind[me][kind]; set != 0; set &= set - 1) {
+        // The other pieces, a kind at a time.
+        const auto takes = [&](Bitboard set, auto reachOf) __attribute__((always_inline)) {
+            for (; set != 0; set &= set - 1) {
                 const auto from = static_cast<PackedSquare>(std::countr_zero(set));
-                Bitboard reach = 0;
-                if (kind == Knight) reach = knightReach[from];
-                if (kind == King) reach = kingReach[from];
-                if (kind == Bishop || kind == Queen) reach |= bishopReach(from, pieces.occupied);
-                if (kind == Rook || kind == Queen) reach |= rookReach(from, pieces.occupied);
-                for (Bitboard targets = reach & enemies; targets != 0; targets &= targets - 1) {
+                for (Bitboard targets = reachOf(from) & enemies; targets != 0;
+                     targets &= targets - 1) {
                     const auto to = static_cast<PackedSquare>(std::countr_zero(targets));
-                    add(squareFile(from), squareRow(from), squareFile(to), squareRow(to), NoKind,
-                        true);
+                    if (buf.count < maxMoves) {
+                        buf.moves[static_cast<std::size_t>(buf.count++)] =
+                            ScoredMove{StrongMove{moveOf(from, to), NoKind}, true};
+                    }
                 }
             }
-        }
+        };
+        const Bitboard occupied = pieces.occupied;
+        const auto& mine = pieces.byKind[me];
+        takes(mine[Knight], [](PackedSquare from) { return knightReach[from]; });
+        takes(mine[Bishop], [occupied](PackedSquare from) { return bishopReach(from, occupied); });
+        takes(mine[Rook], [occupied](PackedSquare from) { return rookReach(from, occupied); });
+        takes(mine[Queen], [occupied](PackedSquare from) {
+            return bishopReach(from, occupied) | rookReach(from, occupied);
+        });
+        takes(mine[King], [](PackedSquare from) { return kingReach[from]; });
     }
 
 #ifndef NDEBUG
