@@ -200,26 +200,6 @@ struct MoveBuffer {
 // The promotion pieces in the order they are tried.
 constexpr std::array<PieceKind, 4> promotionOrder = {Queen, Knight, Rook, Bishop};
 
-// Whether a piece of `by` attacks the square, read from the piece sets.
-bool attackedOnSets(const PieceSets& pieces, PackedSquare sq, Color by) {
-    const auto& kinds = pieces.byKind[by];
-    if ((knightReach[sq] & kinds[Knight]) != 0) return true;
-    if ((kingReach[sq] & kinds[King]) != 0) return true;
-    const Bitboard straight = kinds[Rook] | kinds[Queen];
-    if (straight != 0 && (rookReach(sq, pieces.occupied) & straight) != 0) return true;
-    const Bitboard diagonal = kinds[Bishop] | kinds[Queen];
-    if (diagonal != 0 && (bishopReach(sq, pieces.occupied) & diagonal) != 0) return true;
-    // A pawn of `by` attacks from the row behind the square, seen from its side
-    // (White's pawns move towards row 1).
-    const int file = squareFile(sq);
-    const int row = squareRow(sq) + (by == White ? 1 : -1);
-    if (row < 1 || row > 8) return false;
-    Bitboard from = 0;
-    if (file > 1) from |= bitOf(file - 1, row);
-    if (file < 8) from |= bitOf(file + 1, row);
-    return (from & kinds[Pawn]) != 0;
-}
-
 // [color][packed square]: the squares a pawn of that colour takes the square from.
 constexpr std::array<std::array<Bitboard, 64>, 3> makePawnTakersFrom() {
     std::array<std::array<Bitboard, 64>, 3> from{};
@@ -237,6 +217,34 @@ constexpr std::array<std::array<Bitboard, 64>, 3> makePawnTakersFrom() {
     return from;
 }
 constexpr auto pawnTakersFrom = makePawnTakersFrom();
+
+// Whether the nearest piece along ray d from the square is one of the sliders.
+template <int d>
+bool rayHits(PackedSquare sq, Bitboard occupied, Bitboard sliders) {
+    const Bitboard ray = attack_sets_detail::rayReach[sq][d];
+    if ((ray & sliders) == 0) return false;
+    const Bitboard blockers = ray & occupied;  // holds the sliders on the ray
+    const int nearest = attack_sets_detail::rayRunsUp(d) ? std::countr_zero(blockers)
+                                                         : 63 - std::countl_zero(blockers);
+    return ((sliders >> nearest) & 1) != 0;
+}
+
+// Whether a piece of `by` attacks the square, read from the piece sets. Only the
+// rays that hold a slider of the right kind are followed.
+bool attackedOnSets(const PieceSets& pieces, PackedSquare sq, Color by) {
+    const auto& kinds = pieces.byKind[by];
+    if ((knightReach[sq] & kinds[Knight]) != 0) return true;
+    if ((kingReach[sq] & kinds[King]) != 0) return true;
+    if ((pawnTakersFrom[by][sq] & kinds[Pawn]) != 0) return true;
+    const Bitboard occupied = pieces.occupied;
+    const Bitboard straight = kinds[Rook] | kinds[Queen];
+    if (rayHits<0>(sq, occupied, straight) || rayHits<1>(sq, occupied, straight) ||
+        rayHits<2>(sq, occupied, straight) || rayHits<3>(sq, occupied, straight))
+        return true;
+    const Bitboard diagonal = kinds[Bishop] | kinds[Queen];
+    return rayHits<4>(sq, occupied, diagonal) || rayHits<5>(sq, occupied, diagonal) ||
+           rayHits<6>(sq, occupied, diagonal) || rayHits<7>(sq, occupied, diagonal);
+}
 
 // Every piece of either side that attacks the square, given the occupied squares.
 Bitboard attackersOf(const PieceSets& pieces, PackedSquare sq, Bitboard occupied) {
