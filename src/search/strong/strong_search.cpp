@@ -218,6 +218,19 @@ constexpr std::array<std::array<Bitboard, 64>, 3> makePawnTakersFrom() {
 }
 constexpr auto pawnTakersFrom = makePawnTakersFrom();
 
+// [packed square]: the squares along the files and rows, and along the
+// diagonals, from the square on an empty board.
+constexpr std::array<Bitboard, 64> makeLines(int first, int last) {
+    std::array<Bitboard, 64> lines{};
+    for (std::size_t sq = 0; sq < 64; ++sq) {
+        for (int d = first; d <= last; ++d)
+            lines[sq] |= attack_sets_detail::rayReach[sq][static_cast<std::size_t>(d)];
+    }
+    return lines;
+}
+constexpr auto straightLines = makeLines(0, firstDiagonalRay - 1);
+constexpr auto diagonalLines = makeLines(firstDiagonalRay, 7);
+
 // Whether the nearest piece along ray d from the square is one of the sliders.
 template <int d>
 bool rayHits(PackedSquare sq, Bitboard occupied, Bitboard sliders) {
@@ -251,10 +264,15 @@ Bitboard attackersOf(const PieceSets& pieces, PackedSquare sq, Bitboard occupied
     const auto& w = pieces.byKind[White];
     const auto& b = pieces.byKind[Black];
     const Bitboard queens = w[Queen] | b[Queen];
-    return (knightReach[sq] & (w[Knight] | b[Knight])) | (kingReach[sq] & (w[King] | b[King])) |
-           (rookReach(sq, occupied) & (w[Rook] | b[Rook] | queens)) |
-           (bishopReach(sq, occupied) & (w[Bishop] | b[Bishop] | queens)) |
-           (pawnTakersFrom[White][sq] & w[Pawn]) | (pawnTakersFrom[Black][sq] & b[Pawn]);
+    Bitboard attackers =
+        (knightReach[sq] & (w[Knight] | b[Knight])) | (kingReach[sq] & (w[King] | b[King])) |
+        (pawnTakersFrom[White][sq] & w[Pawn]) | (pawnTakersFrom[Black][sq] & b[Pawn]);
+    // The sliders' rays are followed only when one stands on their lines.
+    const Bitboard straight = (w[Rook] | b[Rook] | queens) & straightLines[sq];
+    if (straight != 0) attackers |= rookReach(sq, occupied) & straight;
+    const Bitboard diagonal = (w[Bishop] | b[Bishop] | queens) & diagonalLines[sq];
+    if (diagonal != 0) attackers |= bishopReach(sq, occupied) & diagonal;
+    return attackers;
 }
 
 // The squares a knight or a king steps to from each square, in the order the
@@ -642,11 +660,13 @@ struct StrongSearch::Impl {
             occupied &= ~victim;
             left &= ~victim;
         }
-        return ((knightReach[king] & e[Knight]) | (kingReach[king] & e[King]) |
-                (rookReach(king, occupied) & (e[Rook] | e[Queen])) |
-                (bishopReach(king, occupied) & (e[Bishop] | e[Queen])) |
-                (pawnTakersFrom[otherColor(side)][king] & e[Pawn])) &
-               left;
+        Bitboard attackers = (knightReach[king] & e[Knight]) | (kingReach[king] & e[King]) |
+                             (pawnTakersFrom[otherColor(side)][king] & e[Pawn]);
+        const Bitboard straight = (e[Rook] | e[Queen]) & left & straightLines[king];
+        if (straight != 0) attackers |= rookReach(king, occupied) & straight;
+        const Bitboard diagonal = (e[Bishop] | e[Queen]) & left & diagonalLines[king];
+        if (diagonal != 0) attackers |= bishopReach(king, occupied) & diagonal;
+        return (attackers & left) != 0;
     }
 
 #ifndef NDEBUG
