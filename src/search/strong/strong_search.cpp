@@ -185,38 +185,20 @@ constexpr int losingMargin = 50;
 
 struct ScoredMove {
     StrongMove move;
-    std::int32_t score = 0;
     bool capture = false;
     bool losing = false;  // a capture that loses material in the exchange
+    bool unsure = false;  // a capture whose exchange has not been looked at yet
 };
 
 struct MoveBuffer {
     std::array<ScoredMove, maxMoves> moves;
+    std::array<std::int32_t, maxMoves> scores;  // the ordering's score of each move
     int count = 0;
+    int tableIndex = -1;  // where the table's move stands, -1 when it is not there
 };
 
 // The promotion pieces in the order they are tried.
 constexpr std::array<PieceKind, 4> promotionOrder = {Queen, Knight, Rook, Bishop};
-
-// Whether a piece of `by` attacks the square, read from the piece sets.
-bool attackedOnSets(const PieceSets& pieces, PackedSquare sq, Color by) {
-    const auto& kinds = pieces.byKind[by];
-    if ((knightReach[sq] & kinds[Knight]) != 0) return true;
-    if ((kingReach[sq] & kinds[King]) != 0) return true;
-    const Bitboard straight = kinds[Rook] | kinds[Queen];
-    if (straight != 0 && (rookReach(sq, pieces.occupied) & straight) != 0) return true;
-    const Bitboard diagonal = kinds[Bishop] | kinds[Queen];
-    if (diagonal != 0 && (bishopReach(sq, pieces.occupied) & diagonal) != 0) return true;
-    // A pawn of `by` attacks from the row behind the square, seen from its side
-    // (White's pawns move towards row 1).
-    const int file = squareFile(sq);
-    const int row = squareRow(sq) + (by == White ? 1 : -1);
-    if (row < 1 || row > 8) return false;
-    Bitboard from = 0;
-    if (file > 1) from |= bitOf(file - 1, row);
-    if (file < 8) from |= bitOf(file + 1, row);
-    return (from & kinds[Pawn]) != 0;
-}
 
 // [color][packed square]: the squares a pawn of that colour takes the square from.
 constexpr std::array<std::array<Bitboard, 64>, 3> makePawnTakersFrom() {
@@ -236,16 +218,107 @@ constexpr std::array<std::array<Bitboard, 64>, 3> makePawnTakersFrom() {
 }
 constexpr auto pawnTakersFrom = makePawnTakersFrom();
 
+// [packed square]: the squares along the files and rows, and along the
+// diagonals, from the square on an empty board.
+constexpr std::array<Bitboard, 64> makeLines(int first, int last) {
+    std::array<Bitboard, 64> lines{};
+    for (std::size_t sq = 0; sq < 64; ++sq) {
+        for (int d = first; d <= last; ++d)
+            lines[sq] |= attack_sets_detail::rayReach[sq][static_cast<std::size_t>(d)];
+    }
+    return lines;
+}
+constexpr auto straightLines = makeLines(0, firstDiagonalRay - 1);
+constexpr auto diagonalLines = makeLines(firstDiagonalRay, 7);
+
+// Whether the nearest piece along ray d from the square is one of the sliders.
+template <int d>
+bool rayHits(PackedSquare sq, Bitboard occupied, Bitboard sliders) {
+    const Bitboard ray = attack_sets_detail::rayReach[sq][d];
+    if ((ray & sliders) == 0) return false;
+    const Bitboard blockers = ray & occupied;  // holds the sliders on the ray
+    const int nearest = attack_sets_detail::rayRunsUp(d) ? std::countr_zero(blockers)
+                                                         : 63 - std::countl_zero(blockers);
+    return ((sliders >> nearest) & 1) != 0;
+}
+
+// Whether a piece of `by` attacks the square, read from the piece sets. Only the
+// rays that hold a slider of the right kind are followed.
+bool attackedOnSets(const PieceSets& pieces, PackedSquare sq, Color by) {
+    const auto& kinds = pieces.byKind[by];
+    if ((knightReach[sq] & kinds[Knight]) != 0) return true;
+    if ((kingReach[sq] & kinds[King]) != 0) return true;
+    if ((pawnTakersFrom[by][sq] & kinds[Pawn]) != 0) return true;
+    const Bitboard occupied = pieces.occupied;
+    const Bitboard straight = kinds[Rook] | kinds[Queen];
+    if (rayHits<0>(sq, occupied, straight) || rayHits<1>(sq, occupied, straight) ||
+        rayHits<2>(sq, occupied, straight) || rayHits<3>(sq, occupied, straight))
+        return true;
+    const Bitboard diagonal = kinds[Bishop] | kinds[Queen];
+    return rayHits<4>(sq, occupied, diagonal) || rayHits<5>(sq, occupied, diagonal) ||
+           rayHits<6>(sq, occupied, diagonal) || rayHits<7>(sq, occupied, diagonal);
+}
+
 // Every piece of either side that attacks the square, given the occupied squares.
 Bitboard attackersOf(const PieceSets& pieces, PackedSquare sq, Bitboard occupied) {
     const auto& w = pieces.byKind[White];
     const auto& b = pieces.byKind[Black];
     const Bitboard queens = w[Queen] | b[Queen];
-    return (knightReach[sq] & (w[Knight] | b[Knight])) | (kingReach[sq] & (w[King] | b[King])) |
-           (rookReach(sq, occupied) & (w[Rook] | b[Rook] | queens)) |
-           (bishopReach(sq, occupied) & (w[Bishop] | b[Bishop] | queens)) |
-           (pawnTakersFrom[White][sq] & w[Pawn]) | (pawnTakersFrom[Black][sq] & b[Pawn]);
+    Bitboard attackers =
+        (knightReach[sq] & (w[Knight] | b[Knight])) | (kingReach[sq] & (w[King] | b[King])) |
+        (pawnTakersFrom[White][sq] & w[Pawn]) | (pawnTakersFrom[Black][sq] & b[Pawn]);
+    // The sliders' rays are followed only when one stands on their lines.
+    const Bitboard straight = (w[Rook] | b[Rook] | queens) & straightLines[sq];
+    if (straight != 0) attackers |= rookReach(sq, occupied) & straight;
+    const Bitboard diagonal = (w[Bishop] | b[Bishop] | queens) & diagonalLines[sq];
+    if (diagonal != 0) attackers |= bishopReach(sq, occupied) & diagonal;
+    return attackers;
 }
+
+// The squares a knight or a king steps to from each square, in the order the
+// program's own generator tries them.
+struct StepList {
+    std::uint8_t count = 0;
+    std::array<PackedSquare, 8> squares{};
+};
+
+template <std::size_t N>
+constexpr std::array<StepList, 64> stepsInOrder(const int (&steps)[N][2]) {
+    std::array<StepList, 64> t{};
+    for (int sq = 0; sq < 64; ++sq) {
+        const int f = squareFile(static_cast<PackedSquare>(sq));
+        const int r = squareRow(static_cast<PackedSquare>(sq));
+        StepList& list = t[static_cast<std::size_t>(sq)];
+        for (const auto& s : steps) {
+            if (onBoard(f + s[0], r + s[1]))
+                list.squares[list.count++] = packSquare(f + s[0], r + s[1]);
+        }
+    }
+    return t;
+}
+
+constexpr int knightStepOrder[8][2] = {{2, 1}, {2, -1}, {-2, 1}, {-2, -1},
+                                       {1, 2}, {1, -2}, {-1, 2}, {-1, -2}};
+constexpr int kingStepOrder[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+                                     {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+constexpr auto knightOrder = stepsInOrder(knightStepOrder);
+constexpr auto kingOrder = stepsInOrder(kingStepOrder);
+
+// [from][to]: the ray of from on which to lies, -1 when none does.
+constexpr std::array<std::array<std::int8_t, 64>, 64> makeLineThrough() {
+    std::array<std::array<std::int8_t, 64>, 64> line{};
+    for (std::size_t from = 0; from < 64; ++from) {
+        line[from].fill(-1);
+        for (int d = 0; d < 8; ++d) {
+            for (std::size_t to = 0; to < 64; ++to) {
+                if ((attack_sets_detail::rayReach[from][static_cast<std::size_t>(d)] >> to) & 1)
+                    line[from][to] = static_cast<std::int8_t>(d);
+            }
+        }
+    }
+    return line;
+}
+constexpr auto lineThrough = makeLineThrough();
 
 // The pieces from the least valuable to the most, as exchanges spend them.
 constexpr std::array<PieceKind, 6> cheapestFirst = {Pawn, Knight, Bishop, Rook, Queen, King};
@@ -358,9 +431,271 @@ struct StrongSearch::Impl {
         return pieceKind(pos.board[m.fromFile][m.fromRow]) == Pawn && m.fromFile != m.toFile;
     }
 
-    // Generates the side to move's moves into the ply's buffer, each promotion as
-    // its four pieces; with capturesOnly, captures and queen promotions alone.
+    // Generates the side to move's moves into the ply's buffer from the piece
+    // sets, each promotion as its four pieces; with capturesOnly, captures and
+    // queen promotions alone. In check only the legal moves are kept. The moves
+    // come in the order of the program's own generator (the piece list, then each
+    // piece's steps and rays), which the move ordering breaks its ties by, and its
+    // list's length holds them as it holds its own.
     void generate(int ply, bool inCheck, bool capturesOnly) {
+        if (inCheck) {
+            capturesOnly ? generateAll<true, true>(ply) : generateAll<true, false>(ply);
+        } else {
+            capturesOnly ? generateAll<false, true>(ply) : generateAll<false, false>(ply);
+        }
+#ifndef NDEBUG
+        checkMoves(ply, inCheck, capturesOnly);
+#endif
+    }
+
+    template <bool inCheck, bool capturesOnly>
+    void generateAll(int ply) {
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        buf.count = 0;
+        const Color me = pos.sideToMove;
+        const Color opp = otherColor(me);
+        const PieceSets& pieces = make.pieces;
+        const Bitboard own = pieces.byColor[me];
+        const Bitboard enemies = pieces.byColor[opp];
+        const Bitboard occupied = pieces.occupied;
+        const PackedSquare kingSquare = packSquare(pos.kingFile[me], pos.kingRow[me]);
+        const bool testEach = inCheck && onBoard(pos.kingFile[me], pos.kingRow[me]);
+        // In check, a move of a piece other than the king must take the one
+        // checker or step between it and the king; in double check none can.
+        Bitboard evasions = ~Bitboard{0};
+        if (testEach) {
+            const Bitboard checkers = attackersOf(pieces, kingSquare, occupied) & enemies;
+            if ((checkers & (checkers - 1)) != 0) {
+                evasions = 0;
+            } else if (checkers != 0) {
+                const auto checker = static_cast<PackedSquare>(std::countr_zero(checkers));
+                evasions = checkers;
+                const int d = lineThrough[kingSquare][checker];
+                if (d >= 0) {
+                    const auto ray = static_cast<std::size_t>(d);
+                    evasions |= attack_sets_detail::rayReach[kingSquare][ray] &
+                                ~attack_sets_detail::rayReach[checker][ray] & ~checkers;
+                }
+            }
+        }
+        // The program's list holds maxMovesPerPly entries, a promotion taking four.
+        int listed = 0;
+        // A pawn's move.
+        const auto addPawn = [&](PackedSquare from, PackedSquare to, bool capture, bool promotes,
+                                 bool enPassant) {
+            if (listed >= maxMovesPerPly) return;
+            if (testEach) {
+                if (!enPassant && (evasions & bitOf(to)) == 0) return;
+                if (leavesKingAttacked(from, to, kingSquare, enPassant, me)) return;
+            }
+            const Move m = moveOf(from, to);
+            if (promotes) {
+                listed = std::min(listed + 4, maxMovesPerPly);
+                for (const PieceKind kind : promotionOrder) {
+                    if (capturesOnly && kind != Queen) continue;
+                    buf.moves[static_cast<std::size_t>(buf.count++)] =
+                        ScoredMove{StrongMove{m, kind}, capture};
+                }
+                return;
+            }
+            ++listed;
+            if (capturesOnly && !capture) return;
+            buf.moves[static_cast<std::size_t>(buf.count++)] =
+                ScoredMove{StrongMove{m, NoKind}, capture};
+        };
+        // A move of the king, which takes its square along.
+        const auto addKing = [&](PackedSquare from, PackedSquare to) {
+            if (listed >= maxMovesPerPly) return;
+            if (testEach && leavesKingAttacked(from, to, to, false, me)) return;
+            ++listed;
+            const bool capture = (enemies & bitOf(to)) != 0;
+            if (capturesOnly && !capture) return;
+            buf.moves[static_cast<std::size_t>(buf.count++)] =
+                ScoredMove{StrongMove{moveOf(from, to), NoKind}, capture};
+        };
+        // A move of a piece other than a pawn or the king.
+        const auto addPiece = [&](PackedSquare from, PackedSquare to)
+            __attribute__((always_inline)) {
+            if (listed >= maxMovesPerPly) return;
+            if (testEach && ((evasions & bitOf(to)) == 0 ||
+                             leavesKingAttacked(from, to, kingSquare, false, me)))
+                return;
+            ++listed;
+            const bool capture = (enemies & bitOf(to)) != 0;
+            if (capturesOnly && !capture) return;
+            buf.moves[static_cast<std::size_t>(buf.count++)] =
+                ScoredMove{StrongMove{moveOf(from, to), NoKind}, capture};
+        };
+        const auto step = [&](PackedSquare from, const StepList& list) {
+            for (int i = 0; i < list.count; ++i) {
+                const PackedSquare to = list.squares[static_cast<std::size_t>(i)];
+                if ((own & bitOf(to)) == 0) addPiece(from, to);
+            }
+        };
+        const auto straight = [&](PackedSquare from) {
+            rayMoves<0>(from, occupied, own, addPiece);
+            rayMoves<1>(from, occupied, own, addPiece);
+            rayMoves<2>(from, occupied, own, addPiece);
+            rayMoves<3>(from, occupied, own, addPiece);
+        };
+        const auto diagonal = [&](PackedSquare from) {
+            rayMoves<4>(from, occupied, own, addPiece);
+            rayMoves<5>(from, occupied, own, addPiece);
+            rayMoves<6>(from, occupied, own, addPiece);
+            rayMoves<7>(from, occupied, own, addPiece);
+        };
+
+        // White's pawns move towards row 1.
+        const int forward = me == White ? -1 : 1;
+        const int start = me == White ? 7 : 2;
+        const int lastRow = me == White ? 1 : 8;
+        const int enPassantRow = me == White ? 4 : 5;
+        const int first = me == White ? pos.firstWhiteIndex : pos.firstBlackIndex;
+        const int last = me == White ? pos.firstBlackIndex - 1 : pos.pieceCount;
+        for (int i = first; i <= last && listed < maxMovesPerPly; ++i) {
+            if (pos.pieceCaptured[static_cast<std::size_t>(i)]) continue;
+            const PackedSquare from = pos.pieceSquare[static_cast<std::size_t>(i)];
+            const int f = squareFile(from);
+            const int r = squareRow(from);
+            const PieceCode code = pos.board[f][r];
+            if (pieceColor(code) != me) continue;
+            switch (pieceKind(code)) {
+                case Pawn: {
+                    const int ahead = r + forward;
+                    if (ahead < 1 || ahead > 8) break;
+                    const bool promotes = ahead == lastRow;
+                    const PackedSquare front = packSquare(f, ahead);
+                    if ((occupied & bitOf(front)) == 0) {
+                        addPawn(from, front, false, promotes, false);
+                        if (r == start && (occupied & bitOf(f, ahead + forward)) == 0)
+                            addPawn(from, packSquare(f, ahead + forward), false, false, false);
+                    }
+                    if (f < 8 && (enemies & bitOf(f + 1, ahead)) != 0)
+                        addPawn(from, packSquare(f + 1, ahead), true, promotes, false);
+                    if (f > 1 && (enemies & bitOf(f - 1, ahead)) != 0)
+                        addPawn(from, packSquare(f - 1, ahead), true, promotes, false);
+                    if (r == enPassantRow) {
+                        if (f < 8 && (occupied & bitOf(f + 1, ahead)) == 0 &&
+                            pos.doublePushed[opp][static_cast<std::size_t>(f + 1)])
+                            addPawn(from, packSquare(f + 1, ahead), true, false, true);
+                        if (f > 1 && (occupied & bitOf(f - 1, ahead)) == 0 &&
+                            pos.doublePushed[opp][static_cast<std::size_t>(f - 1)])
+                            addPawn(from, packSquare(f - 1, ahead), true, false, true);
+                    }
+                    break;
+                }
+                case Rook:
+                    straight(from);
+                    break;
+                case Bishop:
+                    diagonal(from);
+                    break;
+                case Knight:
+                    step(from, knightOrder[from]);
+                    break;
+                case Queen:
+                    straight(from);
+                    diagonal(from);
+                    break;
+                case King: {
+                    const StepList& list = kingOrder[from];
+                    for (int k = 0; k < list.count; ++k) {
+                        const PackedSquare to = list.squares[static_cast<std::size_t>(k)];
+                        if ((own & bitOf(to)) == 0) addKing(from, to);
+                    }
+                    if (inCheck) break;
+                    const int h = homeRow(me);
+                    if (pos.kingMoved[me] || f != 5 || r != h) break;
+                    const Bitboard rooks = pieces.byKind[me][Rook];
+                    const auto attacked = [&](int file) {
+                        return attackedOnSets(pieces, packSquare(file, h), opp);
+                    };
+                    if (!pos.kingRookMoved[me] && (rooks & bitOf(8, h)) != 0 &&
+                        (occupied & (bitOf(6, h) | bitOf(7, h))) == 0 && !attacked(6) &&
+                        !attacked(7)) {
+                        addKing(from, packSquare(7, h));
+                    }
+                    // Queen side: the knight's square must be free of attacks too.
+                    if (!pos.queenRookMoved[me] && (rooks & bitOf(1, h)) != 0 &&
+                        (occupied & (bitOf(2, h) | bitOf(3, h) | bitOf(4, h))) == 0 &&
+                        !attacked(2) && !attacked(3) && !attacked(4)) {
+                        addKing(from, packSquare(3, h));
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+
+    static constexpr Move moveOf(PackedSquare from, PackedSquare to) {
+        return Move{
+            static_cast<std::uint8_t>((from & 7) + 1), static_cast<std::uint8_t>((from >> 3) + 1),
+            static_cast<std::uint8_t>((to & 7) + 1), static_cast<std::uint8_t>((to >> 3) + 1)};
+    }
+
+    // The moves along ray d of a piece on from, nearest first.
+    template <int d, typename Add>
+    static void rayMoves(PackedSquare from, Bitboard occupied, Bitboard own, const Add& add) {
+        Bitboard reach = attack_sets_detail::rayAttacks<d>(from, occupied) & ~own;
+        while (reach != 0) {
+            int at = 0;
+            if constexpr (attack_sets_detail::rayRunsUp(d)) {
+                at = std::countr_zero(reach);
+            } else {
+                at = 63 - std::countl_zero(reach);
+            }
+            reach ^= Bitboard{1} << at;
+            add(from, static_cast<PackedSquare>(at));
+        }
+    }
+
+    // Whether the side's move from `from` to `to` leaves its king (then on
+    // `king`) attacked, read from the sets without making the move.
+    bool leavesKingAttacked(PackedSquare from, PackedSquare to, PackedSquare king, bool enPassant,
+                            Color side) const {
+        const PieceSets& pieces = make.pieces;
+        const auto& e = pieces.byKind[otherColor(side)];
+        Bitboard occupied = (pieces.occupied & ~bitOf(from)) | bitOf(to);
+        Bitboard left = ~bitOf(to);  // the enemy pieces still on the board
+        if (enPassant) {
+            const Bitboard victim = bitOf(squareFile(to), squareRow(from));
+            occupied &= ~victim;
+            left &= ~victim;
+        }
+        Bitboard attackers = (knightReach[king] & e[Knight]) | (kingReach[king] & e[King]) |
+                             (pawnTakersFrom[otherColor(side)][king] & e[Pawn]);
+        const Bitboard straight = (e[Rook] | e[Queen]) & left & straightLines[king];
+        if (straight != 0) attackers |= rookReach(king, occupied) & straight;
+        const Bitboard diagonal = (e[Bishop] | e[Queen]) & left & diagonalLines[king];
+        if (diagonal != 0) attackers |= bishopReach(king, occupied) & diagonal;
+        return (attackers & left) != 0;
+    }
+
+#ifndef NDEBUG
+    // The moves read from the sets are those of the program's generator, in its
+    // order.
+    void checkMoves(int ply, bool inCheck, bool capturesOnly) {
+        MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
+        const MoveBuffer fromSets = buf;
+        generateFromList(ply, inCheck, capturesOnly);
+        bool same = buf.count == fromSets.count;
+        for (int i = 0; same && i < buf.count; ++i) {
+            const auto& a = buf.moves[static_cast<std::size_t>(i)];
+            const auto& b = fromSets.moves[static_cast<std::size_t>(i)];
+            same = a.move == b.move && a.capture == b.capture;
+        }
+        if (!same) {
+            std::fprintf(stderr, "strong search: moves from the sets differ (%d, %d)\n",
+                         fromSets.count, buf.count);
+            std::abort();
+        }
+        buf = fromSets;
+    }
+
+    // The moves as the program's own generator lists them.
+    void generateFromList(int ply, bool inCheck, bool capturesOnly) {
         generateMoves(pos, lists, 0, maxPly, inCheck);
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         buf.count = 0;
@@ -376,7 +711,7 @@ struct StrongSearch::Impl {
                     if (capturesOnly && kind != Queen) continue;
                     if (buf.count < maxMoves) {
                         buf.moves[static_cast<std::size_t>(buf.count++)] =
-                            ScoredMove{StrongMove{m, kind}, 0, capture};
+                            ScoredMove{StrongMove{m, kind}, capture};
                     }
                 }
                 continue;
@@ -384,10 +719,11 @@ struct StrongSearch::Impl {
             if (capturesOnly && !capture) continue;
             if (buf.count < maxMoves) {
                 buf.moves[static_cast<std::size_t>(buf.count++)] =
-                    ScoredMove{StrongMove{m, NoKind}, 0, capture};
+                    ScoredMove{StrongMove{m, NoKind}, capture};
             }
         }
     }
+#endif
 
     // The captures (en passant included) and queen promotions of the side to
     // move, not in check, read from the piece sets.
@@ -401,7 +737,7 @@ struct StrongSearch::Impl {
         const auto add = [&](int ff, int fr, int tf, int tr, PieceKind promotion, bool capture) {
             if (buf.count < maxMoves) {
                 buf.moves[static_cast<std::size_t>(buf.count++)] =
-                    ScoredMove{StrongMove{makeMove(ff, fr, tf, tr), promotion}, 0, capture};
+                    ScoredMove{StrongMove{makeMove(ff, fr, tf, tr), promotion}, capture};
             }
         };
         // White's pawns move towards row 1.
@@ -428,21 +764,29 @@ struct StrongSearch::Impl {
             if (promotion != NoKind && pos.board[f][ahead] == Empty)
                 add(f, r, f, ahead, promotion, false);
         }
-        for (const PieceKind kind : {Knight, Bishop, Rook, Queen, King}) {
-            for (Bitboard set = pieces.byKind[me][kind]; set != 0; set &= set - 1) {
+        // The other pieces, a kind at a time.
+        const auto takes = [&](Bitboard set, auto reachOf) __attribute__((always_inline)) {
+            for (; set != 0; set &= set - 1) {
                 const auto from = static_cast<PackedSquare>(std::countr_zero(set));
-                Bitboard reach = 0;
-                if (kind == Knight) reach = knightReach[from];
-                if (kind == King) reach = kingReach[from];
-                if (kind == Bishop || kind == Queen) reach |= bishopReach(from, pieces.occupied);
-                if (kind == Rook || kind == Queen) reach |= rookReach(from, pieces.occupied);
-                for (Bitboard targets = reach & enemies; targets != 0; targets &= targets - 1) {
+                for (Bitboard targets = reachOf(from) & enemies; targets != 0;
+                     targets &= targets - 1) {
                     const auto to = static_cast<PackedSquare>(std::countr_zero(targets));
-                    add(squareFile(from), squareRow(from), squareFile(to), squareRow(to), NoKind,
-                        true);
+                    if (buf.count < maxMoves) {
+                        buf.moves[static_cast<std::size_t>(buf.count++)] =
+                            ScoredMove{StrongMove{moveOf(from, to), NoKind}, true};
+                    }
                 }
             }
-        }
+        };
+        const Bitboard occupied = pieces.occupied;
+        const auto& mine = pieces.byKind[me];
+        takes(mine[Knight], [](PackedSquare from) { return knightReach[from]; });
+        takes(mine[Bishop], [occupied](PackedSquare from) { return bishopReach(from, occupied); });
+        takes(mine[Rook], [occupied](PackedSquare from) { return rookReach(from, occupied); });
+        takes(mine[Queen], [occupied](PackedSquare from) {
+            return bishopReach(from, occupied) | rookReach(from, occupied);
+        });
+        takes(mine[King], [](PackedSquare from) { return kingReach[from]; });
     }
 
 #ifndef NDEBUG
@@ -452,7 +796,7 @@ struct StrongSearch::Impl {
         std::vector<StrongMove> fromSets;
         for (int i = 0; i < buf.count; ++i)
             fromSets.push_back(buf.moves[static_cast<std::size_t>(i)].move);
-        generate(ply, false, true);
+        generateFromList(ply, false, true);
         std::vector<StrongMove> fromGenerator;
         for (int i = 0; i < buf.count; ++i)
             fromGenerator.push_back(buf.moves[static_cast<std::size_t>(i)].move);
@@ -476,12 +820,14 @@ struct StrongSearch::Impl {
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         const Color me = pos.sideToMove;
         const auto& killer = killers[static_cast<std::size_t>(ply)];
+        buf.tableIndex = -1;
         for (int i = 0; i < buf.count; ++i) {
             ScoredMove& sm = buf.moves[static_cast<std::size_t>(i)];
             const Move& m = sm.move.move;
             std::int32_t s = 0;
             if (sm.move == tableMove) {
                 s = 1 << 30;
+                buf.tableIndex = i;
             } else if (sm.move.promotion != NoKind) {
                 s = sm.move.promotion == Queen ? (1 << 26) + kindValue[Queen]
                                                : -(1 << 20) + kindValue[sm.move.promotion];
@@ -491,9 +837,9 @@ struct StrongSearch::Impl {
                     victim == Empty ? kindValue[Pawn] : kindValue[pieceKind(victim)];
                 const int attacker = pieceKind(pos.board[m.fromFile][m.fromRow]);
                 s = (1 << 26) + victimValue * 16 - attacker;
-                // A losing capture comes after the quiet moves.
-                sm.losing = mayLose(sm.move) && exchangeValue(sm.move) < -losingMargin;
-                if (sm.losing) s = -(1 << 24) + victimValue * 16 - attacker;
+                // A losing capture comes after the quiet moves: pickNext looks at
+                // the exchange when the capture comes up.
+                sm.unsure = mayLose(sm.move);
             } else if (sm.move == killer[0]) {
                 s = (1 << 25);
             } else if (sm.move == killer[1]) {
@@ -501,7 +847,7 @@ struct StrongSearch::Impl {
             } else {
                 s = history[me][packSquare(m.fromFile, m.fromRow)][packSquare(m.toFile, m.toRow)];
             }
-            sm.score = s;
+            buf.scores[static_cast<std::size_t>(i)] = s;
         }
     }
 
@@ -569,18 +915,45 @@ struct StrongSearch::Impl {
         return kindValue[pieceKind(pos.board[m.fromFile][m.fromRow])] > victim + losingMargin;
     }
 
-    // Brings the best-scored of moves i..count to place i.
-    static void pickNext(MoveBuffer& buf, int i) {
-        int best = i;
-        for (int j = i + 1; j < buf.count; ++j) {
-            if (buf.moves[static_cast<std::size_t>(j)].score >
-                buf.moves[static_cast<std::size_t>(best)].score) {
-                best = j;
-            }
-        }
-        if (best != i)
+    // Brings the best-scored of moves i..count to place i. A capture whose
+    // exchange is still unsure is looked at when it comes out best: if it loses,
+    // it drops to its place after the quiet moves and the choice is made again.
+    // Its score can only fall, so the choice is the one that scoring every
+    // exchange first would give.
+    void pickNext(MoveBuffer& buf, int i) const {
+        const auto swapWith = [&buf, i](int other) {
             std::swap(buf.moves[static_cast<std::size_t>(i)],
-                      buf.moves[static_cast<std::size_t>(best)]);
+                      buf.moves[static_cast<std::size_t>(other)]);
+            std::swap(buf.scores[static_cast<std::size_t>(i)],
+                      buf.scores[static_cast<std::size_t>(other)]);
+        };
+        // The table's move scores above every other.
+        if (i == 0 && buf.tableIndex >= 0) {
+            if (buf.tableIndex > 0) swapWith(buf.tableIndex);
+            return;
+        }
+        for (;;) {
+            int best = i;
+            std::int32_t top = buf.scores[static_cast<std::size_t>(i)];
+            for (int j = i + 1; j < buf.count; ++j) {
+                const std::int32_t s = buf.scores[static_cast<std::size_t>(j)];
+                if (s > top) {
+                    top = s;
+                    best = j;
+                }
+            }
+            ScoredMove& chosen = buf.moves[static_cast<std::size_t>(best)];
+            if (chosen.unsure) {
+                chosen.unsure = false;
+                if (exchangeValue(chosen.move) < -losingMargin) {
+                    chosen.losing = true;
+                    buf.scores[static_cast<std::size_t>(best)] += -(1 << 24) - (1 << 26);
+                    continue;
+                }
+            }
+            if (best != i) swapWith(best);
+            return;
+        }
     }
 
     // Saves what the moves of the node at ply change.
@@ -746,11 +1119,36 @@ struct StrongSearch::Impl {
         const Move& m = sm.move;
         const Color me = pos.sideToMove;
         makeLineMove(ply, sm);
-        if (kingAttackedAfterMove(pos, me, m, inCheck)) {
+        if (kingExposed(me, m, inCheck)) {
             unmakeLineMove(ply, m);
             return false;
         }
         return true;
+    }
+
+    // Whether the king of side stands attacked after side's move m, made, given
+    // whether it stood attacked before. A king that stood safe can only be
+    // exposed by its own move, by a pawn's capture (en passant empties a second
+    // square) or along the line from the king through the square the mover left.
+    bool kingExposed(Color side, const Move& m, bool wasAttacked) const {
+        if (!onBoard(pos.kingFile[side], pos.kingRow[side])) return false;
+        const PieceSets& pieces = make.pieces;
+        const PackedSquare king = packSquare(pos.kingFile[side], pos.kingRow[side]);
+        const PackedSquare to = packSquare(m.toFile, m.toRow);
+        const Color enemy = otherColor(side);
+        const bool pawnTook =
+            m.fromFile != m.toFile && (pieces.byKind[side][Pawn] & bitOf(to)) != 0;
+        if (wasAttacked || king == to || pawnTook) return attackedOnSets(pieces, king, enemy);
+        const int d = lineThrough[king][packSquare(m.fromFile, m.fromRow)];
+        if (d < 0) return false;
+        const Bitboard blockers =
+            attack_sets_detail::rayReach[king][static_cast<std::size_t>(d)] & pieces.occupied;
+        if (blockers == 0) return false;
+        const int nearest = attack_sets_detail::rayRunsUp(d) ? std::countr_zero(blockers)
+                                                             : 63 - std::countl_zero(blockers);
+        const auto& e = pieces.byKind[enemy];
+        const Bitboard sliders = (d < firstDiagonalRay ? e[Rook] : e[Bishop]) | e[Queen];
+        return (sliders & bitOf(static_cast<PackedSquare>(nearest))) != 0;
     }
 
     // Whether the king of color stands attacked.
