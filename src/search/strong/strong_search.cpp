@@ -432,23 +432,19 @@ struct StrongSearch::Impl {
     }
 
     // Generates the side to move's moves into the ply's buffer from the piece
-    // sets, each promotion as its four pieces; with capturesOnly, captures and
-    // queen promotions alone. In check only the legal moves are kept. The moves
+    // sets, each promotion as its four pieces. In check only the legal moves are
+    // kept (the capture search has its own generateCaptures). The moves
     // come in the order of the program's own generator (the piece list, then each
     // piece's steps and rays), which the move ordering breaks its ties by, and its
     // list's length holds them as it holds its own.
-    void generate(int ply, bool inCheck, bool capturesOnly) {
-        if (inCheck) {
-            capturesOnly ? generateAll<true, true>(ply) : generateAll<true, false>(ply);
-        } else {
-            capturesOnly ? generateAll<false, true>(ply) : generateAll<false, false>(ply);
-        }
+    void generate(int ply, bool inCheck) {
+        inCheck ? generateAll<true>(ply) : generateAll<false>(ply);
 #ifndef NDEBUG
-        checkMoves(ply, inCheck, capturesOnly);
+        checkMoves(ply, inCheck);
 #endif
     }
 
-    template <bool inCheck, bool capturesOnly>
+    template <bool inCheck>
     void generateAll(int ply) {
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         buf.count = 0;
@@ -492,14 +488,12 @@ struct StrongSearch::Impl {
             if (promotes) {
                 listed = std::min(listed + 4, maxMovesPerPly);
                 for (const PieceKind kind : promotionOrder) {
-                    if (capturesOnly && kind != Queen) continue;
                     buf.moves[static_cast<std::size_t>(buf.count++)] =
                         ScoredMove{StrongMove{m, kind}, capture};
                 }
                 return;
             }
             ++listed;
-            if (capturesOnly && !capture) return;
             buf.moves[static_cast<std::size_t>(buf.count++)] =
                 ScoredMove{StrongMove{m, NoKind}, capture};
         };
@@ -509,7 +503,6 @@ struct StrongSearch::Impl {
             if (testEach && leavesKingAttacked(from, to, to, false, me)) return;
             ++listed;
             const bool capture = (enemies & bitOf(to)) != 0;
-            if (capturesOnly && !capture) return;
             buf.moves[static_cast<std::size_t>(buf.count++)] =
                 ScoredMove{StrongMove{moveOf(from, to), NoKind}, capture};
         };
@@ -522,7 +515,6 @@ struct StrongSearch::Impl {
                 return;
             ++listed;
             const bool capture = (enemies & bitOf(to)) != 0;
-            if (capturesOnly && !capture) return;
             buf.moves[static_cast<std::size_t>(buf.count++)] =
                 ScoredMove{StrongMove{moveOf(from, to), NoKind}, capture};
         };
@@ -676,10 +668,10 @@ struct StrongSearch::Impl {
 #ifndef NDEBUG
     // The moves read from the sets are those of the program's generator, in its
     // order.
-    void checkMoves(int ply, bool inCheck, bool capturesOnly) {
+    void checkMoves(int ply, bool inCheck) {
         MoveBuffer& buf = buffers[static_cast<std::size_t>(ply)];
         const MoveBuffer fromSets = buf;
-        generateFromList(ply, inCheck, capturesOnly);
+        generateFromList(ply, inCheck, false);
         bool same = buf.count == fromSets.count;
         for (int i = 0; same && i < buf.count; ++i) {
             const auto& a = buf.moves[static_cast<std::size_t>(i)];
@@ -1208,7 +1200,7 @@ struct StrongSearch::Impl {
             best = standPat;
         }
         if (inCheck) {
-            generate(ply, true, false);
+            generate(ply, true);
         } else {
             generateCaptures(ply);
 #ifndef NDEBUG
@@ -1334,7 +1326,7 @@ struct StrongSearch::Impl {
             pvLength[p] = ply;
         }
 
-        generate(ply, inCheck, false);
+        generate(ply, inCheck);
         scoreMoves(ply, tableMove);
         saveHere(ply);
         MoveBuffer& buf = buffers[p];
@@ -1471,7 +1463,7 @@ struct StrongSearch::Impl {
         StrongResult result;
         const bool rootInCheck = kingAttacked(pos, pos.sideToMove);
         // The legal moves, in case no iteration finishes.
-        generate(1, rootInCheck, false);
+        generate(1, rootInCheck);
         saveHere(1);
         {
             MoveBuffer& buf = buffers[1];
