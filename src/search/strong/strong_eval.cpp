@@ -261,7 +261,8 @@ int lowestSquare(Bitboard set) {
 // every filling of the blocking squares finds its own reach, as rookReach and
 // bishopReach give it.
 // The numbers below were found by that search (from a fixed seed) and are tried
-// first, so start-up only fills the table; should one fail, the search goes on.
+// first, so filling the table costs only the check; should one fail, the search
+// goes on.
 constexpr std::array<Bitboard, 64> rookFactors = {
     0xA380002940008490ULL, 0x0540200010004000ULL, 0x4080200008100080ULL, 0x0D0004100008A102ULL,
     0x4600080410204200ULL, 0x0100080100040002ULL, 0x0200441108109200ULL, 0x8200002E00490084ULL,
@@ -412,7 +413,12 @@ void SliderTables::fill(std::array<SliderSquare, 64>& squares, int firstRay,
     }
 }
 
-const SliderTables sliders;
+// Filled at the first evaluation, so that programs and modes that never use the
+// strong style do not fill it at start-up.
+const SliderTables& sliderTables() {
+    static const SliderTables tables;
+    return tables;
+}
 
 // Where the pieces stand and what the pawns guard, shared by every term.
 struct Scene {
@@ -448,6 +454,7 @@ void addPieces(const Scene& b, Color c, std::array<Sums, 3>& sums) {
     const Bitboard enemyZone = kingReach[static_cast<std::size_t>(enemyKing)] |
                                bitOf(static_cast<PackedSquare>(enemyKing));
     const Bitboard occupied = pieces.occupied;
+    const SliderTables& sliders = sliderTables();
 
     // Each piece's value and square (the pawns' are in the pawn table's entry),
     // with the mobility of those that have one.
